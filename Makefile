@@ -1,0 +1,47 @@
+# Front door of the project: make run, make test, make bench, make fuzz, make deps.
+JOBS      ?= $(shell nproc 2>/dev/null || echo 4)
+BUILD     ?= build
+RELEASE   := $(BUILD)/release
+DEBUG     := $(BUILD)/debug
+FUZZ      := $(BUILD)/fuzz
+HOME_DIR  := $(abspath $(BUILD)/home)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+TEST_ENV  := SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DAUBEL_BACKEND=headless \
+             ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps run test bench fuzz clean
+
+all: $(RELEASE)/.configured
+	cmake --build $(RELEASE) -j $(JOBS)
+
+deps:
+	@scripts/install-deps.sh
+
+$(RELEASE)/.configured: | deps
+	cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	@touch $@
+
+$(DEBUG)/.configured: | deps
+	cmake -S . -B $(DEBUG) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDAUBEL_SANITIZE=ON
+	@touch $@
+
+run: deps $(RELEASE)/.configured
+	cmake --build $(RELEASE) -j $(JOBS)
+	@mkdir -p $(HOME_DIR)
+	DAUBEL_HOME=$(HOME_DIR) $(RELEASE)/daubel
+
+test: deps $(DEBUG)/.configured
+	cmake --build $(DEBUG) -j $(JOBS)
+	cd $(DEBUG) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+
+bench: deps $(RELEASE)/.configured
+	cmake --build $(RELEASE) -j $(JOBS) --target benchmarks
+	@for b in $(RELEASE)/bench/bench_*; do echo "== $$b"; $$b; done
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDAUBEL_FUZZ=ON
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
+	@for f in $(FUZZ)/fuzz/fuzz_*; do n=$$(basename $$f); mkdir -p $(FUZZ)/corpus/$$n; echo "== $$n"; $$f -max_total_time=30 $(FUZZ)/corpus/$$n fuzz/corpus/$$n || exit 1; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,9 @@
+// The thread's last error.
+#include "win/errors.h"
+
+namespace {
+thread_local DWORD lastError = 0;
+}
+
+DWORD GetLastError() { return lastError; }
+void SetLastError(DWORD code) { lastError = code; }

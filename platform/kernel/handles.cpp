@@ -1,0 +1,143 @@
+// The handle table: slots addressed by index, with a generation against stale handles.
+#include "win/handles.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace winlayer {
+namespace {
+
+constexpr uint32_t kIndexBits = 20;
+constexpr uint32_t kIndexLimit = 1u << kIndexBits;
+constexpr uint32_t kGenerationLimit = 1u << 9;
+
+struct Slot {
+    HandleKind kind = HandleKind::Free;
+    uint16_t generation = 1;
+    void* object = nullptr;
+    uint32_t owner = 0; // tokens only
+};
+
+struct Table {
+    std::mutex lock;
+    std::vector<Slot> slots{1}; // slot 0 is never used
+    std::vector<uint32_t> freeList;
+    std::map<std::pair<const void*, uint32_t>, uint32_t> tokenOf;
+};
+
+Table& table() {
+    static Table* t = new Table; // lives for the whole process, past static destructors
+    return *t;
+}
+
+uint32_t encode(uint32_t index, uint32_t generation) { return (generation << 22) | (index << 2); }
+
+bool decode(Table& t, uint32_t value, uint32_t& index) {
+    if (value & 3u) return false;
+    index = (value >> 2) & (kIndexLimit - 1);
+    uint32_t generation = value >> 22;
+    if (index == 0 || index >= t.slots.size()) return false;
+    Slot& s = t.slots[index];
+    return s.kind != HandleKind::Free && s.generation == generation;
+}
+
+uint32_t newLocked(Table& t, HandleKind kind, void* object, uint32_t owner) {
+    uint32_t index;
+    if (!t.freeList.empty()) {
+        index = t.freeList.back();
+        t.freeList.pop_back();
+    } else {
+        if (t.slots.size() >= kIndexLimit) return 0;
+        index = static_cast<uint32_t>(t.slots.size());
+        t.slots.emplace_back();
+    }
+    Slot& s = t.slots[index];
+    s.kind = kind;
+    s.object = object;
+    s.owner = owner;
+    return encode(index, s.generation);
+}
+
+void freeLocked(Table& t, uint32_t index) {
+    Slot& s = t.slots[index];
+    if (s.kind == HandleKind::Token) t.tokenOf.erase({s.object, s.owner});
+    s.kind = HandleKind::Free;
+    s.object = nullptr;
+    s.owner = 0;
+    s.generation = static_cast<uint16_t>(s.generation + 1u < kGenerationLimit ? s.generation + 1 : 1);
+    t.freeList.push_back(index);
+}
+
+} // namespace
+
+uint32_t HandleNew(HandleKind kind, void* object) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.lock);
+    return newLocked(t, kind, object, 0);
+}
+
+void* HandleGet(uint32_t value, HandleKind kind) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.lock);
+    uint32_t index;
+    if (!decode(t, value, index) || t.slots[index].kind != kind) return nullptr;
+    return t.slots[index].object;
+}
+
+HandleKind HandleKindOf(uint32_t value) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.lock);
+    uint32_t index;
+    return decode(t, value, index) ? t.slots[index].kind : HandleKind::Free;
+}
+
+bool HandleSet(uint32_t value, void* object) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.lock);
+    uint32_t index;
+    if (!decode(t, value, index)) return false;
+    t.slots[index].object = object;
+    return true;
+}
+
+void HandleFree(uint32_t value) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.lock);
+    uint32_t index;
+    if (decode(t, value, index)) freeLocked(t, index);
+}
+
+} // namespace winlayer
+
+using namespace winlayer;
+
+LONG WinPtrToToken(const void* ptr, HANDLE owner) {
+    if (!ptr) return 0;
+    Table& t = table();
+    uint32_t ownerValue = HandleValue(owner);
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.tokenOf.find({ptr, ownerValue});
+    if (it != t.tokenOf.end()) return static_cast<LONG>(it->second);
+    uint32_t token = newLocked(t, HandleKind::Token, const_cast<void*>(ptr), ownerValue);
+    if (token) t.tokenOf[{ptr, ownerValue}] = token;
+    return static_cast<LONG>(token);
+}
+
+void* WinTokenToPtr(LONG token) {
+    return HandleGet(static_cast<uint32_t>(token), HandleKind::Token);
+}
+
+void WinTokenRelease(LONG token) {
+    if (HandleKindOf(static_cast<uint32_t>(token)) == HandleKind::Token)
+        HandleFree(static_cast<uint32_t>(token));
+}
+
+void WinTokensReleaseOwner(HANDLE owner) {
+    Table& t = table();
+    uint32_t ownerValue = HandleValue(owner);
+    std::lock_guard<std::mutex> g(t.lock);
+    for (uint32_t i = 1; i < t.slots.size(); ++i)
+        if (t.slots[i].kind == HandleKind::Token && t.slots[i].owner == ownerValue) freeLocked(t, i);
+}

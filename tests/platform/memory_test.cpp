@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "win/win32.h"
+
+TEST(GlobalMemory, LockGivesAlignedZeroedBlockAndGlobalHandleFindsItFromInside) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1000);
+    ASSERT_NE(h, nullptr);
+    auto* p = static_cast<unsigned char*>(GlobalLock(h));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(p[i], 0);
+    EXPECT_EQ(GlobalSize(h), 1000u);
+    EXPECT_EQ(GlobalHandle(p), h);
+    EXPECT_EQ(GlobalHandle(p + 999), h);
+    EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 1u);
+    EXPECT_FALSE(GlobalUnlock(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(NO_ERROR));
+    EXPECT_EQ(GlobalFree(h), nullptr);
+    EXPECT_EQ(GlobalFree(h), h); // a freed handle is refused
+    EXPECT_EQ(GlobalLock(h), nullptr);
+}
+
+TEST(GlobalMemory, ReAllocKeepsContentsAndTheHandle) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 16);
+    std::memcpy(GlobalLock(h), "0123456789abcdef", 16);
+    GlobalUnlock(h);
+    EXPECT_EQ(GlobalReAlloc(h, 64, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+    auto* p = static_cast<char*>(GlobalLock(h));
+    EXPECT_EQ(std::memcmp(p, "0123456789abcdef", 16), 0);
+    EXPECT_EQ(p[63], 0);
+    EXPECT_EQ(GlobalSize(h), 64u);
+    GlobalUnlock(h);
+    GlobalFree(h);
+}
+
+TEST(GlobalMemory, LimitHookMakesAllocationsFail) {
+    winlayer::SetMemoryLimit(4096);
+    HGLOBAL small = GlobalAlloc(GMEM_MOVEABLE, 1024);
+    EXPECT_NE(small, nullptr);
+    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 8192), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_EQ(GlobalReAlloc(small, 8192, GMEM_MOVEABLE), nullptr);
+    EXPECT_EQ(GlobalSize(small), 1024u); // the old block stays
+    winlayer::SetMemoryLimit(0);
+    GlobalFree(small);
+}
