@@ -65,6 +65,12 @@ bool applyZOrder(Window* w, HWND after, bool ownerOrder) {
 
 } // namespace
 
+void RaiseToTop(Window* w) {
+    if (!w->parent || !applyZOrder(w, HWND_TOP, true)) return;
+    BumpGeometry();
+    if (Visible(w)) Invalidate(w, nullptr, true, true);
+}
+
 void LinkChild(Window* parent, Window* child, bool atTop) {
     child->parent = parent;
     auto& s = parent->children;
