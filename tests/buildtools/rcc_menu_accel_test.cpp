@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/module_fixture.h"
+#include "win/headless.h"
 
 using namespace modfix;
 
@@ -175,5 +176,80 @@ END
     HACCEL made = CreateAcceleratorTable(e, 3);
     EXPECT_EQ(CopyAcceleratorTable(made, nullptr, 0), 3);
     DestroyAcceleratorTable(made);
+    FreeLibrary(module);
+}
+
+namespace {
+
+std::vector<std::pair<UINT, WPARAM>> commands; // WM_COMMAND and WM_CHAR that reached the window
+
+LRESULT CALLBACK commandProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND || message == WM_CHAR) commands.push_back({message, wParam});
+    return DefWindowProc(w, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST(RccAccelerators, TranslateAcceleratorTurnsInjectedKeysIntoCommands) {
+    HMODULE module = CompileAndLoad("accel_keys", R"(
+101 ACCELERATORS
+BEGIN
+    "^Z", 20101
+    "q", 20102
+    VK_F1, 20103, VIRTKEY
+    VK_F1, 20104, VIRTKEY, SHIFT
+    "S", 20105, VIRTKEY, CONTROL
+    VK_DELETE, 20106, VIRTKEY, ALT
+END
+)");
+    ASSERT_NE(module, nullptr);
+    HACCEL table = LoadAccelerators(module, MAKEINTRESOURCE(101));
+    ASSERT_NE(table, nullptr);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = commandProc;
+    wc.lpszClassName = "AccelTarget";
+    RegisterClass(&wc);
+    HWND w = CreateWindowEx(0, "AccelTarget", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                            nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    SetFocus(w);
+    auto pump = [&] {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (TranslateAccelerator(w, table, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    };
+    pump();
+    struct Case {
+        std::vector<UINT> held;
+        UINT key;
+        std::vector<std::pair<UINT, WPARAM>> expected;
+    } cases[] = {
+        {{VK_CONTROL}, 'Z', {{WM_COMMAND, MAKEWPARAM(20101, 1)}}},
+        {{}, 'Q', {{WM_COMMAND, MAKEWPARAM(20102, 1)}}},
+        {{VK_SHIFT}, 'Q', {{WM_CHAR, 'Q'}}}, // 'q' only, not 'Q'
+        {{}, VK_F1, {{WM_COMMAND, MAKEWPARAM(20103, 1)}}},
+        {{VK_SHIFT}, VK_F1, {{WM_COMMAND, MAKEWPARAM(20104, 1)}}},
+        {{VK_CONTROL, VK_SHIFT}, VK_F1, {}}, // modifiers must match exactly
+        {{VK_CONTROL}, 'S', {{WM_COMMAND, MAKEWPARAM(20105, 1)}}},
+        {{VK_MENU}, VK_DELETE, {{WM_COMMAND, MAKEWPARAM(20106, 1)}}},
+        {{}, VK_DELETE, {}},
+        {{}, 'A', {{WM_CHAR, 'a'}}},
+    };
+    for (const Case& c : cases) {
+        commands.clear();
+        for (UINT k : c.held) winlayer::HeadlessKeyDown(k);
+        winlayer::HeadlessKeyPress(c.key);
+        for (UINT k : c.held) winlayer::HeadlessKeyUp(k);
+        pump();
+        EXPECT_EQ(commands, c.expected) << c.key;
+    }
+    MSG notKey{w, WM_COMMAND, 'Q', 0, 0, {0, 0}};
+    EXPECT_EQ(TranslateAccelerator(w, table, &notKey), 0);
+    EXPECT_EQ(TranslateAccelerator(nullptr, table, &notKey), 0);
+    DestroyWindow(w);
+    DestroyAcceleratorTable(table);
     FreeLibrary(module);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "win/user.h"
 
 #define MF_INSERT 0x00000000L
 #define MF_CHANGE 0x00000080L
@@ -86,3 +87,8 @@ HACCEL CreateAcceleratorTable(LPACCEL entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
 // Copies up to count entries; a null destination gives the table's size.
 int CopyAcceleratorTable(HACCEL table, LPACCEL entries, int count);
+
+// Turns a key message matching an entry into WM_COMMAND (HIWORD 1) sent to the window: virtual
+// keys take WM_KEYDOWN/WM_SYSKEYDOWN with exactly the entry's Shift, Ctrl and Alt; character
+// entries take WM_CHAR/WM_SYSCHAR, with Alt as the entry says. TRUE when it sent a command.
+int TranslateAccelerator(HWND window, HACCEL table, LPMSG msg);
