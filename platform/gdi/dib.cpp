@@ -364,7 +364,10 @@ int StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeigh
     if (RopUsesSource(table)) {
         job.source = &dib;
         job.xSrc = xSrc;
-        job.ySrc = layout.bottomUp ? layout.height - ySrc - srcHeight : ySrc;
+        // Bottom-up: ySrc counts from the bottom row; a negative height mirrors from there.
+        job.ySrc = !layout.bottomUp ? ySrc
+                   : srcHeight >= 0 ? layout.height - ySrc - srcHeight
+                                    : layout.height - ySrc - srcHeight - 2;
         job.srcWidth = srcWidth;
         job.srcHeight = srcHeight;
         job.map = DibSourceMap(dib, layout, usage, dc, *to);
