@@ -184,21 +184,18 @@ HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, c
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    DibLayout layout;
+    if ((init & CBM_INIT) && (!bits || !DibParse(info, layout))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     int width = header->biWidth;
     int height = std::abs(header->biHeight);
     HBITMAP bitmap = handle ? CreateCompatibleBitmap(handle, width, height)
                             : NewDeviceBitmap(width, height, ScreenSurface().bitsPerPixel, nullptr);
     BitmapObject* b = BitmapOf(bitmap);
     if (!b) return nullptr;
-    if ((init & CBM_INIT) && !b->stock) {
-        DibLayout layout;
-        if (!DibParse(info, layout) || !bits) {
-            DeleteObject(bitmap);
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-        }
-        putScans(b->surface, 0, UINT(layout.height), bits, info, usage, dc);
-    }
+    if ((init & CBM_INIT) && !b->stock) putScans(b->surface, 0, UINT(layout.height), bits, info, usage, dc);
     return bitmap;
 }
 
