@@ -62,8 +62,8 @@ SourceMap SourceMapByColor(const Surface& from, const Surface& to) {
 }
 
 SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surface& to) {
-    bool fromMono = from.bitsPerPixel == 1;
-    bool toMono = to.bitsPerPixel == 1;
+    bool fromMono = from.mono;
+    bool toMono = to.mono;
     if (fromMono && toMono) return SourceMap{};
     if (fromMono) {
         SourceMap map;
@@ -163,6 +163,7 @@ void Blit(BlitJob& job) {
     int mode = job.stretchMode;
     bool shrinking = src && (sw > w || sh > h) && (mode == BLACKONWHITE || mode == WHITEONBLACK);
     uint32_t mask = SurfaceValueMask(dst);
+    bool readsDest = RopUsesDest(job.table) || (job.pattern && !job.pattern->skip.empty());
 
     std::vector<uint32_t> srcRaw, srcMapped, srcRow(static_cast<size_t>(n)), acc(static_cast<size_t>(n)), dstRow(static_cast<size_t>(n)),
         patRow(static_cast<size_t>(n));
@@ -223,7 +224,7 @@ void Blit(BlitJob& job) {
                 while (count > 0 && !valid[size_t(off + count - 1)]) --count;
                 if (count <= 0) return;
             }
-            SurfaceReadRow(dst, a, row, count, dstRow.data());
+            if (readsDest) SurfaceReadRow(dst, a, row, count, dstRow.data());
             bool useSkip = false;
             if (job.pattern) {
                 InkRow(*job.pattern, a, row, count, patRow.data(), skip.data());

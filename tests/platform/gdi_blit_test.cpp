@@ -32,6 +32,23 @@ TEST(GdiBlit, MonoToColourTakesTheDestinationTextAndBackgroundColours) {
     EXPECT_EQ(colour.Pixels(), (std::vector<COLORREF>{RGB(200, 100, 50), RGB(0, 0, 0)}));
 }
 
+TEST(GdiBlit, OneBitDibSectionsKeepTheirOwnColours) {
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[2];
+    } info{{sizeof(BITMAPINFOHEADER), 2, 1, 1, 1, BI_RGB, 0, 0, 0, 2, 0},
+           {RGBQUAD{0, 0, 255, 0}, RGBQUAD{255, 0, 0, 0}}};
+    void* bits = nullptr;
+    MemoryCanvas section(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info),
+                                          DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_NE(bits, nullptr);
+    static_cast<BYTE*>(bits)[0] = 0x40; // pixel 1 set
+    MemoryCanvas colour(2, 1, 24);
+    SetTextColor(colour.dc, RGB(0, 255, 0));
+    BitBlt(colour.dc, 0, 0, 2, 1, section.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(colour.Pixels(), (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255)}));
+}
+
 TEST(GdiBlit, MonoPatternBrushesTakeTheTextAndBackgroundColours) {
     const WORD rows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
     HBITMAP tile = CreateBitmap(8, 8, 1, 1, rows);
