@@ -2,6 +2,7 @@
 #include "platform/gdi/blit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "win/errors.h"
 
@@ -195,6 +196,28 @@ void Blit(BlitJob& job) {
             out[i] = v;
         }
     };
+
+    // Plain copies between surfaces of one format move bytes.
+    bool byteCopy = src && !mirrorX && !mirrorY && sw == w && sh == h && job.table == 0xCC &&
+                    job.map.kind == SourceMap::Raw && src->bitsPerPixel == dst.bitsPerPixel &&
+                    dst.bitsPerPixel >= 8 && dst.bitsPerPixel != 16;
+    if (byteCopy) {
+        int bytes = dst.bitsPerPixel / 8;
+        for (int row = area.top; row < area.bottom; ++row) {
+            int sourceY = sy + (row - y);
+            if (sourceY < 0 || sourceY >= src->height) continue;
+            const uint8_t* from = src->top + ptrdiff_t(sourceY) * src->stride;
+            uint8_t* to = dst.top + ptrdiff_t(row) * dst.stride;
+            ForClippedSpans(*job.clip, row, area.left, area.right, [&](int a, int b) {
+                int first = std::max(a, x - sx), last = std::min(b, x - sx + src->width);
+                if (first < last)
+                    std::memmove(to + ptrdiff_t(first) * bytes, from + ptrdiff_t(first - x + sx) * bytes,
+                                 size_t(last - first) * size_t(bytes));
+            });
+        }
+        SurfaceTouched(dst);
+        return;
+    }
 
     int lastSourceY = INT32_MIN;
     for (int row = area.top; row < area.bottom; ++row) {
