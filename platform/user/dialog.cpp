@@ -197,6 +197,7 @@ void DialogRegisterClasses() {
     RegisterStaticClass();
     RegisterButtonClass();
     RegisterEditClass();
+    RegisterListBoxClass();
 }
 
 bool ClassNameEquals(const char* a, const char* b) {

@@ -114,10 +114,6 @@ TEST_F(DialogTest, TemplateWithEveryControlKind) {
     };
     for (const Expect& e : controls) {
         HWND c = GetDlgItem(d, e.id);
-        if (e.id == 210) {
-            EXPECT_EQ(c, nullptr); // no list box class yet: left out, as DS_NOFAILCREATE allows
-            continue;
-        }
         ASSERT_NE(c, nullptr) << e.id;
         EXPECT_STRCASEEQ(ClassOf(c).c_str(), e.cls) << e.id;
         EXPECT_EQ(TextOf(c), e.text) << e.id;
@@ -128,6 +124,7 @@ TEST_F(DialogTest, TemplateWithEveryControlKind) {
         EXPECT_EQ(r.bottom, e.units.bottom * 2) << e.id;
     }
     EXPECT_EQ(GetWindowLong(GetDlgItem(d, 213), GWL_STYLE) & 0xFFFF, 0x4);
+    EXPECT_EQ(GetDlgItem(d, 212), nullptr); // no scroll bar class: left out, as DS_NOFAILCREATE allows
     EXPECT_EQ(GetWindowLong(GetDlgItem(d, 205), GWL_STYLE) & (WS_GROUP | WS_TABSTOP),
               WS_GROUP | WS_TABSTOP);
     EXPECT_EQ(GetWindowLong(GetDlgItem(d, IDOK), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
