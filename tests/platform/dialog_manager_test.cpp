@@ -304,6 +304,12 @@ TEST_F(DialogTest, ControlsKeepTheKeysTheirDialogCodesAskFor) {
     Records().clear();
     Press(d, VK_RETURN);
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(IDCANCEL, BN_CLICKED)}));
+    // Keys posted to the dialog window itself pass through IsDialogMessage as on Windows: a
+    // forwarded Enter is the default button's command.
+    Records().clear();
+    PostMessage(d, WM_KEYDOWN, VK_RETURN, 0);
+    Pump(d);
+    EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(IDCANCEL, BN_CLICKED)}));
     // WM_NEXTDLGCTL: to a given control, or the next tab stop.
     SendMessage(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, 208)), TRUE);
     EXPECT_EQ(GetFocus(), GetDlgItem(d, 208));
