@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/decimal.h"
+#include "win/profile.h"
+
 namespace {
 
 TEST(Fixed, Divide) {
@@ -68,16 +71,21 @@ TEST(Fixed, Clamp) {
     EXPECT_EQ(FixClamp(5, 0, 10), 5);
 }
 
-TEST(Fixed, FormatWithThePoint) {
+// The separator is read from WIN.INI once per run, so this is the one test that formats.
+TEST(Fixed, FormatWithTheUsersSeparator) {
+    ASSERT_TRUE(WriteProfileString("intl", "sDecimal", ","));
+    EXPECT_EQ(DecimalSeparator(), ',');
+    WriteProfileString("intl", "sDecimal", ".");
+    EXPECT_EQ(DecimalSeparator(), ','); // kept for the run
     const struct {
         Fixed v;
         int decimals;
         const char* text;
     } cases[] = {
-        {0x18000, 2, "1.5"},   {0x10000, 2, "1."},     {0x1FFFF, 2, "2."},
-        {-0x18000, 2, "-1.5"}, {0x14000, -1, "1.25"},  {0x14000, -2, "1.25"},
-        {0x10000 / 3, -1, "0.3333"}, {0x10000 / 3, 1, "0.3"}, {0, 0, "0."},
-        {INT32_MIN, 2, "-32768."},
+        {0x18000, 2, "1,5"},      {0x10000, 2, "1,0"},      {0x1FFFF, 2, "2,0"},
+        {-0x18000, 2, "-1,5"},    {0x14000, -1, "1,25"},    {0x14000, -2, "1.25"},
+        {0x10000, -2, "1."},      {0x1FFFF, -2, "2."},      {0x10000 / 3, -1, "0,3333"},
+        {0x10000 / 3, 1, "0,3"},  {0, 0, "0,0"},            {INT32_MIN, -2, "-32768."},
     };
     char text[32];
     for (const auto& c : cases)
