@@ -12,15 +12,22 @@ namespace {
 
 bool rowInside(const ImageFrame* frame, int32_t y) { return y >= 0 && y < frame->height; }
 
-// n packed bits, most significant first, to n bytes of 255 (set) or 0.
-void unpackBits(const uint8_t* packed, uint8_t* bytes, int n) {
-    for (int i = 0; i < n / 8; ++i, bytes += 8) {
-        const unsigned bits = packed[i];
-        for (int b = 0; b < 8; ++b) bytes[b] = (bits >> (7 - b)) & 1 ? 255 : 0;
+// The eight unpacked bytes of each packed byte, most significant bit first.
+struct UnpackTable {
+    uint8_t bytes[256][8];
+    UnpackTable() {
+        for (int v = 0; v < 256; ++v)
+            for (int b = 0; b < 8; ++b) bytes[v][b] = (v >> (7 - b)) & 1 ? 255 : 0;
     }
+};
+
+// n packed bits (n a multiple of 8) to n bytes of 255 (set) or 0.
+void unpackBits(const uint8_t* packed, uint8_t* bytes, int n) {
+    static const UnpackTable table;
+    for (int i = 0; i < n / 8; ++i, bytes += 8) std::memcpy(bytes, table.bytes[packed[i]], 8);
 }
 
-// n bytes to n packed bits: a set bit for every byte of 128 or more.
+// n bytes (a multiple of 8) to n packed bits: a set bit for every byte of 128 or more.
 void packBits(const uint8_t* bytes, uint8_t* packed, int n) {
     for (int i = 0; i < n / 8; ++i, bytes += 8) {
         unsigned bits = 0;
