@@ -21,7 +21,8 @@ struct FramePair {
     explicit FramePair(int32_t type)
         : source(FrameCreate(type, kWidth, kHeight, 75)),
           target(FrameCreate(type, kWidth, kHeight, 75)) {
-        for (int32_t y = 0; y < kHeight; ++y) RowFill(FrameGetRowRaw(source, 0, y), source->rowBytes, y);
+        for (int32_t y = 0; y < kHeight; ++y)
+            RowFill(FrameGetRowRaw(source, 0, y), source->rowBytes, y);
     }
     ~FramePair() {
         FrameFree(source);
@@ -101,9 +102,15 @@ template <void (*Op)(uint8_t*, int)> void InPlaceRows(benchmark::State& state) {
     finish(state, frames.bytes(), frames.source->type);
 }
 
-void invertRow(uint8_t* row, int n) { RowInvert(row, n); }
-void fillRow(uint8_t* row, int n) { RowFill(row, n, 0x80); }
-void zeroRow(uint8_t* row, int n) { RowZero(row, n); }
+void invertRow(uint8_t* row, int n) {
+    RowInvert(row, n);
+}
+void fillRow(uint8_t* row, int n) {
+    RowFill(row, n, 0x80);
+}
+void zeroRow(uint8_t* row, int n) {
+    RowZero(row, n);
+}
 
 void CombineMultiplyRows(benchmark::State& state) {
     FramePair frames(int32_t(state.range(0)));
@@ -133,9 +140,12 @@ void MirrorRows(benchmark::State& state) {
     for (auto _ : state) {
         for (int32_t y = 0; y < kHeight; ++y) {
             uint8_t* row = FrameGetRowRaw(frames.target, 0, y);
-            if (type == kPixRgb) RowMirror3(row, kWidth);
-            else if (type == kPixCmyk) RowMirror4(row, kWidth);
-            else RowMirror1(row, frames.target->rowBytes);
+            if (type == kPixRgb)
+                RowMirror3(row, kWidth);
+            else if (type == kPixCmyk)
+                RowMirror4(row, kWidth);
+            else
+                RowMirror1(row, frames.target->rowBytes);
         }
         benchmark::ClobberMemory();
     }

@@ -12,7 +12,9 @@ void RowCopyFast(const uint8_t* src, uint8_t* dst, int n) {
     if (n > 0) std::memcpy(dst, src, size_t(n));
 }
 
-void RowCopyTo(uint8_t* dst, const uint8_t* src, int n) { RowCopy(src, dst, n); }
+void RowCopyTo(uint8_t* dst, const uint8_t* src, int n) {
+    RowCopy(src, dst, n);
+}
 
 void RowZero(uint8_t* row, int n) {
     if (n > 0) std::memset(row, 0, size_t(n));
@@ -91,7 +93,9 @@ void RowMirror4(uint8_t* row, int n) {
     }
 }
 
-void RowSwapBytes16(uint16_t* value) { *value = uint16_t((*value >> 8) | (*value << 8)); }
+void RowSwapBytes16(uint16_t* value) {
+    *value = uint16_t((*value >> 8) | (*value << 8));
+}
 
 void RowSwapBytes32(uint32_t* value) {
     const uint32_t v = *value;
@@ -114,11 +118,14 @@ void RowCombine(const uint8_t* src, uint8_t* dst, int n, int invert, int op) {
     // 255 - s is s with every bit flipped.
     const uint8_t flip = invert ? 0xFF : 0;
     switch (op) {
-    case kRowOr: combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d | s); });
+    case kRowOr:
+        combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d | s); });
         break;
-    case kRowAnd: combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d & s); });
+    case kRowAnd:
+        combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d & s); });
         break;
-    case kRowXor: combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d ^ s); });
+    case kRowXor:
+        combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d ^ s); });
         break;
     case kRowMultiply:
         combine(src, dst, n, flip, [](uint8_t d, uint8_t s) {

@@ -36,8 +36,8 @@ struct ImageFrame {
     int32_t dpi;
     int32_t fillValue; // low byte is the fill byte; 1 means no lazy fill
     uint8_t* scratchRow;
-    uint8_t* unpackLine;  // 1-bit frames only: row bytes x 8 + 4 bytes
-    int32_t unpackedRow;  // row whose unpacked copy is pending write-back, -1 for none
+    uint8_t* unpackLine;   // 1-bit frames only: row bytes x 8 + 4 bytes
+    int32_t unpackedRow;   // row whose unpacked copy is pending write-back, -1 for none
     FramePalette* palette; // owned
     uint8_t* pixels;
     uint8_t* rowFilled; // one flag a row: 1 once filled with the fill byte or read in whole
@@ -62,16 +62,16 @@ constexpr int32_t kFrameMaxSide = 32767;
 constexpr int64_t kFrameMaxPixelBytes = int64_t(1) << 31;
 
 // The library's last error codes.
-constexpr int32_t kFrameErrNone = -1;          // no failure recorded since the last clear
-constexpr int32_t kFrameErrTooTall = 0;        // 32501
-constexpr int32_t kFrameErrTooWide = 1;        // 32500
-constexpr int32_t kFrameErrTooManyLines = 2;   // 32502
-constexpr int32_t kFrameErrNoMemory = 3;       // 32510: record, palette, DIB or work row
-constexpr int32_t kFrameErrNoPixelMemory = 4;  // 32504
-constexpr int32_t kFrameErrCacheSpace = 5;     // 32505
-constexpr int32_t kFrameErrCacheCreate = 6;    // 32506
-constexpr int32_t kFrameErrCacheWrite = 7;     // 32507
-constexpr int32_t kFrameErrCacheRead = 8;      // 32511
+constexpr int32_t kFrameErrNone = -1;         // no failure recorded since the last clear
+constexpr int32_t kFrameErrTooTall = 0;       // 32501
+constexpr int32_t kFrameErrTooWide = 1;       // 32500
+constexpr int32_t kFrameErrTooManyLines = 2;  // 32502
+constexpr int32_t kFrameErrNoMemory = 3;      // 32510: record, palette, DIB or work row
+constexpr int32_t kFrameErrNoPixelMemory = 4; // 32504
+constexpr int32_t kFrameErrCacheSpace = 5;    // 32505
+constexpr int32_t kFrameErrCacheCreate = 6;   // 32506
+constexpr int32_t kFrameErrCacheWrite = 7;    // 32507
+constexpr int32_t kFrameErrCacheRead = 8;     // 32511
 
 // Progress callback of long operations: (done, total, flag); non-zero asks to cancel.
 typedef int (*FrameProgressFn)(int done, int total, int flag);

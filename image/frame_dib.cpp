@@ -10,7 +10,9 @@
 
 namespace {
 
-int64_t strideOf(int64_t rowBits) { return (rowBits + 31) / 32 * 4; }
+int64_t strideOf(int64_t rowBits) {
+    return (rowBits + 31) / 32 * 4;
+}
 
 // ---- export ----
 
@@ -180,7 +182,9 @@ ImageFrame* importIndexed(const DibLayout& dib, int32_t width, int32_t height, i
     return frame;
 }
 
-uint8_t expand5(unsigned v) { return v == 31 ? 255 : uint8_t(v * 8); }
+uint8_t expand5(unsigned v) {
+    return v == 31 ? 255 : uint8_t(v * 8);
+}
 
 ImageFrame* importColour(const DibLayout& dib, int32_t width, int32_t height, int32_t dpi) {
     ImageFrame* frame = FrameCreate(kPixRgb, width, height, dpi);

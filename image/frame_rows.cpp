@@ -10,7 +10,9 @@
 
 namespace {
 
-bool rowInside(const ImageFrame* frame, int32_t y) { return y >= 0 && y < frame->height; }
+bool rowInside(const ImageFrame* frame, int32_t y) {
+    return y >= 0 && y < frame->height;
+}
 
 // The eight unpacked bytes of each packed byte, most significant bit first.
 struct UnpackTable {
@@ -42,7 +44,9 @@ ptrdiff_t pixelOffset(const ImageFrame* frame, int32_t x) {
 }
 
 // Output pixel k of a resampling by step reads source position (k x step + step / 2) >> 16.
-int64_t sourceIndex(int64_t k, int64_t step) { return (k * step + step / 2) >> 16; }
+int64_t sourceIndex(int64_t k, int64_t step) {
+    return (k * step + step / 2) >> 16;
+}
 
 template <int Bytes>
 void gather(const uint8_t* row, int32_t x, int32_t first, int32_t last, Fixed step, uint8_t* out,
@@ -68,7 +72,9 @@ void spanOf(int32_t x, int32_t n, int32_t* first, int32_t* last) {
     *last = int32_t(std::clamp<int64_t>(int64_t(x) + n - 1, INT32_MIN, INT32_MAX));
 }
 
-Fixed stepOf(int32_t from, int32_t to) { return from == to ? kFixedOne : FixDiv(from, to); }
+Fixed stepOf(int32_t from, int32_t to) {
+    return from == to ? kFixedOne : FixDiv(from, to);
+}
 
 } // namespace
 

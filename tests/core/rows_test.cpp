@@ -68,11 +68,11 @@ TEST(Rows, Combine) {
         int invert, op;
         uint8_t result;
     } cases[] = {
-        {0x0F, 0xF0, 0, kRowOr, 0xFF},       {0x0F, 0xFF, 0, kRowAnd, 0x0F},
-        {0xFF, 0x0F, 0, kRowXor, 0xF0},      {0x3C, 0x99, 0, kRowCopyOp, 0x3C},
-        {0x3C, 0x99, 1, 9, 0xC3},            {255, 200, 0, kRowMultiply, 200},
-        {0, 200, 1, kRowMultiply, 200},      {0, 200, 0, kRowMultiply, 0},
-        {128, 200, 0, kRowMultiply, 101},    {127, 200, 0, kRowMultiply, 99},
+        {0x0F, 0xF0, 0, kRowOr, 0xFF},    {0x0F, 0xFF, 0, kRowAnd, 0x0F},
+        {0xFF, 0x0F, 0, kRowXor, 0xF0},   {0x3C, 0x99, 0, kRowCopyOp, 0x3C},
+        {0x3C, 0x99, 1, 9, 0xC3},         {255, 200, 0, kRowMultiply, 200},
+        {0, 200, 1, kRowMultiply, 200},   {0, 200, 0, kRowMultiply, 0},
+        {128, 200, 0, kRowMultiply, 101}, {127, 200, 0, kRowMultiply, 99},
         {0xF0, 0x0F, 1, kRowAnd, 0x0F},
     };
     for (const auto& c : cases) {

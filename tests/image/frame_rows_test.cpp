@@ -100,8 +100,8 @@ TEST_F(FrameRows, ClipSpan) {
         int result;
         int32_t clampedFirst, clampedLast;
     } cases[] = {
-        {0, 2, 4, 0, 2, 4},   {0, -3, 20, 0, 0, 9}, {-1, 0, 3, 1, 0, 3},
-        {5, 0, 3, 1, 0, 3},   {2, -5, -1, 1, -5, -1}, {2, 10, 12, 1, 10, 12},
+        {0, 2, 4, 0, 2, 4}, {0, -3, 20, 0, 0, 9},   {-1, 0, 3, 1, 0, 3},
+        {5, 0, 3, 1, 0, 3}, {2, -5, -1, 1, -5, -1}, {2, 10, 12, 1, 10, 12},
     };
     for (const auto& c : cases) {
         int32_t first = c.first, last = c.last;
@@ -125,11 +125,11 @@ TEST_F(FrameRows, ReadScaledSamplesAtHalfSteps) {
         Bytes expected;
     } cases[] = {
         {0, 8, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {0, 8, 4, {1, 3, 5, 7}},             // two source pixels an output
-        {2, 2, 4, {2, 2, 3, 3}},             // half a pixel an output
-        {-2, 4, 4, {0, 0, 0, 1}},            // left of the frame: the first pixel repeats
-        {6, 4, 4, {6, 7, 7, 7}},             // right of it: the last pixel repeats
-        {20, 4, 3, {255, 255, 255}},         // wholly outside: white
+        {0, 8, 4, {1, 3, 5, 7}},     // two source pixels an output
+        {2, 2, 4, {2, 2, 3, 3}},     // half a pixel an output
+        {-2, 4, 4, {0, 0, 0, 1}},    // left of the frame: the first pixel repeats
+        {6, 4, 4, {6, 7, 7, 7}},     // right of it: the last pixel repeats
+        {20, 4, 3, {255, 255, 255}}, // wholly outside: white
     };
     for (const auto& c : cases) {
         Bytes out(c.m, 77);
