@@ -212,7 +212,7 @@ void* FrameToPackedDib(ImageFrame* frame) {
     if (!frame) return nullptr;
     const int bits = bitCountOf(frame->type);
     if (!bits) return nullptr;
-    FramePackPending(frame);
+    FrameSyncRow(frame, frame->unpackedRow);
     const int tableCount = bits == 1 ? 2 : bits == 8 ? 256 : 0;
     const int64_t stride = strideOf(int64_t(frame->width) * bits);
     const int64_t headerBytes = int64_t(sizeof(BITMAPINFOHEADER)) + tableCount * 4;

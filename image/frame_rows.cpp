@@ -88,17 +88,25 @@ uint8_t* FrameRowAddress(ImageFrame* frame, int32_t y) {
     return row;
 }
 
-void FramePackPending(ImageFrame* frame) {
-    if (!frame || frame->unpackedRow < 0) return;
-    const int32_t y = frame->unpackedRow;
+void FrameSyncRow(ImageFrame* frame, int32_t y) {
+    if (frame->unpackedRow >= 0 && frame->unpackedRow == y)
+        packBits(frame->unpackLine, FrameRowAddress(frame, y), frame->rowBytes * 8);
+}
+
+void FrameReleaseRow(ImageFrame* frame, int32_t y) {
+    if (frame->unpackedRow < 0 || frame->unpackedRow != y) return;
+    FrameSyncRow(frame, y);
     frame->unpackedRow = -1;
-    packBits(frame->unpackLine, FrameRowAddress(frame, y), frame->rowBytes * 8);
+}
+
+void FramePackPending(ImageFrame* frame) {
+    FrameReleaseRow(frame, frame->unpackedRow);
 }
 
 uint8_t* FrameGetRowRaw(ImageFrame* frame, int32_t x, int32_t y) {
     if (!frame) return nullptr;
-    FramePackPending(frame);
     if (!rowInside(frame, y)) return frame->scratchRow;
+    FrameReleaseRow(frame, y);
     return FrameRowAddress(frame, y) + pixelOffset(frame, x);
 }
 
@@ -174,8 +182,8 @@ int FrameWriteRowScaled(ImageFrame* frame, int32_t x, int32_t y, int32_t n, cons
 
 int FrameCopyRow(ImageFrame* source, ImageFrame* target, int32_t y) {
     if (!source || !target) return 0;
-    FramePackPending(source);
-    FramePackPending(target);
+    FrameSyncRow(source, y);
+    FrameReleaseRow(target, y);
     // Never more than the target's row holds.
     RowCopyFast(FrameRowAddress(source, y), FrameRowAddress(target, y),
                 std::min(source->rowBytes, target->rowBytes));
@@ -184,9 +192,9 @@ int FrameCopyRow(ImageFrame* source, ImageFrame* target, int32_t y) {
 
 int FrameSwapRow(ImageFrame* a, ImageFrame* b, int32_t y) {
     if (!a || !b || a->rowBytes != b->rowBytes) return 0;
-    FramePackPending(a);
-    FramePackPending(b);
     if (!rowInside(a, y) || !rowInside(b, y)) return 1;
+    FrameReleaseRow(a, y);
+    FrameReleaseRow(b, y);
     uint8_t* rowA = FrameRowAddress(a, y);
     std::swap_ranges(rowA, rowA + a->rowBytes, FrameRowAddress(b, y));
     return 1;

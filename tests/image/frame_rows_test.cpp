@@ -71,26 +71,37 @@ TEST_F(FrameRows, OneBitRowOutsideIsUnpackedScratchAndNeverPending) {
     EXPECT_EQ(p[4], 0);
 }
 
-TEST_F(FrameRows, PendingRowReachesRawReadersAndCopies) {
+TEST_F(FrameRows, PendingRowReachesRawAccessToItsRow) {
     ImageFrame* f = make(kPix1Bit, 16, 2);
     std::memset(f->pixels, 0, 4);
     FrameGetPixelPtr(f, 0, 0, 1)[0] = 255;
+    FrameGetRowRaw(f, 0, 1); // another row: row 0 stays pending
+    EXPECT_EQ(f->unpackedRow, 0);
+    EXPECT_EQ(f->pixels[0], 0);
     EXPECT_EQ(FrameGetRowRaw(f, 0, 0)[0], 0x80);
     EXPECT_EQ(f->unpackedRow, -1);
-
-    ImageFrame* copy = make(kPix1Bit, 16, 2);
-    FrameGetPixelPtr(f, 0, 1, 1)[15] = 255;
-    FrameCopyRow(f, copy, 1);
-    EXPECT_EQ(copy->pixels[3], 0x01);
 }
 
-TEST_F(FrameRows, RawWriteAfterPendingRowIsNotOverwritten) {
-    ImageFrame* f = make(kPix1Bit, 8, 2);
-    std::memset(f->pixels, 0, 2);
-    FrameGetPixelPtr(f, 0, 0, 1); // pending, all 0
-    FrameGetRowRaw(f, 0, 0)[0] = 0xAA;
-    FrameGetPixelPtr(f, 0, 1, 0); // would pack the stale line over row 0
-    EXPECT_EQ(f->pixels[0], 0xAA);
+TEST_F(FrameRows, RowCopyReadsThePendingRowAndKeepsItPending) {
+    ImageFrame* f = make(kPix1Bit, 16, 2);
+    ImageFrame* copy = make(kPix1Bit, 16, 2);
+    std::memset(f->pixels, 0, 4);
+    uint8_t* line = FrameGetPixelPtr(f, 0, 1, 1);
+    line[15] = 255;
+    FrameCopyRow(f, copy, 1);
+    EXPECT_EQ(copy->pixels[3], 0x01);
+    // The writer's pointer still reaches the frame.
+    EXPECT_EQ(f->unpackedRow, 1);
+    line[0] = 255;
+    FrameGetPixelPtr(f, 0, 0, 0);
+    EXPECT_EQ(f->pixels[2], 0x80);
+
+    // A pending row of the target is overwritten by the copy, not packed over it later.
+    FrameGetPixelPtr(copy, 0, 0, 1)[0] = 255;
+    f->pixels[0] = 0x0F;
+    FrameCopyRow(f, copy, 0);
+    FrameGetPixelPtr(copy, 0, 1, 0);
+    EXPECT_EQ(copy->pixels[0], 0x0F);
 }
 
 TEST_F(FrameRows, ClipSpan) {
