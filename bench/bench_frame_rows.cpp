@@ -1,8 +1,12 @@
-// Row primitives and FrameGetPixelPtr row walks over a 480x360 frame of each pixel type, beside
-// a memcpy of the same bytes, so that the figures compare between machines.
+// Row primitives and FrameGetPixelPtr row walks over a 480x360 frame of each pixel type. Every
+// result carries "of_memcpy", its speed as a fraction of memcpy over the same bytes, and the
+// MemcpyRows lines give the reference itself, so that the figures compare between machines.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <map>
+#include <numeric>
 #include <vector>
 
 #include "core/rows.h"
@@ -15,180 +19,194 @@ constexpr int kHeight = 360;
 
 const char* const kTypeNames[kPixTypeCount] = {"1bit", "gray", "palette", "rgb", "cmyk"};
 
+using Clock = std::chrono::steady_clock;
+
+// memcpy's speed over one block of the given size, measured once per size.
+double memcpyBytesPerSecond(int64_t bytes) {
+    static std::map<int64_t, double> measured;
+    if (auto found = measured.find(bytes); found != measured.end()) return found->second;
+    std::vector<uint8_t> from(size_t(bytes), 1);
+    std::vector<uint8_t> to(size_t(bytes), 0);
+    const int rounds = 2000;
+    const auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        std::memcpy(to.data(), from.data(), size_t(bytes));
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double> took = Clock::now() - start;
+    return measured[bytes] = double(bytes) * rounds / took.count();
+}
+
 struct FramePair {
     ImageFrame* source;
     ImageFrame* target;
     explicit FramePair(int32_t type)
         : source(FrameCreate(type, kWidth, kHeight, 75)),
           target(FrameCreate(type, kWidth, kHeight, 75)) {
-        for (int32_t y = 0; y < kHeight; ++y)
-            RowFill(FrameGetRowRaw(source, 0, y), source->rowBytes, y);
+        for (int32_t y = 0; y < kHeight; ++y) {
+            uint8_t* row = FrameGetRowRaw(source, 0, y);
+            std::iota(row, row + source->rowBytes, uint8_t(y));
+            RowZero(FrameGetRowRaw(target, 0, y), target->rowBytes);
+        }
     }
     ~FramePair() {
         FrameFree(source);
         FrameFree(target);
     }
-    int64_t bytes() const { return int64_t(source->rowBytes) * kHeight; }
+    FramePair(const FramePair&) = delete;
+    FramePair& operator=(const FramePair&) = delete;
 };
 
-// Bytes and pixels per second, labelled with the pixel type.
-void finish(benchmark::State& state, int64_t bytes, int32_t type) {
-    state.SetLabel(kTypeNames[type]);
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
-    state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight); // pixels
-}
-
-// The reference: one memcpy of the frame's rows.
-void MemcpyRows(benchmark::State& state) {
-    FramePair frames(int32_t(state.range(0)));
+// Runs rowOp(frames, y) over every row of a frame pair of the benchmark's pixel type, and
+// reports bytes and pixels per second and the fraction of memcpy's speed.
+template <typename RowOp> void runRows(benchmark::State& state, int32_t type, RowOp rowOp) {
+    FramePair frames(type);
+    const auto start = Clock::now();
     for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y)
-            std::memcpy(frames.target->pixels + y * frames.target->rowBytes,
-                        frames.source->pixels + y * frames.source->rowBytes,
-                        size_t(frames.source->rowBytes));
+        for (int32_t y = 0; y < kHeight; ++y) rowOp(frames, y);
         benchmark::ClobberMemory();
     }
-    finish(state, frames.bytes(), frames.source->type);
+    const std::chrono::duration<double> took = Clock::now() - start;
+    const int64_t bytes = int64_t(frames.source->rowBytes) * kHeight;
+    const double total = double(state.iterations()) * double(bytes);
+    state.SetLabel(kTypeNames[type]);
+    state.SetBytesProcessed(int64_t(total));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
+    state.counters["of_memcpy"] = total / took.count() / memcpyBytesPerSecond(bytes);
+}
+
+int32_t typeOf(const benchmark::State& state) {
+    return int32_t(state.range(0));
+}
+
+void MemcpyRows(benchmark::State& state) {
+    runRows(state, typeOf(state), [](FramePair& f, int32_t y) {
+        std::memcpy(f.target->pixels + y * f.target->rowBytes,
+                    f.source->pixels + y * f.source->rowBytes, size_t(f.source->rowBytes));
+    });
 }
 
 void RowCopyFastRows(benchmark::State& state) {
-    FramePair frames(int32_t(state.range(0)));
-    for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y)
-            RowCopyFast(FrameGetRowRaw(frames.source, 0, y), FrameGetRowRaw(frames.target, 0, y),
-                        frames.source->rowBytes);
-        benchmark::ClobberMemory();
-    }
-    finish(state, frames.bytes(), frames.source->type);
+    runRows(state, typeOf(state), [](FramePair& f, int32_t y) {
+        RowCopyFast(FrameGetRowRaw(f.source, 0, y), FrameGetRowRaw(f.target, 0, y),
+                    f.source->rowBytes);
+    });
+}
+
+void RowCopyRows(benchmark::State& state) {
+    runRows(state, typeOf(state), [](FramePair& f, int32_t y) {
+        RowCopy(FrameGetRowRaw(f.source, 0, y), FrameGetRowRaw(f.target, 0, y), f.source->rowBytes);
+    });
 }
 
 void FrameCopyRows(benchmark::State& state) {
-    FramePair frames(int32_t(state.range(0)));
-    for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y) FrameCopyRow(frames.source, frames.target, y);
-        benchmark::ClobberMemory();
-    }
-    finish(state, frames.bytes(), frames.source->type);
+    runRows(state, typeOf(state),
+            [](FramePair& f, int32_t y) { FrameCopyRow(f.source, f.target, y); });
 }
 
-// Reads every row through the pixel pointer (1-bit rows unpacked).
+// Reads every byte of every row through the pixel pointer (1-bit rows come unpacked).
 void PixelPtrReadWalk(benchmark::State& state) {
-    FramePair frames(int32_t(state.range(0)));
-    unsigned sum = 0;
-    for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y) sum += FrameGetPixelPtr(frames.source, 0, y, 0)[y];
-        benchmark::DoNotOptimize(sum);
-    }
-    finish(state, frames.bytes(), frames.source->type);
+    runRows(state, typeOf(state), [](FramePair& f, int32_t y) {
+        const uint8_t* row = FrameGetPixelPtr(f.source, 0, y, 0);
+        const int n = kWidth * (f.source->bytesPerPixel ? f.source->bytesPerPixel : 1);
+        benchmark::DoNotOptimize(std::accumulate(row, row + n, 0u));
+    });
 }
 
-// Writes one byte of every row through the pixel pointer (1-bit rows unpacked and packed back).
+// Writes every byte of every row through the pixel pointer (1-bit rows packed back).
 void PixelPtrWriteWalk(benchmark::State& state) {
-    FramePair frames(int32_t(state.range(0)));
-    for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y) FrameGetPixelPtr(frames.target, 0, y, 1)[y] = 255;
-        benchmark::ClobberMemory();
-    }
-    finish(state, frames.bytes(), frames.source->type);
+    runRows(state, typeOf(state), [](FramePair& f, int32_t y) {
+        uint8_t* row = FrameGetPixelPtr(f.target, 0, y, 1);
+        const int n = kWidth * (f.target->bytesPerPixel ? f.target->bytesPerPixel : 1);
+        std::memset(row, y & 1 ? 255 : 0, size_t(n));
+    });
 }
 
-template <void (*Op)(uint8_t*, int)> void InPlaceRows(benchmark::State& state) {
-    FramePair frames(int32_t(state.range(0)));
-    for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y)
-            Op(FrameGetRowRaw(frames.target, 0, y), frames.target->rowBytes);
-        benchmark::ClobberMemory();
-    }
-    finish(state, frames.bytes(), frames.source->type);
+void RowInvertRows(benchmark::State& state) {
+    runRows(state, typeOf(state), [](FramePair& f, int32_t y) {
+        RowInvert(FrameGetRowRaw(f.target, 0, y), f.target->rowBytes);
+    });
 }
 
-void invertRow(uint8_t* row, int n) {
-    RowInvert(row, n);
-}
-void fillRow(uint8_t* row, int n) {
-    RowFill(row, n, 0x80);
-}
-void zeroRow(uint8_t* row, int n) {
-    RowZero(row, n);
+void RowFillRows(benchmark::State& state) {
+    runRows(state, typeOf(state), [](FramePair& f, int32_t y) {
+        RowFill(FrameGetRowRaw(f.target, 0, y), f.target->rowBytes, 0x80);
+    });
 }
 
-void CombineMultiplyRows(benchmark::State& state) {
-    FramePair frames(int32_t(state.range(0)));
-    for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y)
-            RowCombine(FrameGetRowRaw(frames.source, 0, y), FrameGetRowRaw(frames.target, 0, y),
-                       frames.source->rowBytes, 0, kRowMultiply);
-        benchmark::ClobberMemory();
-    }
-    finish(state, frames.bytes(), frames.source->type);
+void RowZeroRows(benchmark::State& state) {
+    runRows(state, typeOf(state), [](FramePair& f, int32_t y) {
+        RowZero(FrameGetRowRaw(f.target, 0, y), f.target->rowBytes);
+    });
 }
 
-void SwapRBRows(benchmark::State& state) {
-    FramePair frames(kPixRgb);
-    for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y)
-            RowSwapRB(FrameGetRowRaw(frames.source, 0, y), FrameGetRowRaw(frames.target, 0, y),
-                      kWidth);
-        benchmark::ClobberMemory();
-    }
-    finish(state, frames.bytes(), frames.source->type);
+void RowAndRows(benchmark::State& state) {
+    runRows(state, typeOf(state), [](FramePair& f, int32_t y) {
+        RowAnd(FrameGetRowRaw(f.source, 0, y), FrameGetRowRaw(f.target, 0, y), f.source->rowBytes);
+    });
 }
 
-void MirrorRows(benchmark::State& state) {
-    const int32_t type = int32_t(state.range(0));
-    FramePair frames(type);
-    for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y) {
-            uint8_t* row = FrameGetRowRaw(frames.target, 0, y);
-            if (type == kPixRgb)
-                RowMirror3(row, kWidth);
-            else if (type == kPixCmyk)
-                RowMirror4(row, kWidth);
-            else
-                RowMirror1(row, frames.target->rowBytes);
+void RowCombineRows(benchmark::State& state) {
+    const int op = int(state.range(1));
+    runRows(state, typeOf(state), [op](FramePair& f, int32_t y) {
+        RowCombine(FrameGetRowRaw(f.source, 0, y), FrameGetRowRaw(f.target, 0, y),
+                   f.source->rowBytes, 0, op);
+    });
+}
+
+void RowMirrorRows(benchmark::State& state) {
+    runRows(state, typeOf(state), [](FramePair& f, int32_t y) {
+        uint8_t* row = FrameGetRowRaw(f.target, 0, y);
+        switch (f.target->type) {
+        case kPixRgb: RowMirror3(row, kWidth); break;
+        case kPixCmyk: RowMirror4(row, kWidth); break;
+        default: RowMirror1(row, f.target->rowBytes); break;
         }
-        benchmark::ClobberMemory();
-    }
-    finish(state, frames.bytes(), frames.source->type);
+    });
 }
 
-void FillRgbRows(benchmark::State& state) {
-    FramePair frames(kPixRgb);
-    for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y)
-            RowFillRgb(FrameGetRowRaw(frames.target, 0, y), kWidth, 0x336699);
-        benchmark::ClobberMemory();
-    }
-    finish(state, frames.bytes(), frames.source->type);
-}
-
-void ReadRowScaledHalf(benchmark::State& state) {
-    FramePair frames(int32_t(state.range(0)));
+void FrameReadRowScaledHalf(benchmark::State& state) {
     std::vector<uint8_t> buffer(kWidth * 4);
-    for (auto _ : state) {
-        for (int32_t y = 0; y < kHeight; ++y)
-            FrameReadRowScaled(frames.source, 0, y, kWidth, buffer.data(), kWidth / 2);
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    finish(state, frames.bytes(), frames.source->type);
+    runRows(state, typeOf(state), [&buffer](FramePair& f, int32_t y) {
+        FrameReadRowScaled(f.source, 0, y, kWidth, buffer.data(), kWidth / 2);
+    });
 }
 
-void typeArgs(benchmark::internal::Benchmark* b) {
+void RowSwapRBRows(benchmark::State& state) {
+    runRows(state, kPixRgb, [](FramePair& f, int32_t y) {
+        RowSwapRB(FrameGetRowRaw(f.source, 0, y), FrameGetRowRaw(f.target, 0, y), kWidth);
+    });
+}
+
+void RowFillRgbRows(benchmark::State& state) {
+    runRows(state, kPixRgb, [](FramePair& f, int32_t y) {
+        RowFillRgb(FrameGetRowRaw(f.target, 0, y), kWidth, 0x336699);
+    });
+}
+
+void everyType(benchmark::internal::Benchmark* b) {
     for (int type = 0; type < kPixTypeCount; ++type) b->Arg(type);
 }
 
-BENCHMARK(MemcpyRows)->Apply(typeArgs);
-BENCHMARK(RowCopyFastRows)->Apply(typeArgs);
-BENCHMARK(FrameCopyRows)->Apply(typeArgs);
-BENCHMARK(PixelPtrReadWalk)->Apply(typeArgs);
-BENCHMARK(PixelPtrWriteWalk)->Apply(typeArgs);
-BENCHMARK(InPlaceRows<invertRow>)->Name("RowInvertRows")->Apply(typeArgs);
-BENCHMARK(InPlaceRows<fillRow>)->Name("RowFillRows")->Apply(typeArgs);
-BENCHMARK(InPlaceRows<zeroRow>)->Name("RowZeroRows")->Apply(typeArgs);
-BENCHMARK(CombineMultiplyRows)->Apply(typeArgs);
-BENCHMARK(MirrorRows)->Apply(typeArgs);
-BENCHMARK(ReadRowScaledHalf)->Apply(typeArgs);
-BENCHMARK(SwapRBRows);
-BENCHMARK(FillRgbRows);
+void everyTypeAndOp(benchmark::internal::Benchmark* b) {
+    for (int type = 0; type < kPixTypeCount; ++type)
+        for (int op : {kRowCopyOp, kRowOr, kRowMultiply}) b->Args({type, op});
+}
+
+BENCHMARK(MemcpyRows)->Apply(everyType);
+BENCHMARK(RowCopyFastRows)->Apply(everyType);
+BENCHMARK(RowCopyRows)->Apply(everyType);
+BENCHMARK(FrameCopyRows)->Apply(everyType);
+BENCHMARK(PixelPtrReadWalk)->Apply(everyType);
+BENCHMARK(PixelPtrWriteWalk)->Apply(everyType);
+BENCHMARK(RowInvertRows)->Apply(everyType);
+BENCHMARK(RowFillRows)->Apply(everyType);
+BENCHMARK(RowZeroRows)->Apply(everyType);
+BENCHMARK(RowAndRows)->Apply(everyType);
+BENCHMARK(RowCombineRows)->Apply(everyTypeAndOp);
+BENCHMARK(RowMirrorRows)->Apply(everyType);
+BENCHMARK(FrameReadRowScaledHalf)->Apply(everyType);
+BENCHMARK(RowSwapRBRows);
+BENCHMARK(RowFillRgbRows);
 
 } // namespace
