@@ -127,4 +127,34 @@ TEST_F(Palettes, DisplayPaletteEntries) {
     for (const PALETTEENTRY& e : entries) ASSERT_EQ(e.peFlags, PC_RESERVED);
 }
 
+TEST_F(Palettes, DisplayPaletteIsKeptUntilDeleted) {
+    HPALETTE first = PalGetDisplayPalette();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(PalGetDisplayPalette(), first);
+    PALETTEENTRY made[kDisplayPaletteSize + 1], expected[kDisplayPaletteSize];
+    EXPECT_EQ(GetPaletteEntries(first, 0, kDisplayPaletteSize + 1, made),
+              UINT(kDisplayPaletteSize));
+    PalFillDisplayEntries(expected);
+    for (int i = 0; i < kDisplayPaletteSize; ++i) {
+        ASSERT_EQ(made[i].peRed, expected[i].peRed) << i;
+        ASSERT_EQ(made[i].peBlue, expected[i].peBlue) << i;
+        ASSERT_EQ(made[i].peFlags, PC_RESERVED) << i;
+    }
+    HPALETTE second = PalCreateDisplayPalette(); // replaces the first
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetPaletteEntries(first, 0, 1, made), 0u);
+    EXPECT_EQ(PalGetDisplayPalette(), second);
+    PalDeleteDisplayPalette();
+    EXPECT_EQ(GetPaletteEntries(second, 0, 1, made), 0u);
+    PalDeleteDisplayPalette();
+    HPALETTE third = PalGetDisplayPalette();
+    EXPECT_NE(third, nullptr);
+    winlayer::SetMemoryLimit(16);
+    EXPECT_EQ(PalCreateDisplayPalette(), nullptr);
+    EXPECT_EQ(GetPaletteEntries(third, 0, 1, made), 0u); // the old one is gone all the same
+    winlayer::SetMemoryLimit(0);
+    EXPECT_NE(PalGetDisplayPalette(), nullptr);
+    PalDeleteDisplayPalette();
+}
+
 } // namespace
