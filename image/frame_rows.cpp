@@ -1,6 +1,7 @@
 // Row and pixel access: lazy fill, the one-line unpacking of 1-bit frames, scaled row transfer,
 // row copies.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/fixed.h"
@@ -29,12 +30,16 @@ void unpackBits(const uint8_t* packed, uint8_t* bytes, int n) {
     for (int i = 0; i < n / 8; ++i, bytes += 8) std::memcpy(bytes, table.bytes[packed[i]], 8);
 }
 
-// n bytes (a multiple of 8) to n packed bits: a set bit for every byte of 128 or more.
+// n bytes (a multiple of 8) to n packed bits: a set bit for every byte of 128 or more. The top
+// bits of eight bytes, read as one little-endian word, are gathered into the top byte by one
+// multiply, the first byte's bit landing highest.
 void packBits(const uint8_t* bytes, uint8_t* packed, int n) {
+    static_assert(std::endian::native == std::endian::little);
     for (int i = 0; i < n / 8; ++i, bytes += 8) {
-        unsigned bits = 0;
-        for (int b = 0; b < 8; ++b) bits = (bits << 1) | (bytes[b] >> 7);
-        packed[i] = uint8_t(bits);
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        const uint64_t tops = (word >> 7) & 0x0101010101010101u;
+        packed[i] = uint8_t((tops * 0x8040201008040201u) >> 56);
     }
 }
 
