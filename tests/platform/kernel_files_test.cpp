@@ -204,6 +204,9 @@ TEST(KernelFiles, MoveRefusesAnExistingTargetAndCopyHonoursFailIfExists) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_TRUE(MoveFile((s / "A.TXT").c_str(), (s / "c.txt").c_str()));
     EXPECT_FALSE(fs::exists(s.host + "/a.txt"));
+    EXPECT_TRUE(MoveFile((s / "b.txt").c_str(), (s / "B.TXT").c_str())); // a change of case only
+    EXPECT_TRUE(fs::exists(s.host + "/B.TXT"));
+    EXPECT_TRUE(MoveFile((s / "B.TXT").c_str(), (s / "b.txt").c_str()));
 
     EXPECT_FALSE(CopyFile((s / "c.txt").c_str(), (s / "b.txt").c_str(), TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));

@@ -66,9 +66,6 @@
 #define OF_EXIST 0x4000
 #define OF_REOPEN 0x8000
 #define OFS_MAXPATHNAME 128
-#define READ 0
-#define WRITE 1
-#define READ_WRITE 2
 
 // Drive types and error modes.
 #define DRIVE_UNKNOWN 0
