@@ -80,16 +80,17 @@ std::vector<std::string> split(const std::string& s, char separator) {
     }
 }
 
-void writeKey(const RegNode& node, const std::string& path, std::string& out) {
+// A tree's root gets a line only when it holds values of its own.
+void writeKey(const RegNode& node, const std::string& path, bool isRoot, std::string& out) {
     if (node.isVolatile) return;
-    if (node.parent) {
+    if (!isRoot || !node.values.empty()) {
         out += "key\t" + path + "\n";
         for (const RegValue& v : node.values)
             out += "value\t" + std::to_string(v.type) + "\t" + escaped(v.data) + "\t" +
                    escaped(v.name) + "\n";
     }
     for (const auto& child : node.subkeys)
-        writeKey(*child, path + "\\" + escaped(child->name), out);
+        writeKey(*child, path + "\\" + escaped(child->name), false, out);
 }
 
 bool parseType(const std::string& field, DWORD& type) {
@@ -125,8 +126,8 @@ std::string RegistryFilePath() {
 
 std::string RegistryText(const RegStore& store) {
     std::string out = std::string(kHeader) + "\n";
-    writeKey(*store.localMachine, kLocalMachine, out);
-    writeKey(*store.currentUser, kCurrentUser, out);
+    writeKey(*store.localMachine, kLocalMachine, true, out);
+    writeKey(*store.currentUser, kCurrentUser, true, out);
     return out;
 }
 
@@ -143,7 +144,7 @@ bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& curr
             RegNode* node = names[0] == kLocalMachine  ? &localMachine
                             : names[0] == kCurrentUser ? &currentUser
                                                        : nullptr;
-            if (!node || names.size() < 2) return false;
+            if (!node) return false;
             for (size_t k = 1; k < names.size(); ++k) {
                 std::string name;
                 if (!unescaped(names[k], name) || !isKeyName(name)) return false;

@@ -170,7 +170,7 @@ TEST(KernelFiles, OpenFileTestsOpensAndDeletes) {
     EXPECT_NE(f, HFILE_ERROR);
     EXPECT_EQ(HandleKindOf(static_cast<uint32_t>(f)), HandleKind::Free); // OF_EXIST closed it
     EXPECT_EQ(std::string(of.szPathName), s / "PIC1.ART");
-    f = OpenFile((s / "pic1.art").c_str(), &of, OF_READ);
+    f = OpenFile(nullptr, &of, OF_READ | OF_REOPEN); // the path the last call left in the record
     ASSERT_NE(f, HFILE_ERROR);
     char two[2];
     EXPECT_EQ(_lread(f, two, 2), 2u);

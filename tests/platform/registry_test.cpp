@@ -223,6 +223,7 @@ TEST(Registry, ChangesPersistAcrossAReloadWithAnyBytes) {
                             sizeof weird),
               ERROR_SUCCESS);
     ASSERT_EQ(setDword(key, "", 0xDEADBEEF), ERROR_SUCCESS); // the default value
+    ASSERT_EQ(setDword(HKEY_CURRENT_USER, "OnTheRoot", 7), ERROR_SUCCESS);
     HKEY user = create(HKEY_CURRENT_USER, "Software\\Persist");
     ASSERT_EQ(setDword(user, "Tree", 2), ERROR_SUCCESS);
     HKEY gone = nullptr;
@@ -263,6 +264,11 @@ TEST(Registry, ChangesPersistAcrossAReloadWithAnyBytes) {
               ERROR_SUCCESS);
     EXPECT_EQ(n, 2u);
     RegCloseKey(user);
+    size = sizeof n;
+    EXPECT_EQ(RegQueryValueEx(HKEY_CURRENT_USER, "OnTheRoot", nullptr, nullptr,
+                              reinterpret_cast<BYTE*>(&n), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(n, 7u);
     EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Persist\\Volatile", 0, KEY_READ, &gone),
               ERROR_FILE_NOT_FOUND);
 
