@@ -201,4 +201,11 @@ TEST(ProfileFiles, HostileContentIsReadSafelyAndNeverLost) {
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "w", "LOCKED.INI"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "w", "C:\\no\\such\\folder\\X.INI"));
+
+    fs::permissions(hostOf("LOCKED.INI"), fs::perms::owner_write, fs::perm_options::add);
+    SetFolderFreeSpace(SettingsFolder(), 0); // a full disk: the write fails and the file stays
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "longer value", "LOCKED.INI"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    ClearFolderFreeSpace();
+    EXPECT_EQ(readHost("LOCKED.INI"), "[S]\nk=v\n");
 }

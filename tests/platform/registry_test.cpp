@@ -316,3 +316,14 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
         EXPECT_NE(fileText().find("Fresh"), std::string::npos) << c.name;
     }
 }
+
+TEST(Registry, AChangeThatCannotBeSavedIsReportedAndTheFileKept) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Full");
+    ASSERT_EQ(setDword(key, "Saved", 1), ERROR_SUCCESS);
+    std::string before = fileText();
+    SetFolderFreeSpace(SettingsFolder(), 0);
+    EXPECT_EQ(setString(key, "Unsaved", std::string(1000, 'x').c_str()), ERROR_CANTWRITE);
+    ClearFolderFreeSpace();
+    EXPECT_EQ(fileText(), before);
+    RegCloseKey(key);
+}
