@@ -129,6 +129,7 @@ TEST(ProfileFiles, KeyAndSectionListsEndInTwoNulsAndAreCutToTheBuffer) {
 }
 
 TEST(ProfileFiles, WritesKeepOtherLinesAndDeleteByNullKeyOrValue) {
+    fs::remove(hostOf("DAUBEL2.INI"));
     EXPECT_TRUE(WritePrivateProfileString("Brivora", "Hints", "1", "DAUBEL2.INI"));
     EXPECT_EQ(readHost("DAUBEL2.INI"), "[Brivora]\r\nHints=1\r\n");
 
@@ -168,6 +169,7 @@ TEST(ProfileFiles, WritesKeepOtherLinesAndDeleteByNullKeyOrValue) {
 }
 
 TEST(ProfileFiles, WinIniCallsUseTheWindowsFolder) {
+    fs::remove(hostOf("WIN.INI"));
     EXPECT_EQ(GetProfileInt("intl", "iMeasure", 1), 1u);
     EXPECT_TRUE(WriteProfileString("Desktop", "TileWallPaper", "0"));
     EXPECT_TRUE(WriteProfileString("intl", "iMeasure", "0"));

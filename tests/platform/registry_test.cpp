@@ -285,6 +285,8 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
     ASSERT_EQ(setDword(key, "Before", 1), ERROR_SUCCESS);
     RegCloseKey(key);
     std::string path = RegistryFilePath();
+    for (const auto& e : fs::directory_iterator(SettingsFolder()))
+        if (e.path().string().rfind(path + ".bad", 0) == 0) fs::remove(e.path());
     struct Case {
         const char* name;
         std::string bytes;
@@ -319,6 +321,7 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
 
 TEST(Registry, AChangeThatCannotBeSavedIsReportedAndTheFileKept) {
     HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Full");
+    RegDeleteValue(key, "Unsaved");
     ASSERT_EQ(setDword(key, "Saved", 1), ERROR_SUCCESS);
     std::string before = fileText();
     SetFolderFreeSpace(SettingsFolder(), 0);
