@@ -1,14 +1,16 @@
-// Version, thread and process ids, and critical sections.
+// Version, thread and process ids, critical sections and the module file name.
 #include "win/system.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "win/errors.h"
+#include "win/layer.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ std::recursive_mutex* lockOf(LPCRITICAL_SECTION section) {
     if (!section->lock) section->lock = new std::recursive_mutex;
     return static_cast<std::recursive_mutex*>(section->lock);
 }
+
+std::atomic<bool (*)(HMODULE, std::string&)> moduleNames{nullptr};
 
 } // namespace
 
@@ -100,4 +104,41 @@ DWORD GetCurrentThreadId() {
 }
 DWORD GetCurrentProcessId() {
     return static_cast<DWORD>(getpid());
+}
+
+DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
+    std::string path;
+    if (module) {
+        auto provider = moduleNames.load();
+        if (!provider || !provider(module, path)) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return 0;
+        }
+    } else {
+        char host[4096];
+        ssize_t n = readlink("/proc/self/exe", host, sizeof host - 1);
+        if (n <= 0) {
+            SetLastError(ERROR_GEN_FAILURE);
+            return 0;
+        }
+        host[n] = '\0';
+        path = winlayer::WinPathFromHost(host);
+    }
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (path.size() + 1 > size) {
+        std::memcpy(buffer, path.data(), size - 1);
+        buffer[size - 1] = '\0';
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    SetLastError(NO_ERROR);
+    return static_cast<DWORD>(path.size());
+}
+
+void winlayer::SetModuleFileNameProvider(bool (*provider)(HMODULE, std::string&)) {
+    moduleNames.store(provider);
 }

@@ -379,7 +379,7 @@ TEST(KernelFiles, ForcedFreeSpaceReportsAndFillsUp) {
     EXPECT_GT(freeClusters, 0u);
 }
 
-TEST(KernelFiles, DrivesAndVolumes) {
+TEST(KernelFiles, DrivesVolumesAndModulePath) {
     SetRemovableDriveFolder('A', "");
     struct Case {
         const char* root;
@@ -404,4 +404,13 @@ TEST(KernelFiles, DrivesAndVolumes) {
         GetVolumeInformation("C:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(SetErrorMode(SEM_FAILCRITICALERRORS), 0u);
     EXPECT_EQ(SetErrorMode(0), static_cast<UINT>(SEM_FAILCRITICALERRORS));
+
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileName(nullptr, path, MAX_PATH);
+    ASSERT_GT(n, 3u);
+    EXPECT_EQ(std::string(path, 3), "C:\\");
+    EXPECT_NE(GetFileAttributes(path), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetModuleFileName(nullptr, path, 4), 4u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_STREQ(path, "C:\\");
 }

@@ -1,4 +1,4 @@
-// Version, processes and threads, critical sections.
+// Version, processes and threads, critical sections, module file names.
 //
 // GetVersion reports the Windows the program runs on, chosen by DAUBEL_PLATFORM (read at every
 // call): "win32s" (Win32s on Windows 3.1: major 3, minor 10, high bit set), "nt" (Windows NT 4.0:
@@ -7,6 +7,8 @@
 // A CRITICAL_SECTION is a plain record the program embeds; InitializeCriticalSection gives it a
 // recursive lock (the owner thread may enter again) that DeleteCriticalSection releases.
 #pragma once
+
+#include <string>
 
 #include "win/types.h"
 
@@ -43,3 +45,13 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section);
 
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
+
+// NULL: the executable's path as a Windows path. Other modules are named by the module loader
+// (winlayer::SetModuleFileNameProvider). A path longer than the buffer is cut to size - 1
+// characters and returns size with ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size);
+
+namespace winlayer {
+// The module loader names the Windows path of a module it loaded; false for one it does not know.
+void SetModuleFileNameProvider(bool (*provider)(HMODULE module, std::string& winPath));
+} // namespace winlayer
