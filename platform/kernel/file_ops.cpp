@@ -77,7 +77,7 @@ DWORD GetFileAttributes(LPCSTR path) {
     std::string host;
     struct stat st;
     if (!statPath(path, host, st)) return INVALID_FILE_ATTRIBUTES;
-    return AttributesFromStat(st);
+    return AttributesFromStat(st, host.substr(host.find_last_of('/') + 1));
 }
 
 BOOL SetFileAttributes(LPCSTR path, DWORD attributes) {

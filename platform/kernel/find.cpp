@@ -18,7 +18,8 @@ using namespace winlayer;
 namespace {
 
 struct FoundEntry {
-    std::string name; // Windows text
+    std::string name;     // Windows text
+    std::string hostName; // as on disk
     struct stat st;
 };
 
@@ -69,7 +70,7 @@ bool upperLess(const std::string& a, const std::string& b) {
 
 void fill(const FoundEntry& e, LPWIN32_FIND_DATA data) {
     std::memset(data, 0, sizeof *data);
-    data->dwFileAttributes = AttributesFromStat(e.st);
+    data->dwFileAttributes = AttributesFromStat(e.st, e.hostName);
     data->ftCreationTime = FileTimeFromTimespec(e.st.st_ctim);
     data->ftLastAccessTime = FileTimeFromTimespec(e.st.st_atim);
     data->ftLastWriteTime = FileTimeFromTimespec(e.st.st_mtim);
@@ -119,7 +120,7 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) {
         std::string name = AnsiFromUtf8(e->d_name);
         bool dots = name == "." || name == "..";
         if ((dots && atRoot) || name.size() >= MAX_PATH || !patternMatches(mask, name)) continue;
-        FoundEntry found{name, {}};
+        FoundEntry found{name, e->d_name, {}};
         std::string host = folderHost + (folderHost.back() == '/' ? "" : "/") + e->d_name;
         if (stat(host.c_str(), &found.st) != 0) continue; // a dangling link names nothing
         search->entries.push_back(std::move(found));

@@ -240,6 +240,9 @@ TEST(KernelFiles, ReadOnlyAttributeGuardsTheFile) {
     EXPECT_TRUE(DeleteFile(path.c_str()));
     EXPECT_EQ(GetFileAttributes(path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    s.write(".hidden", "x");
+    EXPECT_EQ(GetFileAttributes((s / ".hidden").c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     EXPECT_EQ(GetFileAttributes((s / "no\\such").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }

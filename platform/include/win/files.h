@@ -8,7 +8,8 @@
 //
 // Read-only is the owner's write bit of the host file; the layer enforces it itself, so it holds
 // for every user, root included. Files report FILE_ATTRIBUTE_ARCHIVE (and READONLY); folders
-// FILE_ATTRIBUTE_DIRECTORY.
+// FILE_ATTRIBUTE_DIRECTORY; names starting with '.' are also FILE_ATTRIBUTE_HIDDEN, as the host
+// hides them. SetFileAttributes changes only READONLY.
 //
 // File and search handles come from the handle table; CloseHandle closes either kind. An HFILE of
 // the _lopen family is the same handle's value as an int.
