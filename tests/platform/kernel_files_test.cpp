@@ -373,6 +373,11 @@ TEST(KernelFiles, ForcedFreeSpaceReportsAndFillsUp) {
     EXPECT_FALSE(CopyFile((s / "big.bin").c_str(), (s / "copy.bin").c_str(), TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
     EXPECT_FALSE(fs::exists(s.host + "/copy.bin"));
+    SetFolderFreeSpace("/", 1024); // the whole of drive C:, which the program asks about
+    ASSERT_TRUE(GetDiskFreeSpace("C:\\", &spc, &bps, &freeClusters, &totalClusters));
+    EXPECT_EQ(spc * bps * freeClusters, 1024u);
+    ASSERT_TRUE(GetDiskFreeSpaceEx((s / "sub").c_str(), &freeToCaller, nullptr, nullptr));
+    EXPECT_EQ(freeToCaller.QuadPart, 96u); // the deeper folder keeps its own, less what was written
     ClearFolderFreeSpace();
 
     ASSERT_TRUE(GetDiskFreeSpace("C:\\", &spc, &bps, &freeClusters, &totalClusters));
