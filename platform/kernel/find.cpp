@@ -62,7 +62,8 @@ bool patternMatches(const std::string& pattern, const std::string& name) {
     return false;
 }
 
-bool upperLess(const std::string& a, const std::string& b) {
+// "." and ".." first, then names in lstrcmpi order.
+bool listedBefore(const std::string& a, const std::string& b) {
     if (a == "." || b == ".") return a == "." && b != ".";
     if (a == ".." || b == "..") return a == ".." && b != "..";
     return lstrcmpi(a.c_str(), b.c_str()) < 0;
@@ -127,7 +128,7 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) {
     }
     closedir(d);
     std::sort(search->entries.begin(), search->entries.end(),
-              [](const FoundEntry& a, const FoundEntry& b) { return upperLess(a.name, b.name); });
+              [](const FoundEntry& a, const FoundEntry& b) { return listedBefore(a.name, b.name); });
     if (search->entries.empty()) {
         delete search;
         SetLastError(ERROR_FILE_NOT_FOUND);
