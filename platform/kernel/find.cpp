@@ -28,8 +28,9 @@ struct SearchRecord {
     size_t next = 0;
 };
 
-// '*' any run, '?' any one character; both compared without regard to case. Greedy with one
-// backtrack point, so that a pattern of many stars stays linear in the name.
+// '*' any run, '?' any one character, or none before a '.' or at the end of the name, as DOS
+// matched; compared without regard to case. Greedy with one backtrack point, so that a pattern
+// of many stars stays linear in the name.
 bool globMatch(const char* p, const char* n) {
     const char* star = nullptr;
     const char* resume = nullptr;
@@ -37,6 +38,8 @@ bool globMatch(const char* p, const char* n) {
         if (*p == '*') {
             star = p++;
             resume = n;
+        } else if (*p == '?' && *n == '.') {
+            ++p;
         } else if (*p && (*p == '?' || AnsiUpper(*p) == AnsiUpper(*n))) {
             ++p, ++n;
         } else if (star) {
@@ -46,7 +49,7 @@ bool globMatch(const char* p, const char* n) {
             return false;
         }
     }
-    while (*p == '*') ++p;
+    while (*p == '*' || *p == '?') ++p;
     return !*p;
 }
 

@@ -260,6 +260,8 @@ TEST(KernelFiles, FindMatchesWildcardsAsWindowsAndListsDots) {
         {"*", {".", "..", "a.txt", "B.TXT", "c.bmp", "noext", "long.name.txt", "Sub"}},
         {"*.TXT", {"a.txt", "B.TXT", "long.name.txt"}},
         {"?.bmp", {"c.bmp"}},
+        {"c?.bmp", {"c.bmp"}},
+        {"NOEX??", {"noext"}},
         {"NOEXT.*", {"noext"}},
         {"l*e*.t?t", {"long.name.txt"}},
         {"sub", {"Sub"}},
