@@ -130,8 +130,9 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) {
         search->entries.push_back(std::move(found));
     }
     closedir(d);
-    std::sort(search->entries.begin(), search->entries.end(),
-              [](const FoundEntry& a, const FoundEntry& b) { return listedBefore(a.name, b.name); });
+    std::sort(
+        search->entries.begin(), search->entries.end(),
+        [](const FoundEntry& a, const FoundEntry& b) { return listedBefore(a.name, b.name); });
     if (search->entries.empty()) {
         delete search;
         SetLastError(ERROR_FILE_NOT_FOUND);
