@@ -208,4 +208,36 @@ TEST(GdiDraw, WidePensAreRoundAndHatchesUseTheBackgroundMode) {
     DeleteObject(hatch);
 }
 
+TEST(GdiDraw, IconsCombineTheirMaskAndColourWithTheBackground) {
+    // Three columns: mask 0 and white (paint), mask 1 and black (keep), mask 1 and white (invert).
+    const BYTE andPlane[2] = {0x60, 0};
+    const BYTE xorPlane[2] = {0xA0, 0};
+    HICON icon = CreateCursor(nullptr, 0, 0, 3, 1, andPlane, xorPlane);
+    ASSERT_NE(icon, nullptr);
+    MemoryCanvas canvas(6, 2, 24);
+    canvas.Clear(kBack);
+    EXPECT_TRUE(DrawIcon(canvas.dc, 2, 1, icon));
+    EXPECT_EQ(GetPixel(canvas.dc, 2, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 1), kBack);
+    EXPECT_EQ(GetPixel(canvas.dc, 4, 1), RGB(0xED, 0xCB, 0xA9));
+    EXPECT_EQ(GetPixel(canvas.dc, 2, 0), kBack);
+    EXPECT_FALSE(DrawIcon(canvas.dc, 0, 0, nullptr));
+    DestroyCursor(icon);
+}
+
+TEST(GdiDraw, ViewportAndWindowOriginsMoveLogicalCoordinates) {
+    MemoryCanvas canvas(10, 10, 24);
+    canvas.Clear(kBack);
+    SetViewportOrgEx(canvas.dc, 5, 4, nullptr);
+    SetWindowOrgEx(canvas.dc, 1, 1, nullptr);
+    SetPixel(canvas.dc, 1, 1, RGB(1, 2, 3));
+    POINT p{1, 1};
+    LPtoDP(canvas.dc, &p, 1);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 4);
+    SetViewportOrgEx(canvas.dc, 0, 0, nullptr);
+    SetWindowOrgEx(canvas.dc, 0, 0, nullptr);
+    EXPECT_EQ(GetPixel(canvas.dc, 5, 4), RGB(1, 2, 3));
+}
+
 } // namespace

@@ -524,6 +524,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);
 BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data);
+// Draws a cursor or icon image with its top-left corner at (x, y).
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // ---- regions and clipping ----
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
