@@ -375,9 +375,10 @@ int SetDIBitsToDevice(HDC handle, int xDest, int yDest, DWORD width, DWORD heigh
     job.width = w;
     job.height = h;
     job.source = &band;
-    job.xSrc = xSrc;
+    job.xSrc = ClampCoordinate(xSrc);
     // Bottom-up: ySrc counts from the bottom; the band holds scans from startScan upward.
-    job.ySrc = layout.bottomUp ? int(startScan) + count - ySrc - h : ySrc - int(startScan);
+    job.ySrc = ClampCoordinate(layout.bottomUp ? int64_t(startScan) + count - ySrc - h
+                                               : int64_t(ySrc) - startScan);
     job.srcWidth = w;
     job.srcHeight = h;
     job.map = DibSourceMap(band, layout, usage, dc, *to);
@@ -395,7 +396,7 @@ int StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeigh
     if (RopUsesSource(table) && !bits) return 0;
     Surface* to = DcSurface(*dc);
     if (!to) return 0;
-    int lines = std::abs(srcHeight);
+    int lines = int(std::min<int64_t>(std::abs(int64_t(srcHeight)), INT32_MAX));
     if (!DcPrepare(*dc)) return lines;
     std::vector<uint8_t> decoded;
     Surface dib = DibSurface(layout, DibRows(layout, bits, decoded), layout.height);
@@ -406,17 +407,17 @@ int StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeigh
     POINT p = DcToSurface(*dc, xDest, yDest);
     job.x = p.x;
     job.y = p.y;
-    job.width = destWidth;
-    job.height = destHeight;
+    SIZE extent = DcExtentToSurface(*dc, xDest, yDest, destWidth, destHeight);
+    job.width = extent.cx;
+    job.height = extent.cy;
     job.table = table;
     job.stretchMode = dc->state.stretchMode;
     if (RopUsesSource(table)) {
         job.source = &dib;
-        job.xSrc = xSrc;
+        job.xSrc = ClampCoordinate(xSrc);
         // Bottom-up: ySrc counts from the bottom row; a negative height mirrors from there.
-        job.ySrc = !layout.bottomUp ? ySrc
-                   : srcHeight >= 0 ? layout.height - ySrc - srcHeight
-                                    : layout.height - ySrc - srcHeight - 2;
+        int64_t fromBottom = int64_t(layout.height) - ySrc - srcHeight - (srcHeight < 0 ? 2 : 0);
+        job.ySrc = ClampCoordinate(layout.bottomUp ? fromBottom : ySrc);
         job.srcWidth = srcWidth;
         job.srcHeight = srcHeight;
         job.map = DibSourceMap(dib, layout, usage, dc, *to);

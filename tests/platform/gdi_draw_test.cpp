@@ -225,6 +225,32 @@ TEST(GdiDraw, IconsCombineTheirMaskAndColourWithTheBackground) {
     DestroyCursor(icon);
 }
 
+TEST(GdiDraw, HugeCoordinatesAreClippedNotWalked) {
+    MemoryCanvas canvas(16, 16, 24);
+    canvas.Clear(kBack);
+    const int big = 2000000000;
+    MoveToEx(canvas.dc, -big, 8, nullptr);
+    EXPECT_TRUE(LineTo(canvas.dc, big, 8));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 8), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 7), kBack);
+    HPEN wide = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(canvas.dc, wide);
+    MoveToEx(canvas.dc, 4, -big, nullptr);
+    LineTo(canvas.dc, 4, big);
+    EXPECT_EQ(GetPixel(canvas.dc, 5, 2), RGB(255, 0, 0));
+    SelectObject(canvas.dc, oldPen);
+    DeleteObject(wide);
+    EXPECT_TRUE(Ellipse(canvas.dc, -big, -big, big, big));
+    EXPECT_EQ(GetPixel(canvas.dc, 10, 10), RGB(255, 255, 255)); // inside the white-filled ellipse
+    RECT all{-big, -big, big, big};
+    EXPECT_EQ(FillRect(canvas.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 1);
+    EXPECT_EQ(GetPixel(canvas.dc, 15, 15), RGB(0, 0, 0));
+    EXPECT_TRUE(PatBlt(canvas.dc, -big, -big, 2147483647, 2147483647, WHITENESS));
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(255, 255, 255));
+    EXPECT_TRUE(Rectangle(canvas.dc, -big, -big, big, big));
+    EXPECT_TRUE(RoundRect(canvas.dc, -big, -big, big, big, big, big));
+}
+
 TEST(GdiDraw, ViewportAndWindowOriginsMoveLogicalCoordinates) {
     MemoryCanvas canvas(10, 10, 24);
     canvas.Clear(kBack);
