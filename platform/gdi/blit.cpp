@@ -77,9 +77,12 @@ SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surf
         uint32_t key = DcColorValue(source, from, source.state.bkColor);
         SourceMap map;
         if (from.bitsPerPixel <= 8) {
+            // Indices are compared by colour: a palette may hold the key's colour in two slots.
+            uint32_t keyRgb = SurfaceRgbOfValue(from, key);
             map.kind = SourceMap::Lookup;
             map.lookup.resize(size_t(1) << from.bitsPerPixel);
-            for (size_t i = 0; i < map.lookup.size(); ++i) map.lookup[i] = i == key ? 1 : 0;
+            for (size_t i = 0; i < map.lookup.size(); ++i)
+                map.lookup[i] = SurfaceRgbOfValue(from, uint32_t(i)) == keyRgb ? 1 : 0;
         } else {
             map.kind = SourceMap::ToMonoByKey;
             map.key = key;
