@@ -1,0 +1,3 @@
+#include "core/decimal.h"
+
+char DecimalSeparator() { return '.'; }
