@@ -1,6 +1,9 @@
 // Helpers of the kernel's file calls and the forced free space of the test hook.
 #include "host_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -137,6 +140,80 @@ bool ConsumeForcedFreeSpace(const std::string& hostPath, ULONGLONG bytes) {
     if (it == f.byFolder.end()) return true;
     if (bytes > it->second) return false;
     it->second -= bytes;
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes) {
+    struct stat old;
+    bool existed = stat(hostPath.c_str(), &old) == 0;
+    ULONGLONG growth = existed && static_cast<ULONGLONG>(old.st_size) >= bytes.size()
+                           ? 0
+                           : bytes.size() - (existed ? static_cast<ULONGLONG>(old.st_size) : 0);
+    if (!ConsumeForcedFreeSpace(hostPath, growth)) {
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+    }
+    std::string folder = parentOf(hostPath);
+    std::string name = hostPath.substr(hostPath.find_last_of('/') + 1);
+    std::string temporary = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) return FailFromErrno(hostPath);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    bool ok = true;
+    while (ok && left) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = FailFromErrno(hostPath);
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (ok && fsync(fd) != 0) ok = FailFromErrno(hostPath);
+    if (ok) fchmod(fd, existed ? (old.st_mode & 07777) : 0644);
+    if (close(fd) != 0 && ok) ok = FailFromErrno(hostPath);
+    if (ok && rename(temporary.c_str(), hostPath.c_str()) != 0) ok = FailFromErrno(hostPath);
+    if (!ok) unlink(temporary.c_str());
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& hostPath, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FailFromErrno(hostPath);
+    struct stat st;
+    DWORD refusal = NO_ERROR;
+    if (fstat(fd, &st) != 0)
+        refusal = ERROR_READ_FAULT;
+    else if (!S_ISREG(st.st_mode))
+        refusal = ERROR_ACCESS_DENIED;
+    else if (static_cast<size_t>(st.st_size) > maxBytes)
+        refusal = ERROR_INVALID_DATA;
+    if (refusal != NO_ERROR) {
+        close(fd);
+        SetLastError(refusal);
+        return false;
+    }
+    char buffer[1 << 14];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            SetLastError(ERROR_READ_FAULT);
+            return false;
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) { // grew while being read
+            close(fd);
+            SetLastError(ERROR_INVALID_DATA);
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
     return true;
 }
 

@@ -42,4 +42,13 @@ bool ForcedFreeSpace(const std::string& hostPath, ULONGLONG& freeBytes);
 // Takes bytes from the forced space of hostPath; false (nothing taken) when they do not fit.
 bool ConsumeForcedFreeSpace(const std::string& hostPath, ULONGLONG bytes);
 
+// Replaces the host file with bytes through a temporary file in the same folder and a rename, so
+// that a reader sees the old or the new file, never a part. Keeps the old file's permissions.
+// False (last error set, old file untouched) on any failure.
+bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes);
+
+// Reads a whole host file of at most maxBytes; false when it is missing, unreadable or larger
+// (last error ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED or ERROR_INVALID_DATA).
+bool ReadWholeFile(const std::string& hostPath, size_t maxBytes, std::string& bytes);
+
 } // namespace winlayer
