@@ -28,6 +28,9 @@ public:
     CfgListWriter(char* out, size_t size) : out_(out), size_(out ? size : 0) {
         if (size_) out_[0] = 0;
     }
+    // Whether an entry of length characters (or, for Room, any entry at all) still fits.
+    bool Fits(size_t length) const { return used_ + length + 2 <= size_; }
+    bool Room() const { return Fits(0); }
     // Adds text whole; false (nothing added) when it does not fit.
     bool Add(const char* text);
     // Adds text cut to the room left; false when not even an empty entry fits.
