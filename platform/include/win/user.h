@@ -389,11 +389,10 @@ typedef PAINTSTRUCT* LPPAINTSTRUCT;
 #define SW_INVALIDATE 0x0002
 #define SW_ERASE 0x0004
 
-// A null window invalidates every window.
+// A null window invalidates every window. A region is taken by its bounding box.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
-BOOL ValidateRgn(HWND window, HRGN region);
 BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags);
 BOOL UpdateWindow(HWND window);
 BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase);

@@ -6,6 +6,8 @@
 // to windows when a message is retrieved, as Windows does.
 #pragma once
 
+#include <string>
+
 #include "win/types.h"
 
 namespace winlayer {
@@ -15,10 +17,12 @@ enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 void InputMouseMove(int screenX, int screenY);
 void InputMouseButton(MouseButton button, bool down, int screenX, int screenY);
 void InputMouseWheel(int delta, int screenX, int screenY);
-// A key by virtual-key code, with its scan code and extended flag for lParam.
+// A key by virtual-key code (VK_SHIFT, VK_CONTROL, VK_MENU for either side).
 void InputKey(UINT virtualKey, bool down);
 // A character typed that no key translates to (Windows-1252); becomes a WM_CHAR to the focus.
 void InputChar(BYTE ansiChar);
+// The key (and whether Shift is needed) that types a character on the layout; false for none.
+bool InputKeyForCharacter(BYTE ansiChar, UINT& virtualKey, bool& shift);
 // The application gained or lost the input focus (SDL window focus; headless by the test).
 void InputSetApplicationActive(bool active);
 bool InputApplicationActive();
@@ -49,6 +53,12 @@ bool BackendIsHeadless();
 void BackendPump();
 
 const Backend& HeadlessBackend();
+// Headless records: a message box answered by the test's policy (true when the headless back
+// end is active and took the box), beeps and the wallpaper.
+bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int& result);
+void HeadlessRecordBeep(UINT type);
+void HeadlessRecordWallpaper(const std::string& file);
+
 const Backend& SdlBackend();
 
 } // namespace winlayer
