@@ -4,11 +4,14 @@
 #include <string>
 
 #include "core/decimal.h"
+#include "win/win32.h"
 
 namespace {
 
 struct UnitState {
     int unit = kUnitInches;
+    int dpi = 1000;
+    int (*pictureDpi)() = nullptr;
 };
 
 UnitState& Units() {
@@ -53,3 +56,31 @@ char* UiFormatDecimal(double value, char* text, size_t size, int n) {
     text[length] = 0;
     return text;
 }
+
+char* UiFormatMeasure(Fixed length, char* text) {
+    if (Units().unit == kUnitMillimetres)
+        return UiFormatDecimal(length / 65536.0 * 25.4, text, 24, 2);
+    return FixFormat(length, text, 3);
+}
+
+void UiSetItemMeasure(HWND dialog, int item, Fixed length, int plain) {
+    char text[32];
+    if (plain) FixFormat(length, text, -1);
+    else UiFormatMeasure(length, text);
+    SetWindowText(GetDlgItem(dialog, item), text);
+}
+
+int UiSetUnitResolution(int dpi) {
+    UnitState& s = Units();
+    int previous = s.dpi;
+    if (dpi == 0) {
+        int picture = s.pictureDpi ? s.pictureDpi() : 0;
+        dpi = picture > 0 ? picture : 1000;
+    }
+    s.dpi = dpi;
+    return previous;
+}
+
+int UiUnitResolution() { return Units().dpi; }
+
+void UiSetPictureResolutionSource(int (*pictureDpi)()) { Units().pictureDpi = pictureDpi; }
