@@ -18,6 +18,10 @@ BOOL CALLBACK visitName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR) {
         volatile uint8_t sum = 0;
         for (DWORD i = 0; p && i < size; ++i) sum = static_cast<uint8_t>(sum + p[i]);
     }
+    if (type == RT_MENU) DestroyMenu(LoadMenu(module, name));
+    if (type == RT_ACCELERATOR) DestroyAcceleratorTable(LoadAccelerators(module, name));
+    if (type == RT_GROUP_CURSOR) LoadCursor(module, name);
+    if (type == RT_GROUP_ICON) LoadIcon(module, name);
     if (type == RT_STRING && IS_INTRESOURCE(name)) {
         char text[64];
         UINT first = (LOWORD(name) - 1u) * 16;

@@ -71,3 +71,45 @@ BOOL EnumResourceNames(HMODULE module, LPCSTR type, ENUMRESNAMEPROC proc, LONG_P
 // characters and a NUL. Returns the characters copied; a missing string gives 0 and an empty
 // buffer.
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+// ---- cursors and icons ----
+// From a module's RT_GROUP_CURSOR / RT_GROUP_ICON resources (the image nearest 32 x 32, the
+// deepest colours first), or with a null instance the system's own (IDC_*, IDI_*). Loading
+// the same resource again gives the same handle; such shared handles live as long as their
+// module, and DestroyCursor leaves them.
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_UPARROW MAKEINTRESOURCE(32516)
+#define IDC_SIZE MAKEINTRESOURCE(32640)
+#define IDC_ICON MAKEINTRESOURCE(32641)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
+#define IDC_SIZEWE MAKEINTRESOURCE(32644)
+#define IDC_SIZENS MAKEINTRESOURCE(32645)
+#define IDC_SIZEALL MAKEINTRESOURCE(32646)
+#define IDC_NO MAKEINTRESOURCE(32648)
+#define IDC_HAND MAKEINTRESOURCE(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCE(32650)
+
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+#define IDI_HAND MAKEINTRESOURCE(32513)
+#define IDI_QUESTION MAKEINTRESOURCE(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
+#define IDI_ASTERISK MAKEINTRESOURCE(32516)
+#define IDI_WINLOGO MAKEINTRESOURCE(32517)
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ERROR IDI_HAND
+#define IDI_INFORMATION IDI_ASTERISK
+
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+// A monochrome cursor from AND and XOR planes of rows padded to 16 bits, as Windows takes them.
+HCURSOR CreateCursor(HINSTANCE instance, int xHotspot, int yHotspot, int width, int height,
+                     const void* andPlane, const void* xorPlane);
+BOOL DestroyCursor(HCURSOR cursor);
+// A private copy, which DestroyIcon destroys.
+HICON CopyIcon(HICON icon);
+BOOL DestroyIcon(HICON icon);
+#define CopyCursor(c) ((HCURSOR)CopyIcon((HICON)(c)))
