@@ -56,3 +56,4 @@
 // Strings: font faces of the rooms' captions.
 #define IDS_FACE_BOLD_ITALIC 26052
 #define IDS_FACE_BOLD 26053
+#define IDS_SAVER_MODULE 26066
