@@ -41,14 +41,18 @@ BusyState& Busy() {
     return state;
 }
 
-int StoredLevels() { return Busy().depth < kStoredLevels ? Busy().depth : kStoredLevels; }
+int StoredLevels() {
+    return Busy().depth < kStoredLevels ? Busy().depth : kStoredLevels;
+}
 
 bool CursorsAllowed() {
     BusyState& s = Busy();
     return s.enabled && (!s.hooks.appActive || s.hooks.appActive());
 }
 
-HCURSOR ProgramCursor(int id) { return LoadCursor(ResProgramModule(), MAKEINTRESOURCE(id)); }
+HCURSOR ProgramCursor(int id) {
+    return LoadCursor(ResProgramModule(), MAKEINTRESOURCE(id));
+}
 
 // The current step's start and end as fractions of the whole run, from every stored level.
 void RecomputeSpan() {
@@ -85,9 +89,13 @@ void DropQueuedClicks() {
 
 } // namespace
 
-void BusySetHooks(const BusyHooks& hooks) { Busy().hooks = hooks; }
+void BusySetHooks(const BusyHooks& hooks) {
+    Busy().hooks = hooks;
+}
 
-int BusyDepth() { return Busy().depth; }
+int BusyDepth() {
+    return Busy().depth;
+}
 
 void BusyNextStep(int n, int label) {
     BusyState& s = Busy();
@@ -219,4 +227,6 @@ void UiSetPictureCursor(int id) {
     if (GetCapture() == window || inside) SetCursor(cursor);
 }
 
-HCURSOR UiPictureCursor() { return Busy().pictureCursor; }
+HCURSOR UiPictureCursor() {
+    return Busy().pictureCursor;
+}

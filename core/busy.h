@@ -8,7 +8,7 @@
 
 // Calls into the layers above, registered at start-up; any may be null.
 struct BusyHooks {
-    int (*appActive)();   // 1 while the program is the active application
+    int (*appActive)(); // 1 while the program is the active application
     int (*saverStep)(int frame);
     void (*soundPump)();
     // The current picture window (null when none) and its view rectangle in client coordinates.

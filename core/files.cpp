@@ -110,9 +110,13 @@ int FileCheckExists(const char* path) {
     return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
 }
 
-BOOL FileDelete(const char* path) { return DeleteFile(path); }
+BOOL FileDelete(const char* path) {
+    return DeleteFile(path);
+}
 
-BOOL FileMove(const char* from, const char* to) { return MoveFile(from, to); }
+BOOL FileMove(const char* from, const char* to) {
+    return MoveFile(from, to);
+}
 
 int FileGetAttrBits(const char* path, int* bits) {
     DWORD attributes = path ? GetFileAttributes(path) : INVALID_FILE_ATTRIBUTES;

@@ -19,14 +19,14 @@ inline constexpr int kAttrVolumeLabel = 0x40; // a search mask only
 
 // The state of one directory search.
 struct FindRecord {
-    char name[MAX_PATH];    // the entry's name, or the volume's label
-    int32_t attributes;     // attribute bits (above)
+    char name[MAX_PATH]; // the entry's name, or the volume's label
+    int32_t attributes;  // attribute bits (above)
     uint32_t sizeHigh;
     uint32_t sizeLow;
     uint32_t lastWriteLow;
     uint32_t lastWriteHigh;
-    HANDLE search;          // INVALID_HANDLE_VALUE for a volume-label search or none
-    int32_t mask;           // attribute bits an entry must match
+    HANDLE search; // INVALID_HANDLE_VALUE for a volume-label search or none
+    int32_t mask;  // attribute bits an entry must match
 };
 
 // source path, target path, the caller's value, index of the entry -> 0 to stop the walk.
@@ -53,7 +53,9 @@ int FileMatchAttr(DWORD systemAttributes, int mask);
 int FileDiskSpace(const char* path, uint64_t* total, uint64_t* free);
 // Free bytes of the drive of path, 0 on failure.
 uint64_t FileFreeSpace(const char* path);
-inline uint64_t AppFreeDiskSpace(const char* path) { return FileFreeSpace(path); }
+inline uint64_t AppFreeDiskSpace(const char* path) {
+    return FileFreeSpace(path);
+}
 // Replaces path by a new unique name in its folder, made and created empty by the system with the
 // file's name as prefix; NULL on failure (path is then unchanged).
 char* FileTempName(char* path, size_t size);

@@ -17,7 +17,9 @@ int CopyIfFits(char* out, size_t size, const std::string& text) {
     return 1;
 }
 
-bool IsPartEnd(char c) { return c == '\\' || c == 0; }
+bool IsPartEnd(char c) {
+    return c == '\\' || c == 0;
+}
 
 // Drops "." parts together with the "\" that follows them.
 std::string WithoutDotParts(const std::string& path) {
@@ -92,8 +94,10 @@ const char* PathFindExtension(const char* path) {
     const char* dot = nullptr;
     const char* p = path;
     for (; *p; p = CharNext(p)) {
-        if (*p == '\\') dot = nullptr;
-        else if (*p == '.') dot = p;
+        if (*p == '\\')
+            dot = nullptr;
+        else if (*p == '.')
+            dot = p;
     }
     return dot ? dot : p;
 }

@@ -14,7 +14,9 @@ int PathLastChar(const char* s);
 // The character after the last "\" or ":", or the whole path.
 char* PathFileName(char* path);
 const char* PathFileName(const char* path);
-inline const char* PathFileNameOf(const char* path) { return PathFileName(path); }
+inline const char* PathFileNameOf(const char* path) {
+    return PathFileName(path);
+}
 // Cuts the file name off, keeping the trailing "\" (or ":").
 char* PathStripFileName(char* path);
 // The last "." after the last "\", or the end of the string.

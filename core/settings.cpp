@@ -30,7 +30,9 @@ const CfgBackEnd& BackEnd() {
 
 } // namespace
 
-void CfgUseProfileFile(int on) { Store().backEnd = on ? 1 : 0; }
+void CfgUseProfileFile(int on) {
+    Store().backEnd = on ? 1 : 0;
+}
 
 int CfgUsesProfileFile() {
     StoreState& s = Store();
@@ -91,7 +93,8 @@ HKEY CfgOpenKey(const char* section, int create) {
     LONG result;
     if (create) {
         DWORD disposition = 0;
-        result = RegCreateKeyEx(HKEY_LOCAL_MACHINE, path, 0, const_cast<char*>("Application Global Data"),
+        result = RegCreateKeyEx(HKEY_LOCAL_MACHINE, path, 0,
+                                const_cast<char*>("Application Global Data"),
                                 REG_OPTION_NON_VOLATILE, 0x2001F, nullptr, &key, &disposition);
     } else {
         result = RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key);
@@ -146,22 +149,30 @@ int CfgDeleteValue(const char* section, const char* name) {
     return BackEnd().deleteValue(section, name);
 }
 
-int CfgDeleteSection(const char* section) { return BackEnd().deleteSection(section); }
+int CfgDeleteSection(const char* section) {
+    return BackEnd().deleteSection(section);
+}
 
-void CfgBindArtistName(const char* name) { Store().artistName = name; }
+void CfgBindArtistName(const char* name) {
+    Store().artistName = name;
+}
 
 const char* CfgBoundArtistName() {
     const char* name = Store().artistName;
     return name ? name : "";
 }
 
-int CfgGetInt(const char* name, int fallback) { return CfgGetSectionInt(nullptr, name, fallback); }
+int CfgGetInt(const char* name, int fallback) {
+    return CfgGetSectionInt(nullptr, name, fallback);
+}
 
 int CfgGetString(const char* name, const char* fallback, char* out, size_t size) {
     return CfgGetSectionString(nullptr, name, fallback, out, size);
 }
 
-int CfgSetInt(const char* name, int value) { return CfgSetSectionInt(nullptr, name, value, 0); }
+int CfgSetInt(const char* name, int value) {
+    return CfgSetSectionInt(nullptr, name, value, 0);
+}
 
 int CfgSetString(const char* name, const char* value) {
     return CfgSetSectionString(nullptr, name, value);
@@ -182,7 +193,9 @@ bool CfgListWriter::Put(const char* text, size_t length) {
     return true;
 }
 
-bool CfgListWriter::Add(const char* text) { return size_ && Put(text, std::strlen(text)); }
+bool CfgListWriter::Add(const char* text) {
+    return size_ && Put(text, std::strlen(text));
+}
 
 bool CfgListWriter::AddTruncated(const char* text) {
     if (!Room()) return false;

@@ -24,9 +24,13 @@ int ClampMinutes(int minutes) {
 
 } // namespace
 
-UserOptions& CfgOptions() { return Options().options; }
+UserOptions& CfgOptions() {
+    return Options().options;
+}
 
-void CfgSetIdleTimeHook(void (*setIdleTime)(DWORD)) { Options().setIdleTime = setIdleTime; }
+void CfgSetIdleTimeHook(void (*setIdleTime)(DWORD)) {
+    Options().setIdleTime = setIdleTime;
+}
 
 void CfgLoadOptions(int early) {
     SharedSettings& shared = CfgShared();
@@ -58,4 +62,6 @@ void CfgSaveOptions() {
     CfgSetInt(CfgValueName("Control.iScrnSaverTime"), ClampMinutes(o.screenSaverMinutes));
 }
 
-void CfgSetBrushSize(int size) { CfgShared().tools.brushValues[2] = size; }
+void CfgSetBrushSize(int size) {
+    CfgShared().tools.brushValues[2] = size;
+}

@@ -51,8 +51,7 @@ int CopyText(const std::string& text, char* out, size_t size) {
 int GetInt(const char* section, const char* name, int fallback) {
     std::string mapped;
     if (!Mapped(section, mapped)) return fallback;
-    return static_cast<int>(
-        GetPrivateProfileInt(mapped.c_str(), name, fallback, kCfgProfileFile));
+    return static_cast<int>(GetPrivateProfileInt(mapped.c_str(), name, fallback, kCfgProfileFile));
 }
 
 int GetString(const char* section, const char* name, const char* fallback, char* out, size_t size) {
@@ -63,8 +62,8 @@ int GetString(const char* section, const char* name, const char* fallback, char*
                                                     kCfgProfileFile));
 }
 
-int GetValueAt(const char* section, int index, const char* fallback, char* nameOut,
-               char* dataOut, size_t size) {
+int GetValueAt(const char* section, int index, const char* fallback, char* nameOut, char* dataOut,
+               size_t size) {
     std::string mapped, name, data;
     if (Mapped(section, mapped) && index >= 0) {
         std::vector<std::string> names = ValueNames(mapped);
@@ -130,7 +129,9 @@ int EmptySection(const char* section) {
     return 1;
 }
 
-int DeleteSection(const char* section) { return EmptySection(section); }
+int DeleteSection(const char* section) {
+    return EmptySection(section);
+}
 
 } // namespace
 
@@ -156,6 +157,6 @@ int CfgIniClearSection(const char* section) {
     return 0;
 }
 
-const CfgBackEnd kCfgProfileBackEnd = {GetInt,       GetString,       GetValueAt, EnumValues,
+const CfgBackEnd kCfgProfileBackEnd = {GetInt,          GetString,    GetValueAt, EnumValues,
                                        EnumSubsections, SetInt,       SetString,  DeleteValue,
-                                       EmptySection, DeleteSection};
+                                       EmptySection,    DeleteSection};

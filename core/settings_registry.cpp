@@ -85,7 +85,8 @@ int GetInt(const char* section, const char* name, int fallback) {
         return static_cast<int>(value);
     }
     int value = fallback;
-    if (type == REG_SZ && ParseInt(TextOf(std::vector<BYTE>(data, data + size)), value)) return value;
+    if (type == REG_SZ && ParseInt(TextOf(std::vector<BYTE>(data, data + size)), value))
+        return value;
     return fallback;
 }
 
@@ -116,8 +117,8 @@ int GetString(const char* section, const char* name, const char* fallback, char*
     return CopyText(found ? text : std::string(fallback ? fallback : ""), out, size);
 }
 
-int GetValueAt(const char* section, int index, const char* fallback, char* nameOut,
-               char* dataOut, size_t size) {
+int GetValueAt(const char* section, int index, const char* fallback, char* nameOut, char* dataOut,
+               size_t size) {
     ValueEntry entry;
     bool found = false;
     {
@@ -183,8 +184,8 @@ int SetString(const char* section, const char* name, const char* value) {
 HKEY OpenForChange(const char* section) {
     const char* mapped = CfgMapSection(section);
     HKEY key = nullptr;
-    if (!mapped ||
-        RegOpenKeyEx(HKEY_LOCAL_MACHINE, mapped, 0, KEY_READ | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    if (!mapped || RegOpenKeyEx(HKEY_LOCAL_MACHINE, mapped, 0, KEY_READ | KEY_SET_VALUE, &key) !=
+                       ERROR_SUCCESS)
         return nullptr;
     return key;
 }
@@ -223,6 +224,6 @@ int DeleteSection(const char* section) {
 
 } // namespace
 
-const CfgBackEnd kCfgRegistryBackEnd = {GetInt,       GetString,       GetValueAt, EnumValues,
+const CfgBackEnd kCfgRegistryBackEnd = {GetInt,          GetString,    GetValueAt, EnumValues,
                                         EnumSubsections, SetInt,       SetString,  DeleteValue,
-                                        EmptySection, DeleteSection};
+                                        EmptySection,    DeleteSection};

@@ -21,7 +21,7 @@ struct DocumentSettings {
     int32_t newViewField;        // given to new picture windows
     int32_t zoomState;           // read by the fit-zoom command
     int32_t newWidth, newHeight, newDpi, newPixelType;
-    int32_t commandSwitch;       // read by the command handler and the clipboard renderer
+    int32_t commandSwitch; // read by the command handler and the clipboard renderer
     int32_t quantizer[3];
 };
 

@@ -18,11 +18,17 @@ StringState& Strings() {
 
 } // namespace
 
-void ResSetProgramModule(HINSTANCE module) { Strings().program = module; }
+void ResSetProgramModule(HINSTANCE module) {
+    Strings().program = module;
+}
 
-HINSTANCE ResProgramModule() { return Strings().program; }
+HINSTANCE ResProgramModule() {
+    return Strings().program;
+}
 
-void ResUseProgramStrings() { Strings().strings = Strings().program; }
+void ResUseProgramStrings() {
+    Strings().strings = Strings().program;
+}
 
 HINSTANCE ResSetStringModule(HINSTANCE module) {
     HINSTANCE previous = Strings().strings;
@@ -30,7 +36,9 @@ HINSTANCE ResSetStringModule(HINSTANCE module) {
     return previous;
 }
 
-HINSTANCE ResStringModule() { return Strings().strings; }
+HINSTANCE ResStringModule() {
+    return Strings().strings;
+}
 
 int ResLoadString(UINT id, const char** text) {
     StringState& s = Strings();

@@ -5,7 +5,9 @@
 
 namespace {
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 } // namespace
 
@@ -40,7 +42,9 @@ const char* StrSkipBlanks(const char* s) {
     return s;
 }
 
-char* StrSkipBlanks(char* s) { return const_cast<char*>(StrSkipBlanks(static_cast<const char*>(s))); }
+char* StrSkipBlanks(char* s) {
+    return const_cast<char*>(StrSkipBlanks(static_cast<const char*>(s)));
+}
 
 char* StrTrimChar(char* s, char c) {
     if (!s) return nullptr;

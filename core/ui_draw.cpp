@@ -53,9 +53,13 @@ HBRUSH StockBrushOf(LONG_PTR value) {
 
 } // namespace
 
-void UiSetPatternBrush(HBRUSH brush) { Draw().pattern = brush; }
+void UiSetPatternBrush(HBRUSH brush) {
+    Draw().pattern = brush;
+}
 
-void UiSetActiveViewSource(HDC (*activeView)(InclusiveRect*)) { Draw().activeView = activeView; }
+void UiSetActiveViewSource(HDC (*activeView)(InclusiveRect*)) {
+    Draw().activeView = activeView;
+}
 
 void UiTextOut(HDC dc, int x, int y, const char* text, int length, COLORREF colour) {
     if (!dc || !text) return;
@@ -136,10 +140,12 @@ HBRUSH UiCtlColor(HDC dc, HWND dialog, HWND control, int type) {
     bool disabledList = type == kCtlListBox && control && !IsWindowEnabled(control);
     SetTextColor(dc, disabledList ? kLightGrey : kWhite);
     LONG_PTR brush = 0;
-    if (type == kCtlMessageBox || type == kCtlListBox) brush = COLOR_WINDOW + 1;
+    if (type == kCtlMessageBox || type == kCtlListBox)
+        brush = COLOR_WINDOW + 1;
     else if (type == kCtlOwnClass && control)
         brush = static_cast<LONG_PTR>(GetClassLongPtr(control, GCLP_HBRBACKGROUND));
-    if (!brush && dialog) brush = static_cast<LONG_PTR>(GetClassLongPtr(dialog, GCLP_HBRBACKGROUND));
+    if (!brush && dialog)
+        brush = static_cast<LONG_PTR>(GetClassLongPtr(dialog, GCLP_HBRBACKGROUND));
     if (!brush) brush = reinterpret_cast<LONG_PTR>(GetStockObject(WHITE_BRUSH));
     if (brush > 21) {
         LOGBRUSH info;

@@ -30,9 +30,13 @@ char TakeDigit(double& value, double p) {
 
 } // namespace
 
-int UiMeasureUnit() { return Units().unit; }
+int UiMeasureUnit() {
+    return Units().unit;
+}
 
-void UiSetMeasureUnit(int unit) { Units().unit = unit; }
+void UiSetMeasureUnit(int unit) {
+    Units().unit = unit;
+}
 
 char* UiFormatDecimal(double value, char* text, size_t size, int n) {
     if (!text || !size) return text;
@@ -65,8 +69,10 @@ char* UiFormatMeasure(Fixed length, char* text) {
 
 void UiSetItemMeasure(HWND dialog, int item, Fixed length, int plain) {
     char text[32];
-    if (plain) FixFormat(length, text, -1);
-    else UiFormatMeasure(length, text);
+    if (plain)
+        FixFormat(length, text, -1);
+    else
+        UiFormatMeasure(length, text);
     SetWindowText(GetDlgItem(dialog, item), text);
 }
 
@@ -81,6 +87,10 @@ int UiSetUnitResolution(int dpi) {
     return previous;
 }
 
-int UiUnitResolution() { return Units().dpi; }
+int UiUnitResolution() {
+    return Units().dpi;
+}
 
-void UiSetPictureResolutionSource(int (*pictureDpi)()) { Units().pictureDpi = pictureDpi; }
+void UiSetPictureResolutionSource(int (*pictureDpi)()) {
+    Units().pictureDpi = pictureDpi;
+}

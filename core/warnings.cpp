@@ -12,7 +12,7 @@ namespace {
 constexpr UINT kCaptionId = 30000;
 constexpr int kTextSize = 512;
 constexpr size_t kKeptRecords = 64;
-constexpr UINT kWarningFlags = MB_TASKMODAL | MB_ICONWARNING;           // 0x2030
+constexpr UINT kWarningFlags = MB_TASKMODAL | MB_ICONWARNING;              // 0x2030
 constexpr UINT kQuestionFlags = MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO; // 0x2024
 
 // The message of each image library error code, and whether it names the cache folder.
@@ -59,9 +59,13 @@ int ShowBox(UINT id, const char* text, UINT flags) {
 
 } // namespace
 
-void MsgBindCaption(const char* caption) { Warnings().caption = caption; }
+void MsgBindCaption(const char* caption) {
+    Warnings().caption = caption;
+}
 
-void MsgSetImageErrorSource(int (*lastError)()) { Warnings().lastImageError = lastError; }
+void MsgSetImageErrorSource(int (*lastError)()) {
+    Warnings().lastImageError = lastError;
+}
 
 int MsgWarning(UINT id, ...) {
     if (!Warnings().enabled) return 2;
@@ -111,6 +115,10 @@ void MsgImageError(UINT id) {
 
 void MsgStatus(UINT, ...) {}
 
-const std::vector<MsgRecord>& MsgShownBoxes() { return Warnings().shown; }
+const std::vector<MsgRecord>& MsgShownBoxes() {
+    return Warnings().shown;
+}
 
-void MsgClearShownBoxes() { Warnings().shown.clear(); }
+void MsgClearShownBoxes() {
+    Warnings().shown.clear();
+}

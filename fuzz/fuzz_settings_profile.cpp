@@ -45,7 +45,8 @@ void ReadSection(const char* section) {
         int count = CfgEnumValues(section, names.data(), data.data(), size);
         CfgEnumValues(section, nullptr, data.data(), size);
         CfgEnumSubsections(section, names.data(), size);
-        for (int i = 0; i <= count; ++i) CfgGetValueAt(section, i, "d", names.data(), data.data(), size);
+        for (int i = 0; i <= count; ++i)
+            CfgGetValueAt(section, i, "d", names.data(), data.data(), size);
     }
     std::vector<char> names(32766);
     CfgEnumValues(section, names.data(), nullptr, names.size());

@@ -10,7 +10,9 @@ namespace {
 constexpr UINT kUntitledId = 30003;
 
 // Colour grids whose hint is the swatch under the mouse rather than the grid itself.
-bool IsColourGrid(int id) { return (id >= 10270 && id <= 10276) || (id >= 10280 && id <= 10286); }
+bool IsColourGrid(int id) {
+    return (id >= 10270 && id <= 10276) || (id >= 10280 && id <= 10286);
+}
 
 } // namespace
 
@@ -32,7 +34,8 @@ int AppSetCursorHint(HWND window, LPARAM, int fallbackId) {
     int classExtra = static_cast<int>(GetClassLong(window, GCL_CBCLSEXTRA));
     if (classExtra == 1) return 0;
     HWND main = App().mainWindow;
-    if (main && GetWindowThreadProcessId(window, nullptr) != GetWindowThreadProcessId(main, nullptr))
+    if (main &&
+        GetWindowThreadProcessId(window, nullptr) != GetWindowThreadProcessId(main, nullptr))
         return 0;
     int id = 0;
     if (window != main) {

@@ -9,7 +9,9 @@
 
 namespace {
 
-int IsActive() { return App().active; }
+int IsActive() {
+    return App().active;
+}
 
 } // namespace
 
@@ -18,7 +20,9 @@ AppState& App() {
     return state;
 }
 
-int AppIsWin32s() { return App().platform == kPlatformWin32s; }
+int AppIsWin32s() {
+    return App().platform == kPlatformWin32s;
+}
 
 AppPlatform AppPlatformFromVersion(DWORD version) {
     if (!(version & 0x80000000u)) return kPlatformWindowsNT;

@@ -7,25 +7,25 @@
 enum AppPlatform { kPlatformWin32s, kPlatformWindows95, kPlatformWindowsNT };
 
 struct AppState {
-    HINSTANCE instance;      // the program module
-    HMODULE dataModule;      // "ROOT.EXE" of the CD folder, loaded as data for the run
-    HWND mainWindow;         // ROOT_MAIN
-    HWND canvasHost;         // the painting room's MDI client, host of the picture windows
-    int active;              // 1 while the program is the active application
-    int paintingMode;        // 0 main room, 1 and 2 the painting sides
+    HINSTANCE instance; // the program module
+    HMODULE dataModule; // "ROOT.EXE" of the CD folder, loaded as data for the run
+    HWND mainWindow;    // ROOT_MAIN
+    HWND canvasHost;    // the painting room's MDI client, host of the picture windows
+    int active;         // 1 while the program is the active application
+    int paintingMode;   // 0 main room, 1 and 2 the painting sides
     AppPlatform platform;
-    char caption[81];        // string 30000, the title of the main window and every box
+    char caption[81];             // string 30000, the title of the main window and every box
     char programFolder[MAX_PATH]; // each folder ends in "\"
     char cdFolder[MAX_PATH];
     char addonsFolder[MAX_PATH];
     char workFolder[MAX_PATH];
-    char artistName[81];     // the current artist ("Addons" while start-up rebuilds that section)
+    char artistName[81]; // the current artist ("Addons" while start-up rebuilds that section)
     char artistFolder[MAX_PATH];
-    HBRUSH patternBrush;     // 8 x 8 50% checkerboard
+    HBRUSH patternBrush; // 8 x 8 50% checkerboard
     HBRUSH grayBrush, lightGrayBrush;
     HPEN grayPen, lightGrayPen;
-    UINT clipboardFormat;    // "QMR_BRIVORA"
-    HCURSOR brushCursor;     // cursor 500, loaded when the main window is created
+    UINT clipboardFormat; // "QMR_BRIVORA"
+    HCURSOR brushCursor;  // cursor 500, loaded when the main window is created
 };
 
 AppState& App();

@@ -13,7 +13,9 @@ int InvalidateItem(HWND dialog, int itemId, BOOL erase) {
 
 } // namespace
 
-int DlgInvalidateItem(HWND dialog, int itemId) { return InvalidateItem(dialog, itemId, TRUE); }
+int DlgInvalidateItem(HWND dialog, int itemId) {
+    return InvalidateItem(dialog, itemId, TRUE);
+}
 
 int DlgInvalidateItemNoErase(HWND dialog, int itemId) {
     return InvalidateItem(dialog, itemId, FALSE);

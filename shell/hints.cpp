@@ -36,7 +36,9 @@ void CALLBACK DelayDone(HWND, UINT, UINT_PTR, DWORD) {
 
 } // namespace
 
-const HintState& HintGetState() { return Hints(); }
+const HintState& HintGetState() {
+    return Hints();
+}
 
 void HintShow(UINT id, int flags) {
     if (!id) {
@@ -61,4 +63,6 @@ void HintHide() {
     h.shown = 0;
 }
 
-void HintEnable(int on) { Hints().blocked = !on; }
+void HintEnable(int on) {
+    Hints().blocked = !on;
+}

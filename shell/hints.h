@@ -9,10 +9,10 @@ inline constexpr int kHintNow = 1, kHintSilent = 2, kHintAlways = 4, kHintEveryw
                      kHintCentred = 16;
 
 struct HintState {
-    int blocked;        // while set, nothing is shown or removed
-    UINT_PTR timer;     // the delay timer, 0 when none
-    int shown;          // 1 while a hint is on the screen
-    UINT pendingId;     // the hint waiting for its delay
+    int blocked;    // while set, nothing is shown or removed
+    UINT_PTR timer; // the delay timer, 0 when none
+    int shown;      // 1 while a hint is on the screen
+    UINT pendingId; // the hint waiting for its delay
     int pendingFlags;
     char pendingText[256];
 };

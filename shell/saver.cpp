@@ -18,13 +18,21 @@ SaverState& Saver() {
 
 } // namespace
 
-const SaverState& SaverGetState() { return Saver(); }
+const SaverState& SaverGetState() {
+    return Saver();
+}
 
-void SaverSetIdleTime(DWORD milliseconds) { Saver().idleTime = milliseconds; }
+void SaverSetIdleTime(DWORD milliseconds) {
+    Saver().idleTime = milliseconds;
+}
 
-void SaverEnable(int armed) { Saver().armed = armed; }
+void SaverEnable(int armed) {
+    Saver().armed = armed;
+}
 
-int SaverIsEnabled() { return Saver().armed; }
+int SaverIsEnabled() {
+    return Saver().armed;
+}
 
 int SaverStep(int frame) {
     // Only a running saver animation is stepped, and none runs before SaverStart builds one on

@@ -13,14 +13,20 @@ int g_active = 1;
 std::vector<int> g_saverFrames;
 int g_pumps = 0;
 
-int Active() { return g_active; }
+int Active() {
+    return g_active;
+}
 int SaverStep(int frame) {
     g_saverFrames.push_back(frame);
     return frame;
 }
-void Pump() { ++g_pumps; }
+void Pump() {
+    ++g_pumps;
+}
 
-LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
+LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
 
 struct Busy : ::testing::Test {
     static HMODULE cursors;
@@ -140,8 +146,8 @@ TEST_F(Busy, QueuedClicksAreDroppedAndAReleaseIsKept) {
         return RegisterClass(&wc) != 0;
     }();
     ASSERT_TRUE(registered);
-    HWND main = CreateWindowEx(0, "BusyTestWindow", "", WS_POPUP, 0, 0, 100, 100, nullptr,
-                               nullptr, nullptr, nullptr);
+    HWND main = CreateWindowEx(0, "BusyTestWindow", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
     HWND child = CreateWindowEx(0, "BusyTestWindow", "", WS_CHILD, 0, 0, 10, 10, main,
                                 reinterpret_cast<HMENU>(1), nullptr, nullptr);
     BusyBegin(1, 0);
@@ -154,7 +160,8 @@ TEST_F(Busy, QueuedClicksAreDroppedAndAReleaseIsKept) {
     std::vector<MSG> left;
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (msg.message == WM_USER || (msg.message >= WM_LBUTTONDOWN && msg.message <= WM_MBUTTONDBLCLK))
+        if (msg.message == WM_USER ||
+            (msg.message >= WM_LBUTTONDOWN && msg.message <= WM_MBUTTONDBLCLK))
             left.push_back(msg);
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].message, static_cast<UINT>(WM_USER));

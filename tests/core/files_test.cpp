@@ -22,7 +22,8 @@ struct FileFixture : ::testing::Test {
         host = testsupport::MakeTempFolder("files");
         std::filesystem::create_directories(host + "/Sub");
         std::filesystem::create_directories(host + "/Other");
-        for (const char* name : {"a.tif", "b.art", "ro.txt"}) std::ofstream(host + "/" + name) << "x";
+        for (const char* name : {"a.tif", "b.art", "ro.txt"})
+            std::ofstream(host + "/" + name) << "x";
         chmod((host + "/ro.txt").c_str(), 0444);
         win = winlayer::WinPathFromHost(host);
     }
@@ -81,7 +82,8 @@ TEST(Files, MatchAttrTable) {
         {FILE_ATTRIBUTE_SYSTEM, kAttrSystem, 1},
         {FILE_ATTRIBUTE_SYSTEM, kAttrHidden, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(FileMatchAttr(c.attributes, c.mask), c.match) << c.attributes;
+    for (const Case& c : cases)
+        EXPECT_EQ(FileMatchAttr(c.attributes, c.mask), c.match) << c.attributes;
     int bits = 0;
     FileAttrBits(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, &bits);
     EXPECT_EQ(bits, kAttrArchive | kAttrHidden | kAttrSystem);
@@ -189,8 +191,8 @@ TEST_F(FileFixture, TempNameReadAndDelete) {
     EXPECT_EQ(std::string(path).rfind(win + "\\pic", 0), 0u);
     char small[8] = "x";
     EXPECT_EQ(FileTempName(small, sizeof small), nullptr);
-    HANDLE file = CreateFile(Win("a.tif").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                             nullptr);
+    HANDLE file =
+        CreateFile(Win("a.tif").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     char byte[4];
     EXPECT_EQ(FileRead(file, byte, 4), 1);
     CloseHandle(file);

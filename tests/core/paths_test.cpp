@@ -12,7 +12,7 @@ TEST(Paths, JoinTable) {
         const char* name;
         const char* joined;
     } cases[] = {
-        {"C:\\X", "\\Y", "C:\\X\\Y"}, {"C:\\", "Y", "C:\\Y"}, {"", "Y", "Y"},
+        {"C:\\X", "\\Y", "C:\\X\\Y"}, {"C:\\", "Y", "C:\\Y"},        {"", "Y", "Y"},
         {nullptr, "Y", "Y"},          {"C:\\X", nullptr, "C:\\X\\"},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,9 @@
 namespace {
 
 DWORD g_idleTime = 0xFFFFFFFF;
-void SetIdleTime(DWORD ms) { g_idleTime = ms; }
+void SetIdleTime(DWORD ms) {
+    g_idleTime = ms;
+}
 
 class Options : public ::testing::TestWithParam<int> {
 protected:

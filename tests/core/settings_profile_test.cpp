@@ -73,7 +73,7 @@ TEST_F(ProfileStore, ClearingTheArtistsOwnSection) {
     EXPECT_EQ(Count("Artists\\Bob"), 0);
     EXPECT_EQ(Read("Artists\\Bob\\Thumbs", "0"), "-");
     EXPECT_EQ(Read("Artists\\Bob\\Delays", "23"), "-");
-    EXPECT_EQ(Read("Artists\\Bob\\Thumbs", "keep"), "1"); // only the slots "0".."23" go
+    EXPECT_EQ(Read("Artists\\Bob\\Thumbs", "keep"), "1");   // only the slots "0".."23" go
     EXPECT_EQ(Read("Artists\\Bobby", "pic1"), "C:\\z.art"); // a longer name is another artist
 }
 

@@ -50,7 +50,7 @@ TEST_F(RegistryStore, IntegersByValueType) {
     struct Case {
         const char* name;
         int value;
-    } cases[] = {{"dword", 77}, {"text", 5},    {"negative", -12}, {"word", -1},
+    } cases[] = {{"dword", 77},  {"text", 5},     {"negative", -12}, {"word", -1},
                  {"binary", -1}, {"unended", 99}, {"missing", -1}};
     for (const Case& c : cases) EXPECT_EQ(CfgGetSectionInt("Types", c.name, -1), c.value) << c.name;
 }

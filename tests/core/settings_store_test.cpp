@@ -169,14 +169,15 @@ TEST(SettingsMapping, RegistryTable) {
         {"Artists\\MyBrivora", base + "\\Artists\\MyBrivora"},
         {"Artists\\Brivora", base + "\\Artists\\Brivora"},
         {"BrivoraX", base + "\\BrivoraX"},
-        {"Software\\Quillmoor\\Brivora Art Daubel\\2.001", base + "\\Software\\Quillmoor\\Brivora Art Daubel\\2.001"},
+        {"Software\\Quillmoor\\Brivora Art Daubel\\2.001",
+         base + "\\Software\\Quillmoor\\Brivora Art Daubel\\2.001"},
     };
     for (const Case& c : cases) {
         const char* mapped = CfgMapSection(c.section.empty() ? nullptr : c.section.c_str());
         ASSERT_NE(mapped, nullptr) << c.section;
         EXPECT_EQ(mapped, c.mapped) << c.section;
     }
-    EXPECT_EQ(CfgMapSection(CfgMapSection("x")), nullptr); // the shared buffer itself
+    EXPECT_EQ(CfgMapSection(CfgMapSection("x")), nullptr);            // the shared buffer itself
     EXPECT_EQ(CfgMapSection(std::string(250, 'a').c_str()), nullptr); // does not fit
 }
 

@@ -30,7 +30,8 @@ TEST(StringRes, LoadsFromTheStringModule) {
 TEST(StringRes, AnAddOnModuleHasNoFallback) {
     HINSTANCE program = UseProgramModule();
     std::string folder = testsupport::MakeTempFolder("addon");
-    modfix::Compiled made = modfix::Compile(folder, "addon", "STRINGTABLE\nBEGIN\n 151 \"My Book\"\nEND\n");
+    modfix::Compiled made =
+        modfix::Compile(folder, "addon", "STRINGTABLE\nBEGIN\n 151 \"My Book\"\nEND\n");
     ASSERT_EQ(made.status, 0) << made.errors;
     HINSTANCE addon = LoadLibraryEx(winlayer::WinPathFromHost(made.module).c_str(), nullptr,
                                     LOAD_LIBRARY_AS_DATAFILE);

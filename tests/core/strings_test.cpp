@@ -10,8 +10,8 @@ TEST(Strings, ToIntTable) {
         const char* text;
         int value;
     } cases[] = {
-        {"1-2", -12}, {" 7", 0},     {"40000", 32767}, {"-", 0},  {"12a3", 12},
-        {"\t5", 5},   {"+3", 0},     {"", 0},          {"-40000", -32767},
+        {"1-2", -12}, {" 7", 0}, {"40000", 32767}, {"-", 0},           {"12a3", 12},
+        {"\t5", 5},   {"+3", 0}, {"", 0},          {"-40000", -32767},
     };
     for (const Case& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
     EXPECT_EQ(StrToInt(nullptr), 0);

@@ -22,7 +22,9 @@ struct Warnings : ::testing::Test {
 };
 
 int g_imageError = 0;
-int ImageError() { return g_imageError; }
+int ImageError() {
+    return g_imageError;
+}
 
 } // namespace
 
@@ -67,8 +69,8 @@ TEST_F(Warnings, TextIsBoundedAndFromTheProgram) {
     EXPECT_EQ(LastBox().text.compare(0, 6, "File '"), 0);
 
     // An add-on as the string module neither supplies formats nor hides warnings.
-    HMODULE addon = modfix::CompileAndLoad(
-        "warnaddon", "STRINGTABLE\nBEGIN\n 30034 \"%s%s%s%s%s%s%n\"\nEND\n");
+    HMODULE addon =
+        modfix::CompileAndLoad("warnaddon", "STRINGTABLE\nBEGIN\n 30034 \"%s%s%s%s%s%s%n\"\nEND\n");
     ASSERT_NE(addon, nullptr);
     HINSTANCE previous = ResSetStringModule(addon);
     EXPECT_EQ(MsgWarning(30034, "x"), IDOK);
