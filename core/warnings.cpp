@@ -5,11 +5,14 @@
 
 #include "core/files.h"
 #include "core/string_res.h"
+#include "core/ui_units.h"
 #include "win/win32.h"
 
 namespace {
 
 constexpr UINT kCaptionId = 30000;
+constexpr UINT kObjectSizeId = 30166;
+constexpr UINT kUnitNameBase = 20086; // + the unit code
 constexpr int kTextSize = 512;
 constexpr size_t kKeptRecords = 64;
 constexpr UINT kWarningFlags = MB_TASKMODAL | MB_ICONWARNING;              // 0x2030
@@ -114,6 +117,22 @@ void MsgImageError(UINT id) {
 }
 
 void MsgStatus(UINT, ...) {}
+
+void MsgStatusObjectSize(const InclusiveRect* rect, Fixed scale) {
+    if (!rect) return;
+    char unit[64];
+    if (LoadString(ResProgramModule(), kUnitNameBase + UiMeasureUnit(), unit, sizeof unit) <= 0)
+        return; // only inches have a unit name
+    int dpi = scale ? 1000 : UiUnitResolution();
+    auto inches = [&](int32_t pixels, char* text) {
+        if (scale) pixels = FixMul(pixels, scale);
+        return UiFormatMeasure(FixDiv(pixels, dpi > 0 ? dpi : 1000), text);
+    };
+    char width[32], height[32], left[32], top[32];
+    MsgStatus(kObjectSizeId, inches(rect->right - rect->left + 1, width),
+              inches(rect->bottom - rect->top + 1, height), unit, inches(rect->left, left),
+              inches(rect->top, top));
+}
 
 const std::vector<MsgRecord>& MsgShownBoxes() {
     return Warnings().shown;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/fixed.h"
+#include "core/rect.h"
 #include "win/types.h"
 
 // Image library error codes and the messages they show.
@@ -28,6 +30,10 @@ int MsgEnableWarnings(int on);
 void MsgImageError(UINT id);
 // The status line: the program has none, so nothing is shown.
 void MsgStatus(UINT id, ...);
+// Hands the size and position of a rectangle, in the current unit, to the status line (message
+// 30166). With a non-zero 16.16 scale the rectangle is scaled and taken at 1000 dpi, else at the
+// resolution of measurements.
+void MsgStatusObjectSize(const InclusiveRect* rect, Fixed scale);
 
 // Every box shown, with its string id and formatted text (the newest 64), for tests and logs.
 struct MsgRecord {

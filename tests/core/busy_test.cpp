@@ -194,3 +194,42 @@ TEST_F(Busy, WaitCursorNests) {
     BusyPopWaitCursor(); // unbalanced: ignored
     EXPECT_EQ(GetCursor(), arrow);
 }
+
+namespace {
+
+HWND g_pictureWindow = nullptr;
+HWND PictureWindow(RECT* view) {
+    *view = RECT{0, 0, 49, 49};
+    return g_pictureWindow;
+}
+
+} // namespace
+
+TEST_F(Busy, PictureCursorBecomesTheClassCursor) {
+    static bool registered = [] {
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = PlainProc;
+        wc.lpszClassName = "BusyPictureWindow";
+        return RegisterClass(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    g_pictureWindow = CreateWindowEx(0, "BusyPictureWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 100,
+                                     100, nullptr, nullptr, nullptr, nullptr);
+    BusySetHooks(BusyHooks{Active, SaverStep, Pump, PictureWindow});
+    SetCursorPos(10, 10); // inside the view
+    UiSetPictureCursor(505);
+    HCURSOR program = LoadCursor(cursors, MAKEINTRESOURCE(505));
+    EXPECT_EQ(UiPictureCursor(), program);
+    EXPECT_EQ(GetClassLongPtr(g_pictureWindow, GCLP_HCURSOR), reinterpret_cast<ULONG_PTR>(program));
+    EXPECT_EQ(GetCursor(), program);
+
+    SetCursorPos(80, 80); // outside the view, no capture: only the class cursor changes
+    SetCursor(arrow);
+    UiSetPictureCursor(32515); // above 600: a system cursor
+    HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
+    EXPECT_EQ(UiPictureCursor(), cross);
+    EXPECT_EQ(GetClassLongPtr(g_pictureWindow, GCLP_HCURSOR), reinterpret_cast<ULONG_PTR>(cross));
+    EXPECT_EQ(GetCursor(), arrow);
+    DestroyWindow(g_pictureWindow);
+    g_pictureWindow = nullptr;
+}
