@@ -174,6 +174,58 @@ TEST_F(WindowFixture, FillsPatternsAndInvertedLines) {
     ReleaseDC(top, dc);
 }
 
+TEST_F(WindowFixture, PenLinesClipsFocusFramesAndFonts) {
+    UpdateWindow(top);
+    HDC dc = GetDC(top);
+    HBRUSH grey = CreateSolidBrush(RGB(0x40, 0x40, 0x40));
+    RECT area = {0, 20, 60, 40};
+    UiFillRect(dc, &area, grey);
+    DeleteObject(grey);
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    UiXorLine(dc, 0, 30, 40, 30, white);
+    EXPECT_EQ(winlayer::HeadlessPixel(120, 80), 0xBFBFBFu);
+    UiXorLine(dc, 0, 30, 40, 30, white);
+    EXPECT_EQ(winlayer::HeadlessPixel(120, 80), 0x404040u);
+    EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
+    DeleteObject(white);
+
+    InclusiveRect clip = {10, 10, 19, 19}, old;
+    ASSERT_EQ(UiClipToRect(dc, &clip, &old), 1);
+    EXPECT_EQ(old.right, 199);
+    EXPECT_EQ(old.bottom, 119);
+    RECT box;
+    GetClipBox(dc, &box);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.right, 20);
+    SelectClipRgn(dc, nullptr);
+
+    HBRUSH pattern = CreateSolidBrush(RGB(255, 255, 255));
+    UiSetPatternBrush(pattern);
+    HWND control = Child(top, 9, 100, 40); // 40 x 30 at (200, 90) on the screen
+    HDC controlDc = GetDC(control);
+    UiDrawFocusFrame(controlDc, control, WS_TABSTOP); // the style lacks the bit: nothing
+    EXPECT_EQ(winlayer::HeadlessPixel(204, 94), 0u);
+    UiDrawFocusFrame(controlDc, control, WS_CHILD);
+    EXPECT_EQ(winlayer::HeadlessPixel(204, 94), 0xFFFFFFu);
+    EXPECT_EQ(winlayer::HeadlessPixel(201, 91), 0u) << "inset by 3 pixels";
+    ReleaseDC(control, controlDc);
+    UiSetPatternBrush(nullptr);
+    DeleteObject(pattern);
+    ReleaseDC(top, dc);
+
+    int width = 0, height = 0;
+    UiScrollBarSizes(&width, &height);
+    EXPECT_EQ(width, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(height, GetSystemMetrics(SM_CYHSCROLL));
+}
+
+TEST(UiDelay, WaitsForTheClock) {
+    winlayer::ClockUseManual(5000);
+    UiDelay(40);
+    EXPECT_GE(winlayer::ClockPeek(), 5040u);
+    winlayer::ClockUseReal();
+}
+
 TEST(UiMeasure, FormatsInTheCurrentUnit) {
     char text[32];
     UiSetMeasureUnit(kUnitMillimetres);
