@@ -32,9 +32,11 @@ struct ValueEntry {
     std::vector<BYTE> data;
 };
 
-// Reads the index-th value; false at the end of the values or on an error other than a short
-// buffer (a long name or data never stops the walk).
-bool ReadValueAt(HKEY key, DWORD index, ValueEntry& entry) {
+enum class ValueRead { Read, Skipped, End };
+
+// Reads the index-th value, growing the data buffer to the value's size. A value that still does
+// not fit is skipped, so that a long name or data never hides the values after it.
+ValueRead ReadValueAt(HKEY key, DWORD index, ValueEntry& entry) {
     std::vector<char> name(kMaxValueName);
     entry.data.resize(260);
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -45,12 +47,13 @@ bool ReadValueAt(HKEY key, DWORD index, ValueEntry& entry) {
         if (result == ERROR_SUCCESS) {
             entry.name.assign(name.data(), nameLength < kMaxValueName ? nameLength : 0);
             entry.data.resize(dataSize);
-            return true;
+            return ValueRead::Read;
         }
-        if (result != ERROR_MORE_DATA || dataSize <= entry.data.size()) return false;
+        if (result != ERROR_MORE_DATA) return ValueRead::End;
+        if (dataSize <= entry.data.size()) return ValueRead::Skipped;
         entry.data.resize(dataSize);
     }
-    return false;
+    return ValueRead::Skipped;
 }
 
 // The text of string data, up to its first NUL and never beyond the data read.
@@ -123,7 +126,8 @@ int GetValueAt(const char* section, int index, const char* fallback, char* nameO
     bool found = false;
     {
         StoreKey key(section, false);
-        found = key.get() && index >= 0 && ReadValueAt(key.get(), static_cast<DWORD>(index), entry);
+        found = key.get() && index >= 0 &&
+                ReadValueAt(key.get(), static_cast<DWORD>(index), entry) == ValueRead::Read;
     }
     std::string data = found ? TextOf(entry.data) : std::string();
     if (data.empty()) data = fallback ? fallback : "";
@@ -137,7 +141,10 @@ int EnumValues(const char* section, char* namesOut, char* dataOut, size_t size) 
     if (!key.get()) return 0;
     int count = 0;
     ValueEntry entry;
-    for (DWORD index = 0; ReadValueAt(key.get(), index, entry); ++index) {
+    for (DWORD index = 0;; ++index) {
+        ValueRead read = ReadValueAt(key.get(), index, entry);
+        if (read == ValueRead::End) break;
+        if (read == ValueRead::Skipped) continue;
         if ((names.active() && !names.Fits(entry.name.size())) || (data.active() && !data.Room()))
             break;
         if (names.active()) names.Add(entry.name.c_str());
