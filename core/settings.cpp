@@ -9,7 +9,7 @@
 namespace {
 
 struct StoreState {
-    int backEnd = -1; // -1 until chosen: 0 registry, 1 profile file
+    int profileFile = 0; // the back end: 0 registry, 1 profile file
     const char* artistName = nullptr;
     char mapped[MAX_PATH] = {};
 };
@@ -31,17 +31,11 @@ const CfgBackEnd& BackEnd() {
 } // namespace
 
 void CfgUseProfileFile(int on) {
-    Store().backEnd = on ? 1 : 0;
+    Store().profileFile = on ? 1 : 0;
 }
 
 int CfgUsesProfileFile() {
-    StoreState& s = Store();
-    if (s.backEnd < 0) {
-        DWORD version = GetVersion();
-        bool win32s = (version & 0x80000000u) && LOBYTE(version) < 4;
-        s.backEnd = win32s ? 1 : 0;
-    }
-    return s.backEnd;
+    return Store().profileFile;
 }
 
 int CfgIsSafeName(const char* name) {

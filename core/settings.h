@@ -20,8 +20,8 @@ inline constexpr const char kCfgBaseKey[] = "Software\\Quillmoor\\Brivora Art Da
 inline constexpr const char kCfgMainSection[] = "Brivora";
 inline constexpr const char kCfgProfileFile[] = "DAUBEL2.INI";
 
-// Picks the back end: non-zero for the profile file, 0 for the registry. Start-up calls it with
-// its Win32s flag; until then the choice follows GetVersion (Win32s uses the profile file).
+// Picks the back end: non-zero for the profile file, 0 for the registry (the default). Start-up
+// calls it with its Win32s flag before the first use of the store.
 void CfgUseProfileFile(int on);
 int CfgUsesProfileFile();
 
