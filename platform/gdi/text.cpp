@@ -107,9 +107,9 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
     if (!s || !DcPrepare(*dc)) return TRUE;
     FontFace face = faceOf(*dc);
     int n = int(count);
-    int width = 0;
-    for (int i = 0; i < n; ++i)
-        width += dx ? dx[i] : FontCharWidth(face, static_cast<unsigned char>(text[i]));
+    int64_t sum = 0;
+    for (int i = 0; i < n; ++i) sum += dx ? dx[i] : FontCharWidth(face, static_cast<unsigned char>(text[i]));
+    int width = ClampCoordinate(sum);
     UINT align = dc->state.textAlign;
     if (align & TA_UPDATECP) {
         x = dc->state.position.x;
