@@ -76,7 +76,11 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
 BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     if (!dialog || !msg || !IsWindow(dialog)) return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-    LRESULT code = SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    bool key = msg->message == WM_KEYDOWN || msg->message == WM_CHAR;
+    // Only keys ask the window what it handles itself.
+    LRESULT code = key ? SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam,
+                                     reinterpret_cast<LPARAM>(msg))
+                       : 0;
     bool wantsAll = (code & DLGC_WANTALLKEYS) != 0;
     if (msg->message == WM_KEYDOWN && !wantsAll) {
         HWND focus = GetFocus();
