@@ -190,3 +190,35 @@ TEST(RccModules, StandardToolsReadTheModule) {
     EXPECT_NE(s.find(".rsrc"), std::string::npos) << s;
     EXPECT_NE(s.find("name: [val:"), std::string::npos) << s; // the named RCDATA entry
 }
+
+TEST(RccScripts, IncludeFoldersAndTheDependencyFile) {
+    std::string folder = testsupport::MakeTempFolder("includes");
+    std::filesystem::create_directories(folder + "/inc");
+    std::filesystem::create_directories(folder + "/art");
+    WriteText(folder + "/inc/ids.h", "#define IDS_HELLO 12\nint not_for_rc(void);\n");
+    WriteBytes(folder + "/art/blob.bin", Bytes("blob"));
+    std::string script = folder + "/main.rc";
+    WriteText(script, "#include \"ids.h\"\nSTRINGTABLE BEGIN IDS_HELLO \"hello\" END\n"
+                      "B BLOB \"blob.bin\"\n");
+    std::string module = folder + "/main.dll", dep = folder + "/main.d";
+    std::string command = std::string("'") + DAUBEL_RCC + "' -I '" + folder + "/inc' -I'" +
+                          folder + "/art' '" + script + "' -o '" + module + "' --depfile '" +
+                          dep + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    HMODULE m = LoadLibrary(winlayer::WinPathFromHost(module).c_str());
+    ASSERT_NE(m, nullptr);
+    char b[16];
+    EXPECT_EQ(LoadString(m, 12, b, sizeof b), 5);
+    EXPECT_EQ(ResourceData(m, "B", "BLOB"), Bytes("blob"));
+    FreeLibrary(m);
+    std::vector<uint8_t> d = ReadBytes(dep);
+    std::string rule(d.begin(), d.end());
+    EXPECT_EQ(rule.rfind(module + ":", 0), 0u) << rule;
+    EXPECT_NE(rule.find("inc/ids.h"), std::string::npos) << rule;
+    EXPECT_NE(rule.find("art/blob.bin"), std::string::npos) << rule;
+    // Without the folders neither file is found.
+    std::string bare = std::string("'") + DAUBEL_RCC + "' '" + script + "' -o '" + module +
+                       "' 2> /dev/null";
+    EXPECT_NE(std::system(bare.c_str()), 0);
+    EXPECT_NE(std::system((std::string("'") + DAUBEL_RCC + "' 2> /dev/null").c_str()), 0);
+}
