@@ -19,3 +19,38 @@ TEST(ProgramModule, ScriptCompilesWithTheCaption) {
     EXPECT_GT(LoadString(nullptr, 32503, caption, sizeof caption), 0);
     EXPECT_STREQ(caption, "Can't allocate enough memory to complete the operation.");
 }
+
+TEST(ProgramModule, MenuAndAcceleratorTables) {
+    std::string folder = testsupport::MakeTempFolder("program_menu");
+    std::string module = folder + "/program.dll";
+    std::string command = std::string("'") + DAUBEL_RCC + "' '" + DAUBEL_RESOURCES +
+                          "/program.rc' -o '" + module + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    HMODULE m = LoadLibrary(winlayer::WinPathFromHost(module).c_str());
+    ASSERT_NE(m, nullptr);
+    HMENU menu = LoadMenu(m, MAKEINTRESOURCE(104));
+    ASSERT_EQ(GetMenuItemCount(menu), 1);
+    HMENU brivora = GetSubMenu(menu, 0);
+    int at = -1;
+    for (int i = 0; i < GetMenuItemCount(brivora); ++i)
+        if (GetMenuItemID(brivora, i) == 20110) at = i;
+    ASSERT_GE(at, 0);
+    HMENU names = GetSubMenu(brivora, at + 1);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(GetMenuItemID(names, 0), 5250u);
+    char text[64];
+    GetMenuString(menu, 10150, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&Sound\tCtrl+S");
+    DestroyMenu(menu);
+    struct Table {
+        int id;
+        int entries;
+    } tables[] = {{101, 3}, {102, 14}, {103, 2}};
+    for (const Table& t : tables) {
+        HACCEL a = LoadAccelerators(m, MAKEINTRESOURCE(t.id));
+        ASSERT_NE(a, nullptr) << t.id;
+        EXPECT_EQ(CopyAcceleratorTable(a, nullptr, 0), t.entries) << t.id;
+        DestroyAcceleratorTable(a);
+    }
+    FreeLibrary(m);
+}
