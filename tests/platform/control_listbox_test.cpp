@@ -1,5 +1,9 @@
 // The LISTBOX control: strings, sorting, finding, selection by program, keys and mouse, and
 // the notifications of LBS_NOTIFY.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
 #include "dialog_fixture.h"
 
 using namespace dialogtest;
@@ -12,6 +16,7 @@ STYLE WS_POPUP | WS_VISIBLE
 BEGIN
     LISTBOX 10, 5, 5, 80, 60, LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_TABSTOP
     LISTBOX 11, 100, 5, 80, 60, NOT LBS_NOTIFY
+    LTEXT "", 16, 5, 70, 190, 10
 END
 )";
 
@@ -110,5 +115,47 @@ TEST_F(DialogTest, ListBoxUserSelectionNotifies) {
     Pump(d);
     EXPECT_EQ(SendMessage(quiet, LB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(notifications(11, LBN_SELCHANGE), 0);
+    DestroyWindow(d);
+}
+
+TEST_F(DialogTest, DlgDirListFillsWithWritableFilesAndMovesTheCurrentFolder) {
+    HMODULE m = Module(kLists);
+    HWND d = CreateDialogParam(m, MAKEINTRESOURCE(1), nullptr, RecordingProc, 0);
+    ASSERT_NE(d, nullptr);
+    std::string folder = testsupport::MakeTempFolder("dirlist");
+    for (const char* name : {"PIC1.ART", "pic2.art", "locked.art", "notes.txt", ".hidden.art"})
+        modfix::WriteText(folder + "/" + name, "x");
+    std::filesystem::create_directories(folder + "/old.art");
+    std::string win = winlayer::WinPathFromHost(folder);
+    ASSERT_TRUE(SetFileAttributes((win + "\\locked.art").c_str(), FILE_ATTRIBUTE_READONLY));
+    char saved[MAX_PATH];
+    GetCurrentDirectory(sizeof saved, saved);
+    char spec[MAX_PATH];
+    std::snprintf(spec, sizeof spec, "%s\\*.art", win.c_str());
+    HWND list = GetDlgItem(d, 10);
+    ASSERT_EQ(DlgDirList(d, spec, 10, 0, DDL_READWRITE), 1);
+    EXPECT_STREQ(spec, "*.art");
+    std::vector<std::string> names;
+    for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) names.push_back(itemText(list, i));
+    EXPECT_EQ(names, (std::vector<std::string>{"PIC1.ART", "pic2.art"}));
+    char current[MAX_PATH];
+    GetCurrentDirectory(sizeof current, current);
+    EXPECT_STRCASEEQ(current, win.c_str());
+    // A hidden list box still gets the list; a pattern alone stays in the current folder.
+    ShowWindow(list, SW_HIDE);
+    std::strcpy(spec, "*.art");
+    ASSERT_EQ(DlgDirList(d, spec, 10, 16, DDL_READWRITE | DDL_READONLY | DDL_DIRECTORY), 1);
+    EXPECT_NE(SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>("LOCKED.ART")),
+              LB_ERR); // read-only now asked for; found without regard to case
+    EXPECT_NE(SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>("[old.art]")),
+              LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 4);
+    std::string shown = TextOf(GetDlgItem(d, 16));
+    EXPECT_STRCASEEQ(shown.c_str(), win.c_str());
+    std::snprintf(spec, sizeof spec, "%s\\nowhere\\*.art", win.c_str());
+    EXPECT_EQ(DlgDirList(d, spec, 10, 0, DDL_READWRITE), 0);
+    SetCurrentDirectory(saved);
     DestroyWindow(d);
 }

@@ -101,4 +101,19 @@ BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
+
+#define DDL_READWRITE 0x0000
+#define DDL_READONLY 0x0001
+#define DDL_HIDDEN 0x0002
+#define DDL_SYSTEM 0x0004
+#define DDL_DIRECTORY 0x0010
+#define DDL_ARCHIVE 0x0020
+#define DDL_DRIVES 0x4000
+#define DDL_EXCLUSIVE 0x8000
+
+// Fills list box listId with the files that match the path spec's pattern and have the
+// attributes asked for (DDL_READWRITE: plain files only; DDL_DIRECTORY adds "[folder]" entries,
+// DDL_DRIVES "[-x-]" ones). A folder part of the spec becomes the current folder and the spec
+// buffer keeps only the pattern; staticId, when not 0, shows the current folder. 0 on failure.
+int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT fileType);
 LONG GetDialogBaseUnits();
