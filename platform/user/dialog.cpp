@@ -41,35 +41,22 @@ bool returnsDirectly(UINT message) {
     }
 }
 
-// The class of a control as a template names it: an atom's class or a name.
+// Makes one control of a template. An ordinal title (an icon's or bitmap's id) is passed as
+// "#id", which names that resource.
 HWND createControl(HWND dialog, HINSTANCE instance, const DialogItem& item, HFONT font) {
     DWORD style = item.style | WS_CHILD;
-    const char* text = item.title.isOrdinal ? "" : item.title.text.c_str();
+    std::string text =
+        item.title.isOrdinal ? "#" + std::to_string(item.title.ordinal) : item.title.text;
     RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
     MapDialogRect(dialog, &r);
-    HWND control = CreateWindowEx(item.exStyle, item.className.c_str(), text, style, r.left, r.top,
-                                  r.right - r.left, r.bottom - r.top, dialog,
+    HWND control = CreateWindowEx(item.exStyle, item.className.c_str(), text.c_str(), style,
+                                  r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
                                   instance,
                                   item.creationData.empty()
                                       ? nullptr
                                       : const_cast<uint8_t*>(item.creationData.data()));
-    if (!control) return nullptr;
-    if (font) SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    // A static's icon or bitmap named by the title.
-    bool isStatic = ClassNameEquals(item.className.c_str(), "STATIC");
-    DWORD type = item.style & SS_TYPEMASK;
-    if (isStatic && (type == SS_ICON || type == SS_BITMAP)) {
-        LPCSTR name = item.title.isOrdinal ? MAKEINTRESOURCE(item.title.ordinal)
-                                           : item.title.text.c_str();
-        HANDLE image = type == SS_ICON ? static_cast<HANDLE>(LoadIcon(instance, name))
-                                       : static_cast<HANDLE>(LoadBitmap(instance, name));
-        // A system icon's id, when the module has no icon of it.
-        if (!image && type == SS_ICON && IS_INTRESOURCE(name)) image = LoadIcon(nullptr, name);
-        if (image)
-            SendMessage(control, STM_SETIMAGE, type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP,
-                        reinterpret_cast<LPARAM>(image));
-    }
+    if (control && font) SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
 
@@ -198,15 +185,6 @@ void DialogRegisterClasses() {
     RegisterButtonClass();
     RegisterEditClass();
     RegisterListBoxClass();
-}
-
-bool ClassNameEquals(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
-        char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
 }
 
 } // namespace winlayer

@@ -28,7 +28,4 @@ void RegisterButtonClass();
 void RegisterEditClass();
 void RegisterListBoxClass();
 
-// ASCII comparison without regard to case, for class names.
-bool ClassNameEquals(const char* a, const char* b);
-
 } // namespace winlayer

@@ -1,4 +1,6 @@
 // The "STATIC" control: text, frames and rectangles, icons and bitmaps.
+#include <cstdlib>
+
 #include "../dialog_internal.h"
 #include "control_common.h"
 #include "win/internal/cursor.h"
@@ -12,7 +14,34 @@ struct StaticData {
     HFONT font = nullptr;
     HANDLE image = nullptr;
     UINT imageType = IMAGE_BITMAP;
+    bool ownsImage = false; // a bitmap it loaded itself, deleted with it
 };
+
+void dropImage(StaticData& d) {
+    if (d.ownsImage) DeleteObject(d.image);
+    d.image = nullptr;
+    d.ownsImage = false;
+}
+
+// SS_ICON and SS_BITMAP statics show the resource their text names ("#id" for an id): from
+// their instance, or for icons the system's.
+void loadNamedImage(HWND w, StaticData& d, DWORD type, LPCSTR name) {
+    if (!name || !*name || (type != SS_ICON && type != SS_BITMAP)) return;
+    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtr(w, GWLP_HINSTANCE));
+    HANDLE image = nullptr;
+    if (type == SS_ICON) {
+        image = LoadIcon(instance, name);
+        if (!image && name[0] == '#')
+            image = LoadIcon(nullptr, MAKEINTRESOURCE(std::atoi(name + 1)));
+    } else {
+        image = LoadBitmap(instance, name);
+    }
+    if (!image) return;
+    dropImage(d);
+    d.image = image;
+    d.imageType = type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP;
+    d.ownsImage = type == SS_BITMAP;
+}
 
 // Draws an icon's image: screen = (screen AND mask) XOR colour.
 void paintIcon(HDC dc, int x, int y, HICON icon) {
@@ -102,14 +131,14 @@ LRESULT CALLBACK staticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     case WM_ERASEBKGND: return 1;
+    case WM_CREATE: {
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+        loadNamedImage(w, d, style & SS_TYPEMASK, cs ? cs->lpszName : nullptr);
+        return 0;
+    }
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(w, message, wParam, lParam);
-        DWORD type = style & SS_TYPEMASK;
-        if (type == SS_ICON && lParam) {
-            HICON icon = LoadIcon(reinterpret_cast<HINSTANCE>(GetWindowLongPtr(w, GWLP_HINSTANCE)),
-                                  reinterpret_cast<LPCSTR>(lParam));
-            if (icon) d.image = icon, d.imageType = IMAGE_ICON;
-        }
+        loadNamedImage(w, d, style & SS_TYPEMASK, reinterpret_cast<LPCSTR>(lParam));
         InvalidateRect(w, nullptr, TRUE);
         return r;
     }
@@ -121,6 +150,7 @@ LRESULT CALLBACK staticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
     case STM_SETIMAGE:
     case STM_SETICON: {
         HANDLE old = d.image;
+        d.ownsImage = false; // the old image is the caller's now, the new one too
         d.image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : lParam);
         d.imageType = message == STM_SETICON ? IMAGE_ICON : static_cast<UINT>(wParam);
         InvalidateRect(w, nullptr, TRUE);
@@ -141,7 +171,10 @@ LRESULT CALLBACK staticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
         InvalidateRect(w, nullptr, TRUE);
         return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_NCDESTROY: ControlForget<StaticData>(w); break;
+    case WM_NCDESTROY:
+        dropImage(d);
+        ControlForget<StaticData>(w);
+        break;
     default: break;
     }
     return DefWindowProc(w, message, wParam, lParam);
