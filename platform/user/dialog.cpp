@@ -45,8 +45,8 @@ bool returnsDirectly(UINT message) {
 // "#id", which names that resource.
 HWND createControl(HWND dialog, HINSTANCE instance, const DialogItem& item, HFONT font) {
     DWORD style = item.style | WS_CHILD;
-    std::string text =
-        item.title.isOrdinal ? "#" + std::to_string(item.title.ordinal) : item.title.text;
+    std::string text = item.title.text;
+    if (item.title.isOrdinal) text = std::string(1, '#').append(std::to_string(item.title.ordinal));
     RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
     MapDialogRect(dialog, &r);
     HWND control = CreateWindowEx(item.exStyle, item.className.c_str(), text.c_str(), style,
