@@ -72,7 +72,7 @@ void ScreenReadRgb(const RECT& area, uint32_t* out, int outPixelsPerRow) {
     const gdi::Surface& surface = gdi::readyScreen().surface;
     int width = area.right - area.left;
     if (width <= 0 || area.bottom <= area.top) return;
-    std::vector<uint32_t> row(size_t(width), 0);
+    std::vector<uint32_t> row(static_cast<size_t>(width), 0);
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* target = out + ptrdiff_t(y - area.top) * outPixelsPerRow;
         std::fill(target, target + width, 0u);

@@ -1,4 +1,65 @@
-// (filled in by its part of the layer)
+// The headless back end's test API: scripted input, the screen's pixels, screenshots, and the
+// records of message boxes, beeps and wallpaper changes. Tests select the headless back end
+// (DAUBEL_BACKEND=headless); these calls also select it when nothing has started yet.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "win/types.h"
+
+namespace winlayer {
+
+// Input at once (screen coordinates; button 0 left, 1 right, 2 middle).
+void HeadlessMouseMove(int x, int y);
+void HeadlessMouseDown(int x, int y, int button = 0);
+void HeadlessMouseUp(int x, int y, int button = 0);
+void HeadlessClick(int x, int y, int button = 0); // down and up
+void HeadlessMouseWheel(int x, int y, int delta);
+void HeadlessKeyDown(UINT virtualKey);
+void HeadlessKeyUp(UINT virtualKey);
+void HeadlessKeyPress(UINT virtualKey); // down and up
+// Types Windows-1252 text: keys with Shift where needed, characters without a key directly.
+void HeadlessTypeText(const char* text);
+
+// Scripted input: the action runs from the back end's pump once the clock reaches tick (so a
+// loop spinning on GetAsyncKeyState or GetTickCount sees it).
+void HeadlessAt(DWORD tick, std::function<void()> action);
+
+// Advances the manual clock (switching to it if needed) by ms in steps of at most 10 ms,
+// dispatching every message that becomes available.
+void HeadlessRun(DWORD ms);
+// Retrieves and dispatches messages until none is waiting (timers not yet due wait).
+void HeadlessDispatchAll();
+
+void HeadlessSetApplicationActive(bool active);
+
+// Screen pixels as 0x00RRGGBB.
+uint32_t HeadlessPixel(int x, int y);
+std::vector<uint32_t> HeadlessReadScreen(const RECT& area);
+// Saves the whole screen as a 24-bit BMP file (host path); false on failure.
+bool HeadlessSaveScreenshot(const std::string& hostPath);
+
+struct MessageBoxRecord {
+    HWND owner;
+    std::string caption;
+    std::string text;
+    UINT type;
+    int result;
+};
+const std::vector<MessageBoxRecord>& HeadlessMessageBoxes();
+// Answers for the next boxes, in order; once used up, each box gets its default button.
+void HeadlessSetMessageBoxAnswers(std::vector<int> answers);
+const std::vector<UINT>& HeadlessBeeps();
+// The file named by the last SystemParametersInfo(SPI_SETDESKWALLPAPER), empty when none.
+const std::string& HeadlessWallpaper();
+// The cursor the back end shows and whether it is visible (ShowCursor count >= 0).
+HCURSOR HeadlessShownCursor(bool* visible = nullptr);
+// Where the pointer was last put by SetCursorPos (or by input).
+POINT HeadlessPointer();
+
+// Forgets the records (message boxes, beeps, wallpaper) and queued answers.
+void HeadlessClearRecords();
+
+} // namespace winlayer

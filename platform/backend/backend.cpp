@@ -1,0 +1,55 @@
+// Choosing and starting the back end, and pumping it from the layer's polling calls.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "win/internal/backend.h"
+#include "win/time.h"
+
+namespace winlayer {
+namespace {
+
+const Backend* active = nullptr;
+bool started = false;
+std::thread::id uiThread;
+bool pumping = false;
+
+void pumpHook() { BackendPump(); }
+
+} // namespace
+
+const Backend* BackendActive() {
+    if (started) return active;
+    started = true;
+    uiThread = std::this_thread::get_id();
+    const char* name = std::getenv("DAUBEL_BACKEND");
+    bool headless = name && std::strcmp(name, "headless") == 0;
+    if (name && !headless && std::strcmp(name, "sdl") != 0)
+        std::fprintf(stderr, "daubel: unknown DAUBEL_BACKEND \"%s\", using sdl\n", name);
+    const Backend* chosen = headless ? &HeadlessBackend() : &SdlBackend();
+    if (!chosen->start()) {
+        std::fprintf(stderr, "daubel: the %s back end did not start; running headless\n",
+                     chosen->name);
+        chosen = &HeadlessBackend();
+        if (!chosen->start()) chosen = nullptr;
+    }
+    active = chosen;
+    SetClockPumpHook(pumpHook);
+    return active;
+}
+
+bool BackendIsHeadless() {
+    const Backend* b = BackendActive();
+    return b && b == &HeadlessBackend();
+}
+
+void BackendPump() {
+    const Backend* b = BackendActive();
+    if (!b || pumping || std::this_thread::get_id() != uiThread) return;
+    pumping = true;
+    b->pump();
+    pumping = false;
+}
+
+} // namespace winlayer

@@ -1,0 +1,42 @@
+// The blit engine behind BitBlt, StretchBlt, PatBlt and the DIB calls: rows of a source surface,
+// mapped to the destination's device values, combined with a pattern by a raster operation.
+#pragma once
+
+#include <vector>
+
+#include "platform/gdi/raster.h"
+
+namespace gdi {
+
+// How source values become destination values.
+struct SourceMap {
+    enum Kind { Raw, Lookup, ToNearest, ToMonoByKey } kind = Raw;
+    std::vector<uint32_t> lookup; // Lookup: by source value (indexed sources)
+    uint32_t key = 0;             // ToMonoByKey: source value that becomes 1
+    const Surface* from = nullptr;
+    const Surface* to = nullptr;
+};
+
+// The map of a blit between two DCs' surfaces: mono device bitmaps through the destination's
+// text (0) and background (1) colours, colour to mono by the source DC's background colour,
+// other pairs by colour.
+SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surface& to);
+// The map of a surface whose colour table says what its values are.
+SourceMap SourceMapByColor(const Surface& from, const Surface& to);
+void SourceMapRow(const SourceMap& map, const uint32_t* in, uint32_t* out, int count);
+
+struct BlitJob {
+    Surface* dest = nullptr;
+    const Region* clip = nullptr; // surface coordinates
+    int x = 0, y = 0, width = 0, height = 0; // destination, surface coordinates; negative mirrors
+    const Surface* source = nullptr;         // null for pattern-only operations
+    int xSrc = 0, ySrc = 0, srcWidth = 0, srcHeight = 0;
+    SourceMap map;
+    const Ink* pattern = nullptr;
+    uint8_t table = 0xCC;
+    int stretchMode = BLACKONWHITE;
+};
+
+void Blit(BlitJob& job);
+
+} // namespace gdi

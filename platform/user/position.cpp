@@ -1,0 +1,248 @@
+// Window positions: z-order, SetWindowPos and what is built on it (ShowWindow, MoveWindow).
+#include <algorithm>
+
+#include "win/errors.h"
+#include "wm.h"
+
+namespace winlayer::wm {
+namespace {
+
+bool topmost(const Window* w) { return IsTopLevel(w) && (w->exStyle & WS_EX_TOPMOST); }
+
+// The index at which a window goes to the top of its band among parent's children.
+size_t bandTop(const Window* parent, const Window* w) {
+    if (!IsTopLevel(w) || topmost(w)) return 0;
+    size_t i = 0;
+    while (i < parent->children.size() && topmost(parent->children[i])) ++i;
+    return i;
+}
+
+// Keeps the windows a top-level window owns above it.
+void raiseOwned(Window* owner) {
+    Window* d = owner->parent;
+    std::vector<Window*> owned;
+    for (Window* c : d->children)
+        if (c->owner == owner->handle) owned.push_back(c);
+    for (Window* o : owned) {
+        auto& s = d->children;
+        s.erase(std::find(s.begin(), s.end(), o));
+        size_t at = static_cast<size_t>(std::find(s.begin(), s.end(), owner) - s.begin());
+        if (!topmost(o)) at = std::max(at, bandTop(d, o));
+        else at = std::min(at, bandTop(d, o));
+        s.insert(s.begin() + static_cast<long>(at), o);
+    }
+}
+
+// Moves w in its parent's z-order; true when its place changed.
+bool applyZOrder(Window* w, HWND after, bool ownerOrder) {
+    Window* p = w->parent;
+    auto& s = p->children;
+    size_t before = static_cast<size_t>(std::find(s.begin(), s.end(), w) - s.begin());
+    s.erase(s.begin() + static_cast<long>(before));
+    size_t at;
+    if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+        if (IsTopLevel(w)) {
+            if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+            else w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+        }
+        at = bandTop(p, w);
+    } else if (after == HWND_TOP) {
+        at = bandTop(p, w);
+    } else if (after == HWND_BOTTOM) {
+        if (IsTopLevel(w)) w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+        at = s.size();
+    } else {
+        Window* a = FindQuiet(after);
+        auto it = a ? std::find(s.begin(), s.end(), a) : s.end();
+        at = it == s.end() ? before : static_cast<size_t>(it - s.begin()) + 1;
+    }
+    at = std::min(at, s.size());
+    s.insert(s.begin() + static_cast<long>(at), w);
+    if (ownerOrder && IsTopLevel(w) && (after == HWND_TOP || after == HWND_TOPMOST)) raiseOwned(w);
+    size_t now = static_cast<size_t>(std::find(s.begin(), s.end(), w) - s.begin());
+    return now != before;
+}
+
+} // namespace
+
+void LinkChild(Window* parent, Window* child, bool atTop) {
+    child->parent = parent;
+    auto& s = parent->children;
+    size_t at = atTop ? bandTop(parent, child) : s.size();
+    s.insert(s.begin() + static_cast<long>(std::min(at, s.size())), child);
+}
+
+void UnlinkChild(Window* child) {
+    if (!child->parent) return;
+    auto& s = child->parent->children;
+    auto it = std::find(s.begin(), s.end(), child);
+    if (it != s.end()) s.erase(it);
+    child->parent = nullptr;
+}
+
+} // namespace winlayer::wm
+
+using namespace winlayer;
+using namespace winlayer::wm;
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    Window* w = Find(window);
+    if (!w || w == Desktop()) return FALSE;
+    WINDOWPOS pos{window, insertAfter, x, y, cx, cy, flags};
+    if (flags & SWP_NOMOVE) {
+        pos.x = w->rect.left;
+        pos.y = w->rect.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        pos.cx = w->rect.right - w->rect.left;
+        pos.cy = w->rect.bottom - w->rect.top;
+    }
+    if ((pos.flags & SWP_SHOWWINDOW) && (w->style & WS_VISIBLE)) pos.flags &= ~SWP_SHOWWINDOW;
+    if ((pos.flags & SWP_HIDEWINDOW) && !(w->style & WS_VISIBLE)) pos.flags &= ~SWP_HIDEWINDOW;
+    if (!(flags & SWP_NOSENDCHANGING)) {
+        Send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        if (!(w = FindQuiet(window))) return FALSE;
+    }
+    flags = pos.flags;
+    RECT old = w->rect;
+    RECT next = old;
+    if (!(flags & SWP_NOMOVE)) next = RectOffset(old, pos.x - old.left, pos.y - old.top);
+    if (!(flags & SWP_NOSIZE)) {
+        next.right = next.left + std::max(0, pos.cx);
+        next.bottom = next.top + std::max(0, pos.cy);
+    }
+    bool moved = next.left != old.left || next.top != old.top;
+    bool sized = (next.right - next.left) != (old.right - old.left) ||
+                 (next.bottom - next.top) != (old.bottom - old.top);
+    if (!moved) flags |= SWP_NOMOVE;
+    if (!sized) flags |= SWP_NOSIZE;
+
+    bool wasVisible = Visible(w);
+    RECT oldScreen = WindowRectScreen(w);
+    w->rect = next;
+    bool restacked = false;
+    if (!(flags & SWP_NOZORDER))
+        restacked = applyZOrder(w, pos.hwndInsertAfter, !(flags & SWP_NOOWNERZORDER));
+    if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
+    if (flags & SWP_HIDEWINDOW) w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+    BumpGeometry();
+    bool nowVisible = Visible(w);
+
+    if (!(flags & SWP_NOREDRAW)) {
+        if (wasVisible && (!nowVisible || moved || sized)) {
+            std::vector<RECT> exposed{oldScreen};
+            if (nowVisible) RectListSubtract(exposed, WindowRectScreen(w));
+            for (const RECT& r : exposed) InvalidateExposed(w->parent, r);
+        }
+        if (nowVisible &&
+            (!wasVisible || moved || sized || restacked || (flags & SWP_FRAMECHANGED))) {
+            w->frame = true;
+            Invalidate(w, nullptr, true, true);
+        }
+    }
+    if ((flags & SWP_HIDEWINDOW) && ActiveWindow() == window) ActivateAfterHide(w);
+    if (!(flags & SWP_NOACTIVATE) && IsTopLevel(w) && nowVisible && !(w->style & WS_DISABLED))
+        SetActive(w, WA_ACTIVE);
+    if (!FindQuiet(window)) return TRUE;
+    pos.flags = flags;
+    pos.x = next.left;
+    pos.y = next.top;
+    pos.cx = next.right - next.left;
+    pos.cy = next.bottom - next.top;
+    SendTo(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+    return SetWindowPos(window, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL BringWindowToTop(HWND window) {
+    return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+namespace {
+
+void rememberRestore(Window* w) {
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->restoreRect = w->rect;
+}
+
+bool showPlain(HWND window, bool activate) {
+    Window* w = FindQuiet(window);
+    bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    if (!wasVisible) {
+        Send(w, WM_SHOWWINDOW, TRUE, 0);
+        if (!(w = FindQuiet(window))) return wasVisible;
+    }
+    UINT flags = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE;
+    if (!activate || (w->style & WS_CHILD)) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, flags);
+    return wasVisible;
+}
+
+} // namespace
+
+BOOL ShowWindow(HWND window, int command) {
+    Window* w = Find(window);
+    if (!w || w == Desktop()) return FALSE;
+    bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    switch (command) {
+    case SW_HIDE:
+        if (!wasVisible) return FALSE;
+        Send(w, WM_SHOWWINDOW, FALSE, 0);
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE: {
+        if (!(w->style & WS_MINIMIZE)) {
+            bool shown = Visible(w);
+            RECT screen = WindowRectScreen(w);
+            rememberRestore(w);
+            w->style = (w->style | WS_MINIMIZE | WS_VISIBLE) & ~static_cast<DWORD>(WS_MAXIMIZE);
+            BumpGeometry();
+            if (shown) InvalidateExposed(w->parent, screen);
+            if (ActiveWindow() == window) ActivateAfterHide(w);
+            SendTo(window, WM_SIZE, SIZE_MINIMIZED, 0);
+        }
+        return wasVisible;
+    }
+    case SW_SHOWMAXIMIZED: {
+        rememberRestore(w);
+        w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
+        RECT area = ClientRectOf(w->parent);
+        if (!wasVisible) {
+            Send(w, WM_SHOWWINDOW, TRUE, 0);
+            if (!FindQuiet(window)) return FALSE;
+        }
+        SetWindowPos(window, HWND_TOP, area.left, area.top, area.right, area.bottom,
+                     SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+        return wasVisible;
+    }
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+    case SW_SHOWDEFAULT:
+        if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+            w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
+            RECT r = w->restoreRect;
+            BumpGeometry();
+            if (!wasVisible) {
+                Send(w, WM_SHOWWINDOW, TRUE, 0);
+                if (!FindQuiet(window)) return FALSE;
+            }
+            SetWindowPos(window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+            if (Window* again = FindQuiet(window)) {
+                again->frame = true;
+                Invalidate(again, nullptr, true, true);
+            }
+            return wasVisible;
+        }
+        return showPlain(window, true);
+    case SW_SHOWNA:
+    case SW_SHOWNOACTIVATE: return showPlain(window, false);
+    default: return showPlain(window, true);
+    }
+}

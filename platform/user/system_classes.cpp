@@ -1,0 +1,23 @@
+// The system classes: registered once, before the first class lookup, by the parts that own
+// them. Each part lists its loader here.
+#include "win/internal/user_classes.h"
+#include "wm.h"
+
+namespace winlayer {
+namespace {
+
+using Loader = void (*)();
+const Loader kLoaders[] = {
+    wm::RegisterMessageBoxClass,
+};
+
+} // namespace
+
+void UserEnsureSystemClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (Loader load : kLoaders) load();
+}
+
+} // namespace winlayer
