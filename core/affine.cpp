@@ -13,11 +13,19 @@ Fixed product(Fixed f, Fixed v) {
     return Fixed(uint32_t(int64_t(p)));
 }
 
-Fixed wrapSum(Fixed a, Fixed b) { return Fixed(uint32_t(a) + uint32_t(b)); }
-Fixed wrapDiff(Fixed a, Fixed b) { return Fixed(uint32_t(a) - uint32_t(b)); }
-Fixed wrapTimes(int32_t i, Fixed f) { return Fixed(uint32_t(i) * uint32_t(f)); }
+Fixed wrapSum(Fixed a, Fixed b) {
+    return Fixed(uint32_t(a) + uint32_t(b));
+}
+Fixed wrapDiff(Fixed a, Fixed b) {
+    return Fixed(uint32_t(a) - uint32_t(b));
+}
+Fixed wrapTimes(int32_t i, Fixed f) {
+    return Fixed(uint32_t(i) * uint32_t(f));
+}
 
-int32_t rounded(Fixed v) { return int32_t(uint32_t(v) + 0x8000u) >> 16; }
+int32_t rounded(Fixed v) {
+    return int32_t(uint32_t(v) + 0x8000u) >> 16;
+}
 
 bool isIdentity(const AffineMatrix* m) {
     return m->a == kFixedOne && m->b == 0 && m->c == 0 && m->d == kFixedOne && m->tx == 0 &&

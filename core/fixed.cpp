@@ -12,9 +12,13 @@
 
 namespace {
 
-uint32_t magnitude(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
+uint32_t magnitude(int32_t v) {
+    return v < 0 ? 0u - uint32_t(v) : uint32_t(v);
+}
 
-int32_t withSign(uint32_t m, bool negative) { return int32_t(negative ? 0u - m : m); }
+int32_t withSign(uint32_t m, bool negative) {
+    return int32_t(negative ? 0u - m : m);
+}
 
 uint32_t mulMagnitudes(uint32_t a, uint32_t b, uint32_t round) {
     uint32_t ah = a >> 16, al = a & 0xFFFF, bh = b >> 16, bl = b & 0xFFFF;

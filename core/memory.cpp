@@ -52,7 +52,9 @@ template <typename Match> int releaseWhere(Match match) {
 
 } // namespace
 
-void* MemAlloc(size_t size) { return MemAllocFlags(size, 0); }
+void* MemAlloc(size_t size) {
+    return MemAllocFlags(size, 0);
+}
 
 void* MemAllocFlags(size_t size, unsigned flags) {
     if (size > kMaxRequest) return nullptr;

@@ -5,7 +5,9 @@
 
 namespace {
 
-int32_t wrapAdd(int32_t v, int32_t d) { return int32_t(uint32_t(v) + uint32_t(d)); }
+int32_t wrapAdd(int32_t v, int32_t d) {
+    return int32_t(uint32_t(v) + uint32_t(d));
+}
 
 } // namespace
 

@@ -12,7 +12,9 @@ void RowCopyFast(const uint8_t* src, uint8_t* dst, int n) {
     if (n > 0) std::memcpy(dst, src, size_t(n));
 }
 
-void RowCopyTo(uint8_t* dst, const uint8_t* src, int n) { RowCopy(src, dst, n); }
+void RowCopyTo(uint8_t* dst, const uint8_t* src, int n) {
+    RowCopy(src, dst, n);
+}
 
 void RowZero(uint8_t* row, int n) {
     if (n > 0) std::memset(row, 0, size_t(n));
@@ -50,23 +52,50 @@ void RowSwapRB(const uint8_t* src, uint8_t* dst, int n) {
     }
 }
 
-namespace {
-
-template <int Bytes> void mirror(uint8_t* row, int n) {
+void RowMirror1(uint8_t* row, int n) {
     if (n <= 1) return;
+    // Eight bytes from each end at a time, byte-reversed, then the middle.
     uint8_t* left = row;
-    uint8_t* right = row + size_t(n - 1) * Bytes;
-    for (int i = 0; i < n / 2; ++i, left += Bytes, right -= Bytes)
-        std::swap_ranges(left, left + Bytes, right);
+    uint8_t* right = row + n;
+    for (; right - left >= 16; left += 8, right -= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, left, 8);
+        std::memcpy(&b, right - 8, 8);
+        a = __builtin_bswap64(a);
+        b = __builtin_bswap64(b);
+        std::memcpy(left, &b, 8);
+        std::memcpy(right - 8, &a, 8);
+    }
+    std::reverse(left, right);
 }
 
-} // namespace
+void RowMirror3(uint8_t* row, int n) {
+    if (n <= 1) return;
+    uint8_t* left = row;
+    uint8_t* right = row + size_t(n - 1) * 3;
+    for (int i = 0; i < n / 2; ++i, left += 3, right -= 3) {
+        std::swap(left[0], right[0]);
+        std::swap(left[1], right[1]);
+        std::swap(left[2], right[2]);
+    }
+}
 
-void RowMirror1(uint8_t* row, int n) { mirror<1>(row, n); }
-void RowMirror3(uint8_t* row, int n) { mirror<3>(row, n); }
-void RowMirror4(uint8_t* row, int n) { mirror<4>(row, n); }
+void RowMirror4(uint8_t* row, int n) {
+    if (n <= 1) return;
+    uint8_t* left = row;
+    uint8_t* right = row + size_t(n - 1) * 4;
+    for (int i = 0; i < n / 2; ++i, left += 4, right -= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, left, 4);
+        std::memcpy(&b, right, 4);
+        std::memcpy(left, &b, 4);
+        std::memcpy(right, &a, 4);
+    }
+}
 
-void RowSwapBytes16(uint16_t* value) { *value = uint16_t((*value >> 8) | (*value << 8)); }
+void RowSwapBytes16(uint16_t* value) {
+    *value = uint16_t((*value >> 8) | (*value << 8));
+}
 
 void RowSwapBytes32(uint32_t* value) {
     const uint32_t v = *value;
@@ -89,11 +118,14 @@ void RowCombine(const uint8_t* src, uint8_t* dst, int n, int invert, int op) {
     // 255 - s is s with every bit flipped.
     const uint8_t flip = invert ? 0xFF : 0;
     switch (op) {
-    case kRowOr: combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d | s); });
+    case kRowOr:
+        combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d | s); });
         break;
-    case kRowAnd: combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d & s); });
+    case kRowAnd:
+        combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d & s); });
         break;
-    case kRowXor: combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d ^ s); });
+    case kRowXor:
+        combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d ^ s); });
         break;
     case kRowMultiply:
         combine(src, dst, n, flip, [](uint8_t d, uint8_t s) {

@@ -111,14 +111,30 @@ void FrameFree(ImageFrame* frame) {
     MemFree(frame);
 }
 
-int FrameGetType(const ImageFrame* frame) { return frame ? frame->type : -1; }
-int FrameGetBytesPerPixel(const ImageFrame* frame) { return frame ? frame->bytesPerPixel : -1; }
-int FrameGetWidth(const ImageFrame* frame) { return frame ? frame->width : -1; }
-int FrameGetHeight(const ImageFrame* frame) { return frame ? frame->height : -1; }
-int FrameGetRowBytes(const ImageFrame* frame) { return frame ? frame->rowBytes : -1; }
-int FrameGetDpi(const ImageFrame* frame) { return frame ? frame->dpi : -1; }
-FramePalette* FrameGetPalette(const ImageFrame* frame) { return frame ? frame->palette : nullptr; }
-int FrameGetFillValue(const ImageFrame* frame) { return frame ? frame->fillValue & 0xFF : 1; }
+int FrameGetType(const ImageFrame* frame) {
+    return frame ? frame->type : -1;
+}
+int FrameGetBytesPerPixel(const ImageFrame* frame) {
+    return frame ? frame->bytesPerPixel : -1;
+}
+int FrameGetWidth(const ImageFrame* frame) {
+    return frame ? frame->width : -1;
+}
+int FrameGetHeight(const ImageFrame* frame) {
+    return frame ? frame->height : -1;
+}
+int FrameGetRowBytes(const ImageFrame* frame) {
+    return frame ? frame->rowBytes : -1;
+}
+int FrameGetDpi(const ImageFrame* frame) {
+    return frame ? frame->dpi : -1;
+}
+FramePalette* FrameGetPalette(const ImageFrame* frame) {
+    return frame ? frame->palette : nullptr;
+}
+int FrameGetFillValue(const ImageFrame* frame) {
+    return frame ? frame->fillValue & 0xFF : 1;
+}
 
 int FrameSetDpi(ImageFrame* frame, int32_t dpi) {
     if (!frame) return -1;
@@ -150,4 +166,6 @@ void PixFormatSet(PixFormat* format, int32_t type, FramePalette* palette) {
     format->palette = palette;
 }
 
-int FrameResidentPercent(const ImageFrame* frame) { return frame ? 100 : 0; }
+int FrameResidentPercent(const ImageFrame* frame) {
+    return frame ? 100 : 0;
+}

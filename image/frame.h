@@ -3,9 +3,10 @@
 // Rows carry no padding: row y starts at y x row bytes. 1-bit rows are packed most significant
 // bit first, a set bit white; they are handed to pixel code one unpacked row at a time (one byte
 // per pixel, 0 or 255) by FrameGetPixelPtr, and a row fetched for writing stays pending until
-// another row is fetched or the frame's raw rows are next touched. Rows outside a frame are never
-// an error: they give the frame's scratch row. Rows are filled with the fill byte when first
-// touched, unless the fill value is 1.
+// another row is fetched through it. Raw access to the pending row (raw pointers, row copies,
+// export) packs it first; an access that may write the row raw also ends the pending state.
+// Rows outside a frame are never an error: they give the frame's scratch row. Rows are filled
+// with the fill byte when first touched, unless the fill value is 1.
 //
 // Every function accepts a null frame: getters return -1 (the fill byte getter 1), the others do
 // nothing and return null or 0. Failures to allocate set the library's last error code.
@@ -36,8 +37,8 @@ struct ImageFrame {
     int32_t dpi;
     int32_t fillValue; // low byte is the fill byte; 1 means no lazy fill
     uint8_t* scratchRow;
-    uint8_t* unpackLine;  // 1-bit frames only: row bytes x 8 + 4 bytes
-    int32_t unpackedRow;  // row whose unpacked copy is pending write-back, -1 for none
+    uint8_t* unpackLine;   // 1-bit frames only: row bytes x 8 + 4 bytes
+    int32_t unpackedRow;   // row whose unpacked copy is pending write-back, -1 for none
     FramePalette* palette; // owned
     uint8_t* pixels;
     uint8_t* rowFilled; // one flag a row: 1 once filled with the fill byte or read in whole
@@ -62,16 +63,16 @@ constexpr int32_t kFrameMaxSide = 32767;
 constexpr int64_t kFrameMaxPixelBytes = int64_t(1) << 31;
 
 // The library's last error codes.
-constexpr int32_t kFrameErrNone = -1;          // no failure recorded since the last clear
-constexpr int32_t kFrameErrTooTall = 0;        // 32501
-constexpr int32_t kFrameErrTooWide = 1;        // 32500
-constexpr int32_t kFrameErrTooManyLines = 2;   // 32502
-constexpr int32_t kFrameErrNoMemory = 3;       // 32510: record, palette, DIB or work row
-constexpr int32_t kFrameErrNoPixelMemory = 4;  // 32504
-constexpr int32_t kFrameErrCacheSpace = 5;     // 32505
-constexpr int32_t kFrameErrCacheCreate = 6;    // 32506
-constexpr int32_t kFrameErrCacheWrite = 7;     // 32507
-constexpr int32_t kFrameErrCacheRead = 8;      // 32511
+constexpr int32_t kFrameErrNone = -1;         // no failure recorded since the last clear
+constexpr int32_t kFrameErrTooTall = 0;       // 32501
+constexpr int32_t kFrameErrTooWide = 1;       // 32500
+constexpr int32_t kFrameErrTooManyLines = 2;  // 32502
+constexpr int32_t kFrameErrNoMemory = 3;      // 32510: record, palette, DIB or work row
+constexpr int32_t kFrameErrNoPixelMemory = 4; // 32504
+constexpr int32_t kFrameErrCacheSpace = 5;    // 32505
+constexpr int32_t kFrameErrCacheCreate = 6;   // 32506
+constexpr int32_t kFrameErrCacheWrite = 7;    // 32507
+constexpr int32_t kFrameErrCacheRead = 8;     // 32511
 
 // Progress callback of long operations: (done, total, flag); non-zero asks to cancel.
 typedef int (*FrameProgressFn)(int done, int total, int flag);
@@ -101,11 +102,11 @@ void PixFormatSet(PixFormat* format, int32_t type, FramePalette* palette);
 int FrameResidentPercent(const ImageFrame* frame); // 100; 0 for null
 
 // Rows and pixels.
-// Pixel x of row y in the frame's own layout (x counts bytes for 1-bit frames). A pending
-// unpacked 1-bit row is packed back first.
+// Pixel x of row y in the frame's own layout (x counts bytes for 1-bit frames). When row y is the
+// pending unpacked 1-bit row it is packed back and no longer pending.
 uint8_t* FrameGetRowRaw(ImageFrame* frame, int32_t x, int32_t y);
 // Pixel x of row y with one byte or more per pixel; 1-bit rows come unpacked. With write set a
-// 1-bit row becomes pending until another row is fetched or raw rows are touched.
+// 1-bit row becomes pending until another row is fetched.
 uint8_t* FrameGetPixelPtr(ImageFrame* frame, int32_t x, int32_t y, int write);
 // Reads the n pixels of row y from column x resampled to m pixels into buffer. Where the span
 // crosses the frame's edge the nearest pixel inside is repeated; a span wholly outside fills the

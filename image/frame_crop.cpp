@@ -8,8 +8,8 @@
 namespace {
 
 ImageFrame* copyWhole(ImageFrame* frame) {
-    ImageFrame* copy =
-        FrameCreateWithPalette(frame->type, frame->palette, frame->width, frame->height, frame->dpi);
+    ImageFrame* copy = FrameCreateWithPalette(frame->type, frame->palette, frame->width,
+                                              frame->height, frame->dpi);
     if (!copy) return nullptr;
     for (int32_t y = 0; y < frame->height; ++y) FrameCopyRow(frame, copy, y);
     return copy;
@@ -19,8 +19,10 @@ ImageFrame* copyRect(ImageFrame* frame, const InclusiveRect& rect) {
     const int64_t width = int64_t(rect.right) - rect.left + 1;
     const int64_t height = int64_t(rect.bottom) - rect.top + 1;
     if (width <= 0 || height <= 0 || width > kFrameMaxSide || height > kFrameMaxSide) {
-        if (width > kFrameMaxSide) FrameSetError(kFrameErrTooWide);
-        else if (height > kFrameMaxSide) FrameSetError(kFrameErrTooTall);
+        if (width > kFrameMaxSide)
+            FrameSetError(kFrameErrTooWide);
+        else if (height > kFrameMaxSide)
+            FrameSetError(kFrameErrTooTall);
         return nullptr;
     }
     ImageFrame* copy = FrameCreateWithPalette(frame->type, frame->palette, int32_t(width),

@@ -10,7 +10,9 @@
 
 namespace {
 
-int64_t strideOf(int64_t rowBits) { return (rowBits + 31) / 32 * 4; }
+int64_t strideOf(int64_t rowBits) {
+    return (rowBits + 31) / 32 * 4;
+}
 
 // ---- export ----
 
@@ -180,7 +182,9 @@ ImageFrame* importIndexed(const DibLayout& dib, int32_t width, int32_t height, i
     return frame;
 }
 
-uint8_t expand5(unsigned v) { return v == 31 ? 255 : uint8_t(v * 8); }
+uint8_t expand5(unsigned v) {
+    return v == 31 ? 255 : uint8_t(v * 8);
+}
 
 ImageFrame* importColour(const DibLayout& dib, int32_t width, int32_t height, int32_t dpi) {
     ImageFrame* frame = FrameCreate(kPixRgb, width, height, dpi);
@@ -208,7 +212,7 @@ void* FrameToPackedDib(ImageFrame* frame) {
     if (!frame) return nullptr;
     const int bits = bitCountOf(frame->type);
     if (!bits) return nullptr;
-    FramePackPending(frame);
+    FrameSyncRow(frame, frame->unpackedRow);
     const int tableCount = bits == 1 ? 2 : bits == 8 ? 256 : 0;
     const int64_t stride = strideOf(int64_t(frame->width) * bits);
     const int64_t headerBytes = int64_t(sizeof(BITMAPINFOHEADER)) + tableCount * 4;

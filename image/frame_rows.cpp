@@ -1,6 +1,7 @@
 // Row and pixel access: lazy fill, the one-line unpacking of 1-bit frames, scaled row transfer,
 // row copies.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/fixed.h"
@@ -10,22 +11,35 @@
 
 namespace {
 
-bool rowInside(const ImageFrame* frame, int32_t y) { return y >= 0 && y < frame->height; }
-
-// n packed bits, most significant first, to n bytes of 255 (set) or 0.
-void unpackBits(const uint8_t* packed, uint8_t* bytes, int n) {
-    for (int i = 0; i < n / 8; ++i, bytes += 8) {
-        const unsigned bits = packed[i];
-        for (int b = 0; b < 8; ++b) bytes[b] = (bits >> (7 - b)) & 1 ? 255 : 0;
-    }
+bool rowInside(const ImageFrame* frame, int32_t y) {
+    return y >= 0 && y < frame->height;
 }
 
-// n bytes to n packed bits: a set bit for every byte of 128 or more.
+// The eight unpacked bytes of each packed byte, most significant bit first.
+struct UnpackTable {
+    uint8_t bytes[256][8];
+    UnpackTable() {
+        for (int v = 0; v < 256; ++v)
+            for (int b = 0; b < 8; ++b) bytes[v][b] = (v >> (7 - b)) & 1 ? 255 : 0;
+    }
+};
+
+// n packed bits (n a multiple of 8) to n bytes of 255 (set) or 0.
+void unpackBits(const uint8_t* packed, uint8_t* bytes, int n) {
+    static const UnpackTable table;
+    for (int i = 0; i < n / 8; ++i, bytes += 8) std::memcpy(bytes, table.bytes[packed[i]], 8);
+}
+
+// n bytes (a multiple of 8) to n packed bits: a set bit for every byte of 128 or more. The top
+// bits of eight bytes, read as one little-endian word, are gathered into the top byte by one
+// multiply, the first byte's bit landing highest.
 void packBits(const uint8_t* bytes, uint8_t* packed, int n) {
+    static_assert(std::endian::native == std::endian::little);
     for (int i = 0; i < n / 8; ++i, bytes += 8) {
-        unsigned bits = 0;
-        for (int b = 0; b < 8; ++b) bits = (bits << 1) | (bytes[b] >> 7);
-        packed[i] = uint8_t(bits);
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        const uint64_t tops = (word >> 7) & 0x0101010101010101u;
+        packed[i] = uint8_t((tops * 0x8040201008040201u) >> 56);
     }
 }
 
@@ -35,7 +49,9 @@ ptrdiff_t pixelOffset(const ImageFrame* frame, int32_t x) {
 }
 
 // Output pixel k of a resampling by step reads source position (k x step + step / 2) >> 16.
-int64_t sourceIndex(int64_t k, int64_t step) { return (k * step + step / 2) >> 16; }
+int64_t sourceIndex(int64_t k, int64_t step) {
+    return (k * step + step / 2) >> 16;
+}
 
 template <int Bytes>
 void gather(const uint8_t* row, int32_t x, int32_t first, int32_t last, Fixed step, uint8_t* out,
@@ -61,7 +77,9 @@ void spanOf(int32_t x, int32_t n, int32_t* first, int32_t* last) {
     *last = int32_t(std::clamp<int64_t>(int64_t(x) + n - 1, INT32_MIN, INT32_MAX));
 }
 
-Fixed stepOf(int32_t from, int32_t to) { return from == to ? kFixedOne : FixDiv(from, to); }
+Fixed stepOf(int32_t from, int32_t to) {
+    return from == to ? kFixedOne : FixDiv(from, to);
+}
 
 } // namespace
 
@@ -75,17 +93,25 @@ uint8_t* FrameRowAddress(ImageFrame* frame, int32_t y) {
     return row;
 }
 
-void FramePackPending(ImageFrame* frame) {
-    if (!frame || frame->unpackedRow < 0) return;
-    const int32_t y = frame->unpackedRow;
+void FrameSyncRow(ImageFrame* frame, int32_t y) {
+    if (frame->unpackedRow >= 0 && frame->unpackedRow == y)
+        packBits(frame->unpackLine, FrameRowAddress(frame, y), frame->rowBytes * 8);
+}
+
+void FrameReleaseRow(ImageFrame* frame, int32_t y) {
+    if (frame->unpackedRow < 0 || frame->unpackedRow != y) return;
+    FrameSyncRow(frame, y);
     frame->unpackedRow = -1;
-    packBits(frame->unpackLine, FrameRowAddress(frame, y), frame->rowBytes * 8);
+}
+
+void FramePackPending(ImageFrame* frame) {
+    FrameReleaseRow(frame, frame->unpackedRow);
 }
 
 uint8_t* FrameGetRowRaw(ImageFrame* frame, int32_t x, int32_t y) {
     if (!frame) return nullptr;
-    FramePackPending(frame);
     if (!rowInside(frame, y)) return frame->scratchRow;
+    FrameReleaseRow(frame, y);
     return FrameRowAddress(frame, y) + pixelOffset(frame, x);
 }
 
@@ -161,8 +187,8 @@ int FrameWriteRowScaled(ImageFrame* frame, int32_t x, int32_t y, int32_t n, cons
 
 int FrameCopyRow(ImageFrame* source, ImageFrame* target, int32_t y) {
     if (!source || !target) return 0;
-    FramePackPending(source);
-    FramePackPending(target);
+    FrameSyncRow(source, y);
+    FrameReleaseRow(target, y);
     // Never more than the target's row holds.
     RowCopyFast(FrameRowAddress(source, y), FrameRowAddress(target, y),
                 std::min(source->rowBytes, target->rowBytes));
@@ -171,9 +197,9 @@ int FrameCopyRow(ImageFrame* source, ImageFrame* target, int32_t y) {
 
 int FrameSwapRow(ImageFrame* a, ImageFrame* b, int32_t y) {
     if (!a || !b || a->rowBytes != b->rowBytes) return 0;
-    FramePackPending(a);
-    FramePackPending(b);
     if (!rowInside(a, y) || !rowInside(b, y)) return 1;
+    FrameReleaseRow(a, y);
+    FrameReleaseRow(b, y);
     uint8_t* rowA = FrameRowAddress(a, y);
     std::swap_ranges(rowA, rowA + a->rowBytes, FrameRowAddress(b, y));
     return 1;

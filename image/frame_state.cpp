@@ -15,7 +15,9 @@ uint8_t* gShared = nullptr;
 
 } // namespace
 
-ImageFrame* FrameGetCurrent() { return gCurrent; }
+ImageFrame* FrameGetCurrent() {
+    return gCurrent;
+}
 
 ImageFrame* FrameSetCurrent(ImageFrame* frame) {
     ImageFrame* previous = gCurrent;
@@ -29,12 +31,22 @@ ImageFrame* FrameSelectCurrent(ImageFrame* frame) {
     return previous;
 }
 
-void FrameSetMemoryReserve(int32_t kilobytes) { gReserveKb = kilobytes; }
-int32_t FrameMemoryReserve() { return gReserveKb; }
+void FrameSetMemoryReserve(int32_t kilobytes) {
+    gReserveKb = kilobytes;
+}
+int32_t FrameMemoryReserve() {
+    return gReserveKb;
+}
 
-void FrameSetError(int32_t code) { gError = code; }
-int FrameGetError() { return gError; }
-void FrameClearError() { gError = kFrameErrNone; }
+void FrameSetError(int32_t code) {
+    gError = code;
+}
+int FrameGetError() {
+    return gError;
+}
+void FrameClearError() {
+    gError = kFrameErrNone;
+}
 
 int FrameErrorMessageId(int32_t code) {
     static const int kMessages[] = {32501, 32500, 32502, 32510, 32504, 32505, 32506, 32507, 32511};

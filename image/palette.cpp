@@ -6,10 +6,17 @@
 
 #include "core/memory.h"
 #include "image/frame.h"
+#include "win/gdi.h"
 
 namespace {
 
-int countOf(const FramePalette* palette) { return std::clamp(palette->count, 0, 256); }
+int countOf(const FramePalette* palette) {
+    return std::clamp(palette->count, 0, 256);
+}
+
+PALETTEENTRY entry(int r, int g, int b) {
+    return PALETTEENTRY{BYTE(r), BYTE(g), BYTE(b), PC_RESERVED};
+}
 
 } // namespace
 
@@ -33,7 +40,9 @@ FramePalette* PalCreate332() {
     return palette;
 }
 
-void PalFree(FramePalette* palette) { MemFree(palette); }
+void PalFree(FramePalette* palette) {
+    MemFree(palette);
+}
 
 int PalCopyToFrame(ImageFrame* frame, const FramePalette* palette) {
     if (!frame || !palette) return 0;
@@ -76,4 +85,18 @@ int PalEqual(const FramePalette* a, const FramePalette* b) {
     if (a == b) return 1;
     if (!a || !b || a->count != b->count) return 0;
     return std::memcmp(a->entries, b->entries, size_t(countOf(a)) * 3) == 0;
+}
+
+// The display palette's entries: blacks, two gray ramps and a 6x6x6 colour cube, every entry
+// reserved for palette animation.
+void PalFillDisplayEntries(PALETTEENTRY* entries) {
+    for (int i = 0; i < kDisplayPaletteSize; ++i) entries[i] = entry(0, 0, 0);
+    for (int i = 0; i < 8; ++i) {
+        entries[2 + i] = entry(16 * i, 16 * i, 16 * i);
+        entries[226 + i] = entry(128 + 16 * i, 128 + 16 * i, 128 + 16 * i);
+    }
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                entries[10 + 36 * r + 6 * g + b] = entry(51 * r, 51 * g, 51 * b);
 }

@@ -24,7 +24,13 @@ int PalNearestIndex(FramePalette* palette, const uint8_t* rgb);
 // 1 when both are the same pointer, or both have equal counts and equal entries in use.
 int PalEqual(const FramePalette* a, const FramePalette* b);
 
-// The screen's 236-colour logical palette: made (again) by the first call, kept until deleted.
+// The screen's 236-colour logical palette: made (again) by PalCreateDisplayPalette, on first use
+// by PalGetDisplayPalette, kept until PalDeleteDisplayPalette. Null when out of memory.
+constexpr int kDisplayPaletteSize = 236;
+struct PALETTEENTRY;
+// Its entries: 0-1 black, 2-9 grays 0..112, 10-225 the cube (51r, 51g, 51b) at 10 + 36r + 6g + b,
+// 226-233 grays 128..240, 234-235 black; every entry PC_RESERVED.
+void PalFillDisplayEntries(PALETTEENTRY* entries);
 HPALETTE PalCreateDisplayPalette();
 HPALETTE PalGetDisplayPalette();
 void PalDeleteDisplayPalette();

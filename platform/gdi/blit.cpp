@@ -101,29 +101,30 @@ void SourceMapRow(const SourceMap& map, const uint32_t* in, uint32_t* out, int n
     }
 }
 
+// A negative extent mirrors: the rectangle runs from its x back to x + extent + 1, as GDI's.
 void Blit(BlitJob& job) {
     Surface& dst = *job.dest;
     int x = job.x, y = job.y, w = job.width, h = job.height;
     bool mirrorX = false, mirrorY = false;
     if (w < 0) {
-        x += w;
+        x += w + 1;
         w = -w;
         mirrorX = true;
     }
     if (h < 0) {
-        y += h;
+        y += h + 1;
         h = -h;
         mirrorY = true;
     }
     int sx = job.xSrc, sy = job.ySrc, sw = job.srcWidth, sh = job.srcHeight;
     if (job.source) {
         if (sw < 0) {
-            sx += sw;
+            sx += sw + 1;
             sw = -sw;
             mirrorX = !mirrorX;
         }
         if (sh < 0) {
-            sy += sh;
+            sy += sh + 1;
             sh = -sh;
             mirrorY = !mirrorY;
         }

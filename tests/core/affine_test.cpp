@@ -4,7 +4,9 @@
 
 namespace {
 
-POINT pt(LONG x, LONG y) { return POINT{x, y}; }
+POINT pt(LONG x, LONG y) {
+    return POINT{x, y};
+}
 
 TEST(Affine, IdentityTranslateAndScale) {
     AffineMatrix m;

@@ -8,7 +8,9 @@
 
 namespace {
 
-size_t blockSize(void* p) { return GlobalSize(GlobalHandle(p)); }
+size_t blockSize(void* p) {
+    return GlobalSize(GlobalHandle(p));
+}
 
 class MemoryPools : public ::testing::Test {
 protected:
@@ -161,6 +163,8 @@ TEST_F(MemoryPools, AllocRows) {
     EXPECT_EQ(MemAllocRows(rows, 100, 100, 3), 0);
 }
 
-TEST_F(MemoryPools, AvailableMemoryIsReported) { EXPECT_GT(MemAvailable(), 0u); }
+TEST_F(MemoryPools, AvailableMemoryIsReported) {
+    EXPECT_GT(MemAvailable(), 0u);
+}
 
 } // namespace

@@ -48,6 +48,12 @@ TEST(Rows, Mirror) {
     Bytes one{1, 2, 3, 4, 5};
     RowMirror1(one.data(), 5);
     EXPECT_EQ(one, (Bytes{5, 4, 3, 2, 1}));
+    for (int n : {2, 15, 16, 17, 33, 480}) {
+        Bytes row(n), reversed(n);
+        for (int i = 0; i < n; ++i) row[i] = reversed[n - 1 - i] = uint8_t(i * 3 + 1);
+        RowMirror1(row.data(), n);
+        EXPECT_EQ(row, reversed) << n;
+    }
     Bytes three{1, 2, 3, 4, 5, 6, 7, 8, 9};
     RowMirror3(three.data(), 3);
     EXPECT_EQ(three, (Bytes{7, 8, 9, 4, 5, 6, 1, 2, 3}));
@@ -62,11 +68,11 @@ TEST(Rows, Combine) {
         int invert, op;
         uint8_t result;
     } cases[] = {
-        {0x0F, 0xF0, 0, kRowOr, 0xFF},       {0x0F, 0xFF, 0, kRowAnd, 0x0F},
-        {0xFF, 0x0F, 0, kRowXor, 0xF0},      {0x3C, 0x99, 0, kRowCopyOp, 0x3C},
-        {0x3C, 0x99, 1, 9, 0xC3},            {255, 200, 0, kRowMultiply, 200},
-        {0, 200, 1, kRowMultiply, 200},      {0, 200, 0, kRowMultiply, 0},
-        {128, 200, 0, kRowMultiply, 101},    {127, 200, 0, kRowMultiply, 99},
+        {0x0F, 0xF0, 0, kRowOr, 0xFF},    {0x0F, 0xFF, 0, kRowAnd, 0x0F},
+        {0xFF, 0x0F, 0, kRowXor, 0xF0},   {0x3C, 0x99, 0, kRowCopyOp, 0x3C},
+        {0x3C, 0x99, 1, 9, 0xC3},         {255, 200, 0, kRowMultiply, 200},
+        {0, 200, 1, kRowMultiply, 200},   {0, 200, 0, kRowMultiply, 0},
+        {128, 200, 0, kRowMultiply, 101}, {127, 200, 0, kRowMultiply, 99},
         {0xF0, 0x0F, 1, kRowAnd, 0x0F},
     };
     for (const auto& c : cases) {

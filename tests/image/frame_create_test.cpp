@@ -12,7 +12,7 @@ TEST_F(FrameCreation, LayoutOfEachPixelType) {
     const struct {
         int32_t type, width;
         int bytesPerPixel, rowBytes;
-    } cases[] = {{kPix1Bit, 9, 0, 2},   {kPix1Bit, 33, 0, 5}, {kPixGray, 7, 1, 7},
+    } cases[] = {{kPix1Bit, 9, 0, 2},    {kPix1Bit, 33, 0, 5}, {kPixGray, 7, 1, 7},
                  {kPixPalette, 7, 1, 7}, {kPixRgb, 7, 3, 21},  {kPixCmyk, 7, 4, 28}};
     for (const auto& c : cases) {
         ImageFrame* f = make(c.type, c.width, 3, 0);
@@ -49,7 +49,8 @@ TEST_F(FrameCreation, RefusedSizes) {
     };
     for (const auto& c : cases) {
         FrameClearError();
-        EXPECT_EQ(FrameCreate(c.type, c.width, c.height, 75), nullptr) << c.width << "x" << c.height;
+        EXPECT_EQ(FrameCreate(c.type, c.width, c.height, 75), nullptr)
+            << c.width << "x" << c.height;
         EXPECT_EQ(FrameGetError(), c.error) << c.width << "x" << c.height;
     }
     EXPECT_NE(make(kPixGray, 32767, 2), nullptr);

@@ -19,11 +19,13 @@ BITMAPINFOHEADER headerOf(const void* dib) {
     return h;
 }
 
-size_t dibBytes(const void* dib) { return GlobalSize(GlobalHandle(dib)); }
+size_t dibBytes(const void* dib) {
+    return GlobalSize(GlobalHandle(dib));
+}
 
 // A packed DIB built by hand: header, table entries (B, G, R, 0) and rows, bottom row first.
-Bytes makeDib(int bits, int width, int height, const std::vector<RGBQUAD>& table,
-              const Bytes& rows, DWORD clrUsed, LONG xPels = 2952) {
+Bytes makeDib(int bits, int width, int height, const std::vector<RGBQUAD>& table, const Bytes& rows,
+              DWORD clrUsed, LONG xPels = 2952) {
     BITMAPINFOHEADER h{};
     h.biSize = sizeof h;
     h.biWidth = width;
@@ -51,8 +53,11 @@ TEST_F(FrameDib, ExportHeaderAndPaddingOfEachType) {
     const struct {
         int32_t type, width;
         int bits, stride, tableCount;
-    } cases[] = {{kPix1Bit, 33, 1, 8, 2},   {kPixGray, 5, 8, 8, 256}, {kPixPalette, 5, 8, 8, 256},
-                 {kPixRgb, 5, 24, 16, 0},    {kPixCmyk, 5, 24, 16, 0}};
+    } cases[] = {{kPix1Bit, 33, 1, 8, 2},
+                 {kPixGray, 5, 8, 8, 256},
+                 {kPixPalette, 5, 8, 8, 256},
+                 {kPixRgb, 5, 24, 16, 0},
+                 {kPixCmyk, 5, 24, 16, 0}};
     for (const auto& c : cases) {
         ImageFrame* f = make(c.type, c.width, 3);
         FrameSetFillValue(f, 0xAB); // every row of the frame filled, padding must still be 0
@@ -80,7 +85,7 @@ TEST_F(FrameDib, ExportWritesTheLastPendingOneBitRow) {
     void* dib = FrameToPackedDib(f);
     ASSERT_NE(dib, nullptr);
     const auto* bytes = static_cast<const uint8_t*>(dib);
-    EXPECT_EQ(bytes[40 + 4], 255); // white table entry
+    EXPECT_EQ(bytes[40 + 4], 255);  // white table entry
     EXPECT_EQ(bytes[48 + 4], 0x80); // the top row is the DIB's last row
     MemFree(dib);
 }
@@ -191,8 +196,8 @@ TEST_F(FrameDib, HostileDibsAreRefused) {
               nullptr);
 
     // An 8-bit DIB naming more entries than 8 bits allow keeps a table of 256.
-    Bytes wide = makeDib(8, 1, 1, std::vector<RGBQUAD>(256, RGBQUAD{9, 0, 9, 0}), {3, 0, 0, 0},
-                         1000);
+    Bytes wide =
+        makeDib(8, 1, 1, std::vector<RGBQUAD>(256, RGBQUAD{9, 0, 9, 0}), {3, 0, 0, 0}, 1000);
     ImageFrame* f = keep(FrameFromPackedDib(wide.data(), wide.size()));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->pixels[0], 3);

@@ -42,7 +42,9 @@ int recordProgress(int done, int total, int) {
     return 0;
 }
 
-int cancel(int, int, int) { return 1; }
+int cancel(int, int, int) {
+    return 1;
+}
 
 TEST_F(FrameReadFile, ReadsInChunksAndMarksRowsFilled) {
     // 4096-byte rows: 256 rows a chunk, so 300 rows take two chunks.

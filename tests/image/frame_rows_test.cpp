@@ -71,26 +71,37 @@ TEST_F(FrameRows, OneBitRowOutsideIsUnpackedScratchAndNeverPending) {
     EXPECT_EQ(p[4], 0);
 }
 
-TEST_F(FrameRows, PendingRowReachesRawReadersAndCopies) {
+TEST_F(FrameRows, PendingRowReachesRawAccessToItsRow) {
     ImageFrame* f = make(kPix1Bit, 16, 2);
     std::memset(f->pixels, 0, 4);
     FrameGetPixelPtr(f, 0, 0, 1)[0] = 255;
+    FrameGetRowRaw(f, 0, 1); // another row: row 0 stays pending
+    EXPECT_EQ(f->unpackedRow, 0);
+    EXPECT_EQ(f->pixels[0], 0);
     EXPECT_EQ(FrameGetRowRaw(f, 0, 0)[0], 0x80);
     EXPECT_EQ(f->unpackedRow, -1);
-
-    ImageFrame* copy = make(kPix1Bit, 16, 2);
-    FrameGetPixelPtr(f, 0, 1, 1)[15] = 255;
-    FrameCopyRow(f, copy, 1);
-    EXPECT_EQ(copy->pixels[3], 0x01);
 }
 
-TEST_F(FrameRows, RawWriteAfterPendingRowIsNotOverwritten) {
-    ImageFrame* f = make(kPix1Bit, 8, 2);
-    std::memset(f->pixels, 0, 2);
-    FrameGetPixelPtr(f, 0, 0, 1); // pending, all 0
-    FrameGetRowRaw(f, 0, 0)[0] = 0xAA;
-    FrameGetPixelPtr(f, 0, 1, 0); // would pack the stale line over row 0
-    EXPECT_EQ(f->pixels[0], 0xAA);
+TEST_F(FrameRows, RowCopyReadsThePendingRowAndKeepsItPending) {
+    ImageFrame* f = make(kPix1Bit, 16, 2);
+    ImageFrame* copy = make(kPix1Bit, 16, 2);
+    std::memset(f->pixels, 0, 4);
+    uint8_t* line = FrameGetPixelPtr(f, 0, 1, 1);
+    line[15] = 255;
+    FrameCopyRow(f, copy, 1);
+    EXPECT_EQ(copy->pixels[3], 0x01);
+    // The writer's pointer still reaches the frame.
+    EXPECT_EQ(f->unpackedRow, 1);
+    line[0] = 255;
+    FrameGetPixelPtr(f, 0, 0, 0);
+    EXPECT_EQ(f->pixels[2], 0x80);
+
+    // A pending row of the target is overwritten by the copy, not packed over it later.
+    FrameGetPixelPtr(copy, 0, 0, 1)[0] = 255;
+    f->pixels[0] = 0x0F;
+    FrameCopyRow(f, copy, 0);
+    FrameGetPixelPtr(copy, 0, 1, 0);
+    EXPECT_EQ(copy->pixels[0], 0x0F);
 }
 
 TEST_F(FrameRows, ClipSpan) {
@@ -100,8 +111,8 @@ TEST_F(FrameRows, ClipSpan) {
         int result;
         int32_t clampedFirst, clampedLast;
     } cases[] = {
-        {0, 2, 4, 0, 2, 4},   {0, -3, 20, 0, 0, 9}, {-1, 0, 3, 1, 0, 3},
-        {5, 0, 3, 1, 0, 3},   {2, -5, -1, 1, -5, -1}, {2, 10, 12, 1, 10, 12},
+        {0, 2, 4, 0, 2, 4}, {0, -3, 20, 0, 0, 9},   {-1, 0, 3, 1, 0, 3},
+        {5, 0, 3, 1, 0, 3}, {2, -5, -1, 1, -5, -1}, {2, 10, 12, 1, 10, 12},
     };
     for (const auto& c : cases) {
         int32_t first = c.first, last = c.last;
@@ -125,11 +136,11 @@ TEST_F(FrameRows, ReadScaledSamplesAtHalfSteps) {
         Bytes expected;
     } cases[] = {
         {0, 8, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {0, 8, 4, {1, 3, 5, 7}},             // two source pixels an output
-        {2, 2, 4, {2, 2, 3, 3}},             // half a pixel an output
-        {-2, 4, 4, {0, 0, 0, 1}},            // left of the frame: the first pixel repeats
-        {6, 4, 4, {6, 7, 7, 7}},             // right of it: the last pixel repeats
-        {20, 4, 3, {255, 255, 255}},         // wholly outside: white
+        {0, 8, 4, {1, 3, 5, 7}},     // two source pixels an output
+        {2, 2, 4, {2, 2, 3, 3}},     // half a pixel an output
+        {-2, 4, 4, {0, 0, 0, 1}},    // left of the frame: the first pixel repeats
+        {6, 4, 4, {6, 7, 7, 7}},     // right of it: the last pixel repeats
+        {20, 4, 3, {255, 255, 255}}, // wholly outside: white
     };
     for (const auto& c : cases) {
         Bytes out(c.m, 77);

@@ -6,6 +6,7 @@
 
 #include "frame_fixture.h"
 #include "image/frame.h"
+#include "win/gdi.h"
 
 namespace {
 
@@ -105,6 +106,55 @@ TEST_F(Palettes, Equality) {
     EXPECT_FALSE(PalEqual(a, b));
     PalFree(a);
     PalFree(b);
+}
+
+TEST_F(Palettes, DisplayPaletteEntries) {
+    PALETTEENTRY entries[kDisplayPaletteSize];
+    PalFillDisplayEntries(entries);
+    const struct {
+        int i;
+        BYTE r, g, b;
+    } cases[] = {{0, 0, 0, 0},         {1, 0, 0, 0},         {2, 0, 0, 0},
+                 {9, 112, 112, 112},   {10, 0, 0, 0},        {11, 0, 0, 51},
+                 {16, 0, 51, 0},       {46, 51, 0, 0},       {225, 255, 255, 255},
+                 {226, 128, 128, 128}, {233, 240, 240, 240}, {234, 0, 0, 0},
+                 {235, 0, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(entries[c.i].peRed, c.r) << c.i;
+        EXPECT_EQ(entries[c.i].peGreen, c.g) << c.i;
+        EXPECT_EQ(entries[c.i].peBlue, c.b) << c.i;
+    }
+    for (const PALETTEENTRY& e : entries) ASSERT_EQ(e.peFlags, PC_RESERVED);
+}
+
+TEST_F(Palettes, DisplayPaletteIsKeptUntilDeleted) {
+    HPALETTE first = PalGetDisplayPalette();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(PalGetDisplayPalette(), first);
+    PALETTEENTRY made[kDisplayPaletteSize + 1], expected[kDisplayPaletteSize];
+    EXPECT_EQ(GetPaletteEntries(first, 0, kDisplayPaletteSize + 1, made),
+              UINT(kDisplayPaletteSize));
+    PalFillDisplayEntries(expected);
+    for (int i = 0; i < kDisplayPaletteSize; ++i) {
+        ASSERT_EQ(made[i].peRed, expected[i].peRed) << i;
+        ASSERT_EQ(made[i].peBlue, expected[i].peBlue) << i;
+        ASSERT_EQ(made[i].peFlags, PC_RESERVED) << i;
+    }
+    HPALETTE second = PalCreateDisplayPalette(); // replaces the first
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetPaletteEntries(first, 0, 1, made), 0u);
+    EXPECT_EQ(PalGetDisplayPalette(), second);
+    PalDeleteDisplayPalette();
+    EXPECT_EQ(GetPaletteEntries(second, 0, 1, made), 0u);
+    PalDeleteDisplayPalette();
+    HPALETTE third = PalGetDisplayPalette();
+    EXPECT_NE(third, nullptr);
+    winlayer::SetMemoryLimit(16);
+    EXPECT_EQ(PalCreateDisplayPalette(), nullptr);
+    EXPECT_EQ(GetPaletteEntries(third, 0, 1, made), 0u); // the old one is gone all the same
+    winlayer::SetMemoryLimit(0);
+    EXPECT_NE(PalGetDisplayPalette(), nullptr);
+    PalDeleteDisplayPalette();
 }
 
 } // namespace
