@@ -50,7 +50,9 @@ void BM_MemcpyReference(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kHeight * kWidth * 3);
 }
 
-void BM_RgbTo24(benchmark::State& state) { RunWriter(state, kDispWriters24[kDispGroupRgb], 3); }
+void BM_RgbTo24(benchmark::State& state) {
+    RunWriter(state, kDispWriters24[kDispGroupRgb], 3);
+}
 
 void BM_RgbDitherTo8(benchmark::State& state) {
     RunWriter(state, kDispWriters8[kDispGroupRgb][kDispLayoutDisplay], 1);

@@ -42,7 +42,8 @@ void BM_DiffuseToPalette256(benchmark::State& state) {
     FramePalette* palette = PalCreate332();
     RowConverter conv;
     ConvInit(&conv);
-    if (!palette || !ConvSetup(&conv, kPixRgb, nullptr, kPixPalette, palette, kWidth, kConvDiffuse)) {
+    if (!palette ||
+        !ConvSetup(&conv, kPixRgb, nullptr, kPixPalette, palette, kWidth, kConvDiffuse)) {
         state.SkipWithError("no memory for the converter");
         PalFree(palette);
         return;

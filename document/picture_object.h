@@ -42,9 +42,9 @@ struct PictureObject {
     int32_t savedSelected;
     int32_t savedHidden;
     // Sticker transform.
-    int32_t transformed;          // shown through the transform's row functions
-    InclusiveRect transformRect;  // kept for the sticker transform
-    int32_t clipToSelection;      // coverage multiplied by the selection mask
+    int32_t transformed;         // shown through the transform's row functions
+    InclusiveRect transformRect; // kept for the sticker transform
+    int32_t clipToSelection;     // coverage multiplied by the selection mask
     int32_t undoUnavailable;
 };
 

@@ -17,9 +17,12 @@ void RgbToHlsParts(int r, int g, int b, uint8_t* hls, unsigned parts) {
         int s = max + min;
         if (s > 255) s = 510 - s;
         saturation = d * 255 / s;
-        if (max == r) hue = (g - b) * 42 / d;
-        else if (max == g) hue = (b - r) * 42 / d + 84;
-        else hue = (r - g) * 42 / d + 168;
+        if (max == r)
+            hue = (g - b) * 42 / d;
+        else if (max == g)
+            hue = (b - r) * 42 / d + 84;
+        else
+            hue = (r - g) * 42 / d + 168;
         if (hue < 0) hue += 252;
     }
     if (parts & kHue) hls[0] = static_cast<uint8_t>(hue);
@@ -80,12 +83,18 @@ void ColorHlsToRgb(uint8_t hue, uint8_t saturation, uint8_t lightness, uint8_t* 
     if (m2 == 254) m2 = 255;
     auto q = [&](int x) { return m1 + (m2 - m1) * x / 42; };
     int r, g, b;
-    if (h < 42) r = m2, g = q(h), b = m1;
-    else if (h < 84) r = q(84 - h), g = m2, b = m1;
-    else if (h < 126) r = m1, g = m2, b = q(h - 84);
-    else if (h < 168) r = m1, g = q(168 - h), b = m2;
-    else if (h < 210) r = q(h - 168), g = m1, b = m2;
-    else r = m2, g = m1, b = q(252 - h);
+    if (h < 42)
+        r = m2, g = q(h), b = m1;
+    else if (h < 84)
+        r = q(84 - h), g = m2, b = m1;
+    else if (h < 126)
+        r = m1, g = m2, b = q(h - 84);
+    else if (h < 168)
+        r = m1, g = q(168 - h), b = m2;
+    else if (h < 210)
+        r = q(h - 168), g = m1, b = m2;
+    else
+        r = m2, g = m1, b = q(252 - h);
     rgb[0] = static_cast<uint8_t>(r);
     rgb[1] = static_cast<uint8_t>(g);
     rgb[2] = static_cast<uint8_t>(b);
@@ -102,8 +111,12 @@ void ColorHlsToCmyk(uint8_t hue, uint8_t saturation, uint8_t lightness, uint8_t*
     ColorRgbToCmyk(rgb[0], rgb[1], rgb[2], cmyk);
 }
 
-void ColorRgbHue(uint8_t r, uint8_t g, uint8_t b, uint8_t* hls) { RgbToHlsParts(r, g, b, hls, kHue); }
-void ColorRgbSat(uint8_t r, uint8_t g, uint8_t b, uint8_t* hls) { RgbToHlsParts(r, g, b, hls, kSat); }
+void ColorRgbHue(uint8_t r, uint8_t g, uint8_t b, uint8_t* hls) {
+    RgbToHlsParts(r, g, b, hls, kHue);
+}
+void ColorRgbSat(uint8_t r, uint8_t g, uint8_t b, uint8_t* hls) {
+    RgbToHlsParts(r, g, b, hls, kSat);
+}
 void ColorRgbHueSat(uint8_t r, uint8_t g, uint8_t b, uint8_t* hls) {
     RgbToHlsParts(r, g, b, hls, kHue | kSat);
 }
@@ -119,9 +132,15 @@ int ColorCmykLightness(const uint8_t* cmyk) {
     CmykToHlsParts(cmyk, hls, kLight);
     return hls[2];
 }
-void ColorCmykHue(const uint8_t* cmyk, uint8_t* hls) { CmykToHlsParts(cmyk, hls, kHue); }
-void ColorCmykSat(const uint8_t* cmyk, uint8_t* hls) { CmykToHlsParts(cmyk, hls, kSat); }
-void ColorCmykHueSat(const uint8_t* cmyk, uint8_t* hls) { CmykToHlsParts(cmyk, hls, kHue | kSat); }
+void ColorCmykHue(const uint8_t* cmyk, uint8_t* hls) {
+    CmykToHlsParts(cmyk, hls, kHue);
+}
+void ColorCmykSat(const uint8_t* cmyk, uint8_t* hls) {
+    CmykToHlsParts(cmyk, hls, kSat);
+}
+void ColorCmykHueSat(const uint8_t* cmyk, uint8_t* hls) {
+    CmykToHlsParts(cmyk, hls, kHue | kSat);
+}
 void ColorCmykHueLight(const uint8_t* cmyk, uint8_t* hls) {
     CmykToHlsParts(cmyk, hls, kHue | kLight);
 }

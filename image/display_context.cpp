@@ -13,7 +13,9 @@ void BuildGammaTables(DisplayContext* context) {
     for (int c = 0; c < 3; ++c) ToneGammaTable(context->gamma[c], context->gammaTables[c]);
 }
 
-bool IsPaletteScreen(const DisplayContext* context) { return context->band.header.biBitCount == 8; }
+bool IsPaletteScreen(const DisplayContext* context) {
+    return context->band.header.biBitCount == 8;
+}
 
 void SetupTrueColour(DisplayContext* context) {
     context->band.header.biBitCount = 24;
@@ -30,9 +32,8 @@ void SetupPaletteScreen(DisplayContext* context) {
     DisplayPaletteSlot& display = context->display;
     display.palette = PalGetDisplayPalette();
     display.layout = kDispLayoutDisplay;
-    display.count = display.palette ? int32_t(GetPaletteEntries(display.palette, 0, 256,
-                                                                display.entries))
-                                    : 0;
+    display.count =
+        display.palette ? int32_t(GetPaletteEntries(display.palette, 0, 256, display.entries)) : 0;
     std::memcpy(context->writers, kDispWriters8, sizeof context->writers);
     if (context->paletteCorrection) DispApplyPaletteGamma(context);
 }
@@ -40,7 +41,8 @@ void SetupPaletteScreen(DisplayContext* context) {
 } // namespace
 
 DisplayContext* DispCreate(HDC dc, uint8_t* bandBuffer, int paletteCorrection, int rowFilters) {
-    auto* context = static_cast<DisplayContext*>(MemAllocFlags(sizeof(DisplayContext), GMEM_ZEROINIT));
+    auto* context =
+        static_cast<DisplayContext*>(MemAllocFlags(sizeof(DisplayContext), GMEM_ZEROINIT));
     if (!context) return nullptr;
     context->correctedPalette = PalCreateEmpty();
     if (!bandBuffer) {
@@ -64,8 +66,10 @@ DisplayContext* DispCreate(HDC dc, uint8_t* bandBuffer, int paletteCorrection, i
     for (int i = 0; i < 256; ++i) context->band.colorTable[i] = uint16_t(i);
     InitializeCriticalSection(&context->lock);
     BuildGammaTables(context);
-    if (GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 8) SetupTrueColour(context);
-    else SetupPaletteScreen(context);
+    if (GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 8)
+        SetupTrueColour(context);
+    else
+        SetupPaletteScreen(context);
     return context;
 }
 
@@ -102,7 +106,8 @@ int DispApplyPaletteGamma(DisplayContext* context) {
 }
 
 int PalApplyGammaTables(HPALETTE palette, int count, const PALETTEENTRY* entries,
-                        const uint8_t* red, const uint8_t* green, const uint8_t* blue, int animate) {
+                        const uint8_t* red, const uint8_t* green, const uint8_t* blue,
+                        int animate) {
     PALETTEENTRY mapped[256];
     if (!entries) {
         count = int(GetPaletteEntries(palette, 0, 256, mapped));
@@ -114,8 +119,10 @@ int PalApplyGammaTables(HPALETTE palette, int count, const PALETTEENTRY* entries
         mapped[i] = {red[e.peRed], green[e.peGreen], blue[e.peBlue], e.peFlags};
     }
     if (count > 0) {
-        if (animate) AnimatePalette(palette, 0, UINT(count), mapped);
-        else SetPaletteEntries(palette, 0, UINT(count), mapped);
+        if (animate)
+            AnimatePalette(palette, 0, UINT(count), mapped);
+        else
+            SetPaletteEntries(palette, 0, UINT(count), mapped);
     }
     return 1;
 }

@@ -23,7 +23,9 @@ int PixelBytes(int32_t pixelType) {
     return bytes[pixelType];
 }
 
-bool IsPaletteScreen(const DisplayContext* context) { return context->band.header.biBitCount == 8; }
+bool IsPaletteScreen(const DisplayContext* context) {
+    return context->band.header.biBitCount == 8;
+}
 
 int32_t StrideOf(const DisplayContext* context, int32_t width) {
     const int64_t bytes = int64_t(width) * (IsPaletteScreen(context) ? 1 : 3);
@@ -108,8 +110,8 @@ void DrawBand(DisplayOutput* output, const uint8_t* bits, int rows) {
         if (band) {
             HGDIOBJ oldSource = SelectObject(output->sourceDc, band);
             HGDIOBJ oldTarget = SelectObject(output->targetDc, output->target);
-            BitBlt(output->targetDc, output->x, output->y, output->width, rows, output->sourceDc,
-                   0, 0, SRCCOPY);
+            BitBlt(output->targetDc, output->x, output->y, output->width, rows, output->sourceDc, 0,
+                   0, SRCCOPY);
             SelectObject(output->sourceDc, oldSource);
             SelectObject(output->targetDc, oldTarget);
             DeleteObject(band);
@@ -119,8 +121,10 @@ void DrawBand(DisplayOutput* output, const uint8_t* bits, int rows) {
 }
 
 bool Fail(DisplayOutput* output) {
-    if (output->allocated) MemFree(output);
-    else output->failed = 1;
+    if (output->allocated)
+        MemFree(output);
+    else
+        output->failed = 1;
     return false;
 }
 
@@ -140,9 +144,8 @@ DisplayOutput* DispBeginOutput(DisplayOutput* output, HDC dc, HBITMAP targetBitm
     }
     output->allocated = allocated;
     const int64_t width = rect ? int64_t(rect->right) - rect->left + 1 : 0;
-    const bool usable = context && rect && width >= 1 && width <= INT32_MAX / 4 &&
-                        pixelType >= 0 && pixelType < kPixTypeCount &&
-                        (pixelType != kPixPalette || palette);
+    const bool usable = context && rect && width >= 1 && width <= INT32_MAX / 4 && pixelType >= 0 &&
+                        pixelType < kPixTypeCount && (pixelType != kPixPalette || palette);
     if (!usable) return Fail(output) ? output : nullptr;
     output->context = context;
     output->dc = dc;
@@ -239,8 +242,8 @@ namespace {
 void FillPiece(HDC dc, DisplayContext* context, const InclusiveRect* rect, int32_t ditherX,
                int32_t ditherY, COLORREF colour, DisplayRowFilter rowFilter) {
     DisplayOutput output;
-    if (!DispBeginOutput(&output, dc, nullptr, context, rect, kPixRgb, nullptr, kFillRows,
-                         ditherX, ditherY, kDispCorrectWithRow, rowFilter))
+    if (!DispBeginOutput(&output, dc, nullptr, context, rect, kPixRgb, nullptr, kFillRows, ditherX,
+                         ditherY, kDispCorrectWithRow, rowFilter))
         return;
     if (output.bandCapacity >= kFillRows) {
         uint8_t* row = output.correctionRow;

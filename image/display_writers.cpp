@@ -59,8 +59,10 @@ const CubeLevels kCube5 = MakeLevels(5, 64, 4);
 inline int Dither(const CubeLevels& c, int v, int t) {
     const int e = c.error[v];
     int level = c.level[v];
-    if (t < e) ++level;
-    else if (e < t - c.down) --level;
+    if (t < e)
+        ++level;
+    else if (e < t - c.down)
+        --level;
     return level;
 }
 
@@ -102,7 +104,9 @@ struct CmykSource {
     }
 };
 
-template <class Source> Source SourceOf(const DisplayOutput*) { return Source{}; }
+template <class Source> Source SourceOf(const DisplayOutput*) {
+    return Source{};
+}
 template <> PaletteSource SourceOf<PaletteSource>(const DisplayOutput* output) {
     return PaletteSource{output->palette};
 }
@@ -177,8 +181,8 @@ void GrayInverse(const uint8_t* s, int n, uint8_t* d, int, int, const DisplayOut
 
 } // namespace
 
-const DisplayRowWriter kDispWriters24[kDispGroupCount] = {
-    GrayTo24, RowTo24<PaletteSource>, RowTo24<RgbSource>, RowTo24<CmykSource>};
+const DisplayRowWriter kDispWriters24[kDispGroupCount] = {GrayTo24, RowTo24<PaletteSource>,
+                                                          RowTo24<RgbSource>, RowTo24<CmykSource>};
 
 const DisplayRowWriter kDispWriters8[kDispGroupCount][kDispLayoutCount] = {
     {GrayRamp5, Gray16, GrayInverse},

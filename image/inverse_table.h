@@ -9,7 +9,9 @@
 
 constexpr int kInverseTableCells = 32768;
 
-inline int InverseCell(int r, int g, int b) { return (b >> 3) << 10 | (g >> 3) << 5 | (r >> 3); }
+inline int InverseCell(int r, int g, int b) {
+    return (b >> 3) << 10 | (g >> 3) << 5 | (r >> 3);
+}
 
 // Fills table (or a new MemAlloc table when it is null) from count entries of three bytes R, G,
 // B: the cells grow around each entry's 5-bit colour in passes of one more step, the earlier

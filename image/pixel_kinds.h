@@ -13,12 +13,18 @@
 namespace pixkinds {
 
 // The luminance of palette entries and RGB pixels; the weights add up to 128.
-inline int Luminance(const uint8_t* rgb) { return (rgb[0] * 38 + rgb[1] * 76 + rgb[2] * 14) >> 7; }
+inline int Luminance(const uint8_t* rgb) {
+    return (rgb[0] * 38 + rgb[1] * 76 + rgb[2] * 14) >> 7;
+}
 
 // A 5-bit value to 8 bits: v x 8 up to 30, 255 for 31.
-inline int Expand5(int v) { return v == 31 ? 255 : v * 8; }
+inline int Expand5(int v) {
+    return v == 31 ? 255 : v * 8;
+}
 
-inline int BitAt(const uint8_t* packed, int i) { return (packed[i >> 3] >> (7 - (i & 7))) & 1; }
+inline int BitAt(const uint8_t* packed, int i) {
+    return (packed[i >> 3] >> (7 - (i & 7))) & 1;
+}
 
 struct BitsReader {
     int Gray(const uint8_t* s, int i) const { return BitAt(s, i) ? 255 : 0; }

@@ -10,20 +10,22 @@ namespace {
 
 typedef void (*KindRoutine)(const uint8_t* source, uint8_t* target, int n);
 
-template <class Reader, class Writer> void ConvertKinds(const uint8_t* source, uint8_t* target, int n) {
+template <class Reader, class Writer>
+void ConvertKinds(const uint8_t* source, uint8_t* target, int n) {
     Writer writer{};
     writer.Row(Reader{}, source, target, n);
 }
 
-template <class Reader> constexpr KindRoutine kToKinds[5] = {
-    ConvertKinds<Reader, BitsWriter>, ConvertKinds<Reader, GrayWriter>,
+template <class Reader>
+constexpr KindRoutine kToKinds[5] = {
+    ConvertKinds<Reader, BitsWriter>,   ConvertKinds<Reader, GrayWriter>,
     ConvertKinds<Reader, Word15Writer>, ConvertKinds<Reader, RgbWriter>,
     ConvertKinds<Reader, CmykWriter>,
 };
 
 const KindRoutine* const kKindRoutines[5] = {
-    kToKinds<BitsReader>, kToKinds<GrayReader>, kToKinds<Word15Reader>, kToKinds<RgbReader>,
-    kToKinds<CmykReader>,
+    kToKinds<BitsReader>, kToKinds<GrayReader>, kToKinds<Word15Reader>,
+    kToKinds<RgbReader>,  kToKinds<CmykReader>,
 };
 
 // The dithered save's error row and noise register live for the whole run.

@@ -40,7 +40,9 @@ template <int Bytes> void FillValue(uint32_t value, uint8_t* row, int n) {
     for (int i = 0; i < n; ++i, row += Bytes)
         for (int b = 0; b < Bytes; ++b) row[b] = uint8_t(value >> (8 * b));
 }
-void FillByte(uint32_t value, uint8_t* row, int n) { RowFill(row, n, int(value & 0xFF)); }
+void FillByte(uint32_t value, uint8_t* row, int n) {
+    RowFill(row, n, int(value & 0xFF));
+}
 typedef void (*FillFn)(uint32_t, uint8_t*, int);
 const FillFn kFill[kPixTypeCount] = {FillByte, FillByte, FillByte, FillValue<3>, FillValue<4>};
 

@@ -15,12 +15,16 @@ namespace {
 // Target routines of the matrix besides copy and 1-bit to palette.
 enum TargetKind { kToBits, kToGray, kToNearest, kToDiffuse, kToRgb, kToCmyk, kTargetKinds };
 
-template <class Reader> Reader MakeReader(const RowConverter*) { return Reader{}; }
+template <class Reader> Reader MakeReader(const RowConverter*) {
+    return Reader{};
+}
 template <> PaletteReader MakeReader<PaletteReader>(const RowConverter* conv) {
     return PaletteReader{conv->sourcePalette->entries};
 }
 
-template <class Writer> Writer MakeWriter(const RowConverter*) { return Writer{}; }
+template <class Writer> Writer MakeWriter(const RowConverter*) {
+    return Writer{};
+}
 template <> PaletteNearestWriter MakeWriter<PaletteNearestWriter>(const RowConverter* conv) {
     return PaletteNearestWriter{conv->inverseTable};
 }
@@ -34,10 +38,14 @@ void Convert(RowConverter* conv, const uint8_t* source, uint8_t* target, int, in
     writer.Row(MakeReader<Reader>(conv), source, target, n);
 }
 
-template <class Reader> constexpr ConvRoutine kRoutinesFrom[kTargetKinds] = {
-    Convert<Reader, BitsWriter>,           Convert<Reader, GrayWriter>,
-    Convert<Reader, PaletteNearestWriter>, Convert<Reader, PaletteDiffuseWriter>,
-    Convert<Reader, RgbWriter>,            Convert<Reader, CmykWriter>,
+template <class Reader>
+constexpr ConvRoutine kRoutinesFrom[kTargetKinds] = {
+    Convert<Reader, BitsWriter>,
+    Convert<Reader, GrayWriter>,
+    Convert<Reader, PaletteNearestWriter>,
+    Convert<Reader, PaletteDiffuseWriter>,
+    Convert<Reader, RgbWriter>,
+    Convert<Reader, CmykWriter>,
 };
 
 const ConvRoutine* const kRoutines[kPixTypeCount] = {
@@ -58,11 +66,15 @@ int CopySizeOf(int32_t type) {
     return sizes[type];
 }
 
-bool ValidType(int32_t type) { return type >= 0 && type < kPixTypeCount; }
+bool ValidType(int32_t type) {
+    return type >= 0 && type < kPixTypeCount;
+}
 
 } // namespace
 
-void ConvInit(RowConverter* conv) { std::memset(conv, 0, sizeof *conv); }
+void ConvInit(RowConverter* conv) {
+    std::memset(conv, 0, sizeof *conv);
+}
 
 void ConvDone(RowConverter* conv) {
     if (!conv) return;

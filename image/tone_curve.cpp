@@ -12,9 +12,13 @@ int BrightnessLevel(int percent) {
     return 0;
 }
 
-int Clamp255(int v) { return std::clamp(v, 0, 255); }
+int Clamp255(int v) {
+    return std::clamp(v, 0, 255);
+}
 
-int PointCount(const ToneCurve* curve) { return std::clamp(curve->pointCount, 1, kToneMaxPoints); }
+int PointCount(const ToneCurve* curve) {
+    return std::clamp(curve->pointCount, 1, kToneMaxPoints);
+}
 
 // Mirrors the points about the centre, reverses their order and negates the brightness values;
 // applying it twice gives back the curve.
@@ -42,14 +46,19 @@ struct ContrastFactor {
     int Apply(int v) const { return on ? FixMul(v - 128, f) + 128 : v; }
 };
 
-int Finish(const ToneCurve* curve, int v) { return curve->negative ? 255 - v : v; }
+int Finish(const ToneCurve* curve, int v) {
+    return curve->negative ? 255 - v : v;
+}
 
 void BuildStraight(ToneCurve* curve, int level) {
     int c = curve->contrast;
     Fixed k = kFixedOne;
-    if (c < 0) k = FixDiv(c, 100) + kFixedOne;
-    else if (c >= 100) k = 255 * kFixedOne;
-    else if (c > 0) k = FixDiv(100, 100 - c);
+    if (c < 0)
+        k = FixDiv(c, 100) + kFixedOne;
+    else if (c >= 100)
+        k = 255 * kFixedOne;
+    else if (c > 0)
+        k = FixDiv(100, 100 - c);
     for (int i = 0; i < 256; ++i) {
         int v = FixMul(i - 128, k) + 128;
         if (v > 254) v = 255;
@@ -111,7 +120,9 @@ void BuildSegments(ToneCurve* curve, int level) {
 }
 
 // Rounds a 16.16 value to an integer.
-int RoundFix(Fixed v) { return FixMul(1, v); }
+int RoundFix(Fixed v) {
+    return FixMul(1, v);
+}
 
 void Posterize(ToneCurve* curve) {
     int n = curve->posterize;
@@ -138,7 +149,9 @@ void Threshold(ToneCurve* curve) {
 
 } // namespace
 
-void ToneReset(ToneCurve* curve, int count, int mirror) { ToneResetWeighted(curve, count, mirror, 0); }
+void ToneReset(ToneCurve* curve, int count, int mirror) {
+    ToneResetWeighted(curve, count, mirror, 0);
+}
 
 void ToneResetWeighted(ToneCurve* curve, int count, int mirror, int reverseWeights) {
     count = std::clamp(count, 1, kToneMaxPoints);
@@ -165,8 +178,10 @@ void ToneBuild(ToneCurve* curve) {
     curve->changed = 1;
     if (curve->mirror) ToneMirror(curve);
     int level = BrightnessLevel(curve->brightness[0]);
-    if (IsStraight(curve)) BuildStraight(curve, level);
-    else BuildSegments(curve, level);
+    if (IsStraight(curve))
+        BuildStraight(curve, level);
+    else
+        BuildSegments(curve, level);
     Posterize(curve);
     Threshold(curve);
     if (curve->mirror) ToneMirror(curve);

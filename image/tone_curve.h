@@ -14,16 +14,16 @@
 constexpr int kToneMaxPoints = 13;
 
 struct ToneCurve {
-    int32_t mirror;      // points and brightness are kept mirrored; unmirrored while building
-    int32_t posterize;   // levels; 256 or more is off
-    int32_t negative;    // entries become 255 - v
-    int32_t threshold;   // percent, 0 is off
-    int32_t pointCount;  // 1..13
-    int32_t contrast;    // percent, -100..100
+    int32_t mirror;        // points and brightness are kept mirrored; unmirrored while building
+    int32_t posterize;     // levels; 256 or more is off
+    int32_t negative;      // entries become 255 - v
+    int32_t threshold;     // percent, 0 is off
+    int32_t pointCount;    // 1..13
+    int32_t contrast;      // percent, -100..100
     int32_t brightness[4]; // overall, then three weighted values (percents)
-    double gamma;        // 1.0 is neutral
-    int32_t mode;        // 1 stretches the inputs of exactly 11 points
-    int32_t changed;     // set by every build; ToneReset clears it after its own
+    double gamma;          // 1.0 is neutral
+    int32_t mode;          // 1 stretches the inputs of exactly 11 points
+    int32_t changed;       // set by every build; ToneReset clears it after its own
     int32_t points[kToneMaxPoints][2]; // (input, output) pairs, inputs ascending
     uint8_t table[256];
     int32_t reverseWeights;

@@ -18,7 +18,9 @@ bool rainbow = false;
 constexpr int kMode2FirstPanel = 4221; // option panels 4221..4233 belong to painting mode 2
 constexpr int kMode2LastPanel = 4233;
 
-int GrayOf(uint8_t r, uint8_t g, uint8_t b) { return (std::max({r, g, b}) + std::min({r, g, b})) / 2; }
+int GrayOf(uint8_t r, uint8_t g, uint8_t b) {
+    return (std::max({r, g, b}) + std::min({r, g, b})) / 2;
+}
 
 // The open option panel and the id of its active-colour control, or null.
 HWND OpenPanel(int* controlId) {
@@ -109,8 +111,10 @@ void ColorsSetPrimary(const ColorRecord* record, int32_t model, int quiet) {
     rainbow = colour.red + colour.green + colour.blue == 0;
     if (ColorsEqual(&colour, &primary)) return;
     ColorsSwap();
-    if (rainbow) ColorsNextRainbow(); // sets the primary through here and swaps back
-    else primary = colour;
+    if (rainbow)
+        ColorsNextRainbow(); // sets the primary through here and swaps back
+    else
+        primary = colour;
     if (!quiet) NotifyPanel(kColorsPrimaryChanged);
 }
 
@@ -138,8 +142,10 @@ void ColorsNextRainbow() {
     t.green = uint8_t(winlayer::CrtRand() % 6 * 51);
     t.blue = uint8_t(winlayer::CrtRand() % 6 * 51);
     const int sum = t.red + t.green + t.blue;
-    if (sum == 0) t = {51, 51, 51};
-    else if (sum == 765) t = {204, 204, 204};
+    if (sum == 0)
+        t = {51, 51, 51};
+    else if (sum == 765)
+        t = {204, 204, 204};
     ColorsSetPrimaryRgb(&t, 0);
     rainbow = true;
 }
@@ -178,7 +184,9 @@ int32_t ColorsSecondaryForFrame(int32_t pixelType, ColorRecord* out) {
     return ForFrame(secondary, pixelType, white, out);
 }
 
-void ColorsSwap() { std::swap(primary, secondary); }
+void ColorsSwap() {
+    std::swap(primary, secondary);
+}
 
 void ColorsRefreshControl() {
     int control;

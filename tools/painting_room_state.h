@@ -19,9 +19,9 @@ constexpr int32_t kBrushSizeMax = 50;
 // The live brush choices that the brush slots copy: the option panels read and change shape,
 // size and water; the other values are only carried.
 struct PaintingBrushValues {
-    int32_t shape;     // brush shape id
-    int32_t size;      // 1..50
-    int32_t water;     // watercolor water amount
+    int32_t shape; // brush shape id
+    int32_t size;  // 1..50
+    int32_t water; // watercolor water amount
     int32_t extra[3];
     char texts[2][MAX_PATH];
 };

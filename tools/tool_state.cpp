@@ -7,9 +7,13 @@ ToolCanvasWindowFn canvasWindow = nullptr;
 
 } // namespace
 
-ToolState* ToolGetState() { return &state; }
+ToolState* ToolGetState() {
+    return &state;
+}
 
-void ToolSetCanvasWindowSource(ToolCanvasWindowFn source) { canvasWindow = source; }
+void ToolSetCanvasWindowSource(ToolCanvasWindowFn source) {
+    canvasWindow = source;
+}
 
 void ToolEndStroke() {
     if (!state.strokeActive || !state.liveHandler || !canvasWindow) return;

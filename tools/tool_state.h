@@ -39,9 +39,9 @@ struct ToolEntry {
 };
 
 struct ToolState {
-    int32_t currentTool;  // tool command id
+    int32_t currentTool; // tool command id
     int32_t previousTool;
-    int32_t strokeActive; // set by a handler to accept a press, cleared when its stroke ends
+    int32_t strokeActive;  // set by a handler to accept a press, cleared when its stroke ends
     int32_t panelDialogId; // the open option panel's dialog id, 0 = none
     HWND panelWindow;
     CanvasToolProc liveHandler;

@@ -21,7 +21,8 @@ void ToolSetToyFolders(const char* cd, const char* addon) {
 int ToolToyPath(const char* numberText, char* path) {
     if (path) path[0] = '\0';
     if (!numberText || !path) return 0;
-    const std::string& folder = std::strtol(numberText, nullptr, 10) < kFirstAddonToy ? cdFolder : addonFolder;
+    const std::string& folder =
+        std::strtol(numberText, nullptr, 10) < kFirstAddonToy ? cdFolder : addonFolder;
     const char* separator = !folder.empty() && folder.back() == '\\' ? "" : "\\";
     const int length =
         std::snprintf(path, MAX_PATH, "%s%stoy%s.toy", folder.c_str(), separator, numberText);

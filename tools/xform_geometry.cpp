@@ -27,8 +27,8 @@ TransformState& State() {
 void RefreshQuad() {
     TransformState& s = State();
     const InclusiveRect& b = s.box;
-    const POINT corners[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom},
-                              {b.left, b.bottom}};
+    const POINT corners[4] = {
+        {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
     s.quad.source = b;
     InclusiveRect bounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (int i = 0; i < 4; ++i) {
@@ -62,7 +62,11 @@ Plane ImagePlane(ImageFrame* frame, uint8_t* row, int bytes, int fill) {
 }
 
 Plane MaskPlane(const MaskImage* mask, uint8_t* row, int bytes) {
-    return {mask ? mask->coverage.image : nullptr, row, bytes, true, uint8_t(bytes == 4 ? 0xFF : 0),
+    return {mask ? mask->coverage.image : nullptr,
+            row,
+            bytes,
+            true,
+            uint8_t(bytes == 4 ? 0xFF : 0),
             mask && mask->inverted};
 }
 
@@ -94,7 +98,8 @@ int SampleRun(const PictureObject* object, int32_t x, int32_t y, int32_t count, 
     count = int32_t(std::min<int64_t>(count, width - x));
 
     for (int i = 0; i < planeCount; ++i)
-        if (planes[i].clear) std::memset(planes[i].row, planes[i].outside, size_t(count) * planes[i].bytes);
+        if (planes[i].clear)
+            std::memset(planes[i].row, planes[i].outside, size_t(count) * planes[i].bytes);
 
     Fixed leftX, rightX;
     FixedPoint leftSource, rightSource;
@@ -127,7 +132,8 @@ int SampleRun(const PictureObject* object, int32_t x, int32_t y, int32_t count, 
         const int32_t column = int32_t((u + 32768) >> 16);
         const int32_t line = int32_t((v + 32768) >> 16);
         for (int i = 0; i < planeCount; ++i)
-            WriteSample(planes[i], image, column, line, planes[i].row + (start + k) * planes[i].bytes);
+            WriteSample(planes[i], image, column, line,
+                        planes[i].row + (start + k) * planes[i].bytes);
     }
     return 1;
 }
@@ -141,30 +147,40 @@ void XformSetBox(const InclusiveRect* box) {
     RefreshQuad();
 }
 
-void XformGetMatrix(AffineMatrix* out) { *out = State().matrix; }
+void XformGetMatrix(AffineMatrix* out) {
+    *out = State().matrix;
+}
 
 void XformSetMatrix(const AffineMatrix* matrix) {
     State().matrix = *matrix;
     RefreshQuad();
 }
 
-void XformBounds(InclusiveRect* out) { MatMapRect(&State().matrix, &State().box, out); }
+void XformBounds(InclusiveRect* out) {
+    MatMapRect(&State().matrix, &State().box, out);
+}
 
-void XformGetQuad(TransformQuad* out) { *out = State().quad; }
+void XformGetQuad(TransformQuad* out) {
+    *out = State().quad;
+}
 
 void XformQuadPoint(const TransformQuad* quad, const POINT* point, POINT* out) {
     const InclusiveRect& r = quad->source;
     const POINT* q = quad->q;
     POINT top, bottom, right, left;
-    if (point->x == r.right) top = q[1], bottom = q[2];
-    else if (point->x == r.left) top = q[0], bottom = q[3];
+    if (point->x == r.right)
+        top = q[1], bottom = q[2];
+    else if (point->x == r.left)
+        top = q[0], bottom = q[3];
     else {
         const Fixed fx = FixDiv(point->x - r.left, r.right - r.left);
         top = Along(q[0], q[1], fx);
         bottom = Along(q[2], q[3], kFixedOne - fx);
     }
-    if (point->y == r.bottom) right = q[2], left = q[3];
-    else if (point->y == r.top) right = q[1], left = q[0];
+    if (point->y == r.bottom)
+        right = q[2], left = q[3];
+    else if (point->y == r.top)
+        right = q[1], left = q[0];
     else {
         const Fixed fy = FixDiv(point->y - r.top, r.bottom - r.top);
         right = Along(q[1], q[2], fy);
@@ -190,8 +206,10 @@ void XformIntersect(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32
 }
 
 void XformMapRect(const TransformQuad* quad, const InclusiveRect* rect, InclusiveRect* out) {
-    const POINT corners[4] = {{rect->left, rect->top}, {rect->right, rect->top},
-                              {rect->right, rect->bottom}, {rect->left, rect->bottom}};
+    const POINT corners[4] = {{rect->left, rect->top},
+                              {rect->right, rect->top},
+                              {rect->right, rect->bottom},
+                              {rect->left, rect->bottom}};
     InclusiveRect r = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const POINT& corner : corners) {
         POINT p;
@@ -263,8 +281,8 @@ int XformScanline(int32_t y, Fixed* leftX, Fixed* rightX, FixedPoint* leftSource
 }
 
 int XformGetRows(const PictureObject* object, int32_t x, int32_t y, int32_t count,
-                 uint8_t* imageRow, int imageBytesPerPixel, uint8_t* maskRow,
-                 int maskBytesPerPixel, int fill) {
+                 uint8_t* imageRow, int imageBytesPerPixel, uint8_t* maskRow, int maskBytesPerPixel,
+                 int fill) {
     if (!object) return 0;
     Plane planes[2];
     int n = 0;

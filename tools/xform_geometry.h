@@ -61,8 +61,8 @@ int XformScanline(int32_t y, Fixed* leftX, Fixed* rightX, FixedPoint* leftSource
 // 1 when row y lies in the rectangle and the run starts inside it, else 0 (also for a null
 // object, a count of 0 or no row asked).
 int XformGetRows(const PictureObject* object, int32_t x, int32_t y, int32_t count,
-                 uint8_t* imageRow, int imageBytesPerPixel, uint8_t* maskRow,
-                 int maskBytesPerPixel, int fill);
+                 uint8_t* imageRow, int imageBytesPerPixel, uint8_t* maskRow, int maskBytesPerPixel,
+                 int fill);
 // The same for one plane: the object's image frame or its mask's frame.
 int XformGetPlaneRow(const PictureObject* object, int32_t x, int32_t y, int32_t count,
                      ImageFrame* plane, uint8_t* row, int bytesPerPixel, int fill);

@@ -12,7 +12,9 @@
 
 namespace {
 
-uint32_t Rgb(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
+uint32_t Rgb(int r, int g, int b) {
+    return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
 
 std::vector<uint32_t> ReadScreen(int x, int y, int w, int h) {
     std::vector<uint32_t> out(size_t(w) * h);
@@ -49,8 +51,8 @@ protected:
               const std::vector<std::vector<uint8_t>>& rows, int bandLimit = 0) {
         DisplayOutput output;
         InclusiveRect rect{x, y, x + width - 1, y + int(rows.size()) - 1};
-        ASSERT_NE(DispBeginOutput(&output, screen, nullptr, context, &rect, type, palette, bandLimit,
-                                  0, 0, kDispCorrectGamma, nullptr),
+        ASSERT_NE(DispBeginOutput(&output, screen, nullptr, context, &rect, type, palette,
+                                  bandLimit, 0, 0, kDispCorrectGamma, nullptr),
                   nullptr);
         for (const auto& row : rows) DispPutRow(&output, row.data());
         DispPutRow(&output, nullptr);
@@ -79,7 +81,8 @@ TEST_F(TrueColour, EveryPixelTypeReachesTheScreenInBands) {
         {kPixGray, {7, 128, 250}, {Rgb(7, 7, 7), Rgb(128, 128, 128), Rgb(250, 250, 250)}},
         {kPixPalette, {1, 0, 1}, {Rgb(200, 150, 100), Rgb(12, 34, 56), Rgb(200, 150, 100)}},
         {kPixRgb, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {Rgb(1, 2, 3), Rgb(4, 5, 6), Rgb(7, 8, 9)}},
-        {kPixCmyk, {0, 0, 0, 255, 255, 0, 0, 0, 0, 55, 155, 128},
+        {kPixCmyk,
+         {0, 0, 0, 255, 255, 0, 0, 0, 0, 55, 155, 128},
          {Rgb(1, 1, 1), Rgb(0, 255, 255), Rgb(128, 100, 50)}},
     };
     for (const Case& c : cases) {
@@ -182,8 +185,10 @@ TEST_F(TrueColour, RefusedOutputsLeaveNothingHeld) {
         const InclusiveRect* rect;
         int32_t type;
     };
-    const Case cases[] = {{nullptr, &row, kPixRgb}, {context, &empty, kPixRgb},
-                          {context, &row, kPixPalette}, {context, &row, 9},
+    const Case cases[] = {{nullptr, &row, kPixRgb},
+                          {context, &empty, kPixRgb},
+                          {context, &row, kPixPalette},
+                          {context, &row, 9},
                           {context, &tooWide, kPixRgb}};
     for (const Case& c : cases) {
         EXPECT_EQ(DispBeginOutput(&output, screen, nullptr, c.context, c.rect, c.type, none, 0, 0,
@@ -212,8 +217,8 @@ TEST_F(TrueColour, OutputIntoATargetBitmap) {
     ASSERT_NE(target, nullptr);
     DisplayOutput output;
     InclusiveRect rect{2, 3, 4, 3};
-    ASSERT_NE(DispBeginOutput(&output, screen, target, context, &rect, kPixRgb, nullptr, 0, 0, 0,
-                              0, nullptr),
+    ASSERT_NE(DispBeginOutput(&output, screen, target, context, &rect, kPixRgb, nullptr, 0, 0, 0, 0,
+                              nullptr),
               nullptr);
     const uint8_t row[9] = {10, 20, 30, 40, 50, 60, 70, 80, 90};
     DispPutRow(&output, row);
@@ -328,7 +333,8 @@ TEST_F(PaletteScreen, DitheredRowsShowDisplayPaletteColours) {
     // A mid colour dithers between its two neighbouring levels.
     std::vector<std::vector<uint8_t>> mid(16, std::vector<uint8_t>(48, 128));
     Draw(0, 100, 16, kPixRgb, nullptr, mid);
-    for (uint32_t c : ReadScreen(0, 100, 16, 16)) ASSERT_TRUE(c == Rgb(153, 153, 153) || c == Rgb(102, 102, 102));
+    for (uint32_t c : ReadScreen(0, 100, 16, 16))
+        ASSERT_TRUE(c == Rgb(153, 153, 153) || c == Rgb(102, 102, 102));
 }
 
 TEST_F(PaletteScreen, GrayRowsUseTheDisplayGrays) {
@@ -364,4 +370,22 @@ TEST_F(PaletteScreen, FillAndPaletteGamma) {
                     kDispCorrectGamma, nullptr);
     EXPECT_EQ(output.correction, nullptr);
     DispPutRow(&output, nullptr);
+}
+
+TEST_F(PaletteScreen, GammaTablesReadBackAndAnimateAPalette) {
+    MakeScreen(8);
+    uint8_t identity[256], inverse[256];
+    for (int i = 0; i < 256; ++i) identity[i] = uint8_t(i), inverse[i] = uint8_t(255 - i);
+    HPALETTE palette = context->display.palette;
+    EXPECT_EQ(PalApplyGammaTables(palette, 0, nullptr, inverse, identity, identity, 1), 1);
+    PALETTEENTRY entries[236];
+    ASSERT_EQ(GetPaletteEntries(palette, 0, 236, entries), 236u);
+    EXPECT_EQ(entries[0].peRed, 255); // black
+    EXPECT_EQ(entries[225].peRed, 0); // white
+    EXPECT_EQ(entries[225].peGreen, 255);
+    EXPECT_EQ(entries[0].peFlags, PC_RESERVED);
+    // Animation reaches the screen: black shown in entry 0 turns red.
+    std::vector<std::vector<uint8_t>> black(1, {0, 0, 0});
+    Draw(0, 0, 1, kPixRgb, nullptr, black);
+    EXPECT_EQ(ReadScreen(0, 0, 1, 1)[0], Rgb(255, 0, 0));
 }

@@ -47,7 +47,8 @@ TEST(PixelHandlers, RowFillsByType) {
     EXPECT_EQ((std::vector<uint8_t>(row, row + 9)),
               (std::vector<uint8_t>{1, 2, 3, 4, 1, 2, 3, 4, 0xEE}));
     PixFillRowValue(frames.f[kPixRgb], 0x04030201, row, 2);
-    EXPECT_EQ((std::vector<uint8_t>(row, row + 7)), (std::vector<uint8_t>{1, 2, 3, 1, 2, 3, 3})); // the last byte is the CMYK fill's
+    EXPECT_EQ((std::vector<uint8_t>(row, row + 7)),
+              (std::vector<uint8_t>{1, 2, 3, 1, 2, 3, 3})); // the last byte is the CMYK fill's
     PixFillRowValue(frames.f[kPix1Bit], 0x1FF, row, 3);
     EXPECT_EQ(row[2], 0xFF);
 

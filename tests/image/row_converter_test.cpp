@@ -45,20 +45,36 @@ TEST(RowConverter, EveryPairConvertsOnePixelAsTheMatrixSays) {
     // the CMYK inks of (200, 100, 50).
     const std::vector<uint8_t> pixels[5] = {{0x80}, {200}, {1}, {200, 100, 50}, {55, 155, 205, 0}};
     const int luminance = (200 * 38 + 100 * 76 + 50 * 14) >> 7; // 124
-    const int lightness = (200 + 50) / 2;                        // 125
+    const int lightness = (200 + 50) / 2;                       // 125
     struct Case {
         int source, target;
         std::vector<uint8_t> expected;
     };
     const Case cases[] = {
-        {0, 0, {0x80}},        {0, 1, {255}},          {0, 2, {1}},
-        {0, 3, {255, 255, 255}}, {0, 4, {0, 0, 0, 0}},  {1, 0, {0x80}},
-        {1, 1, {200}},         {1, 2, {1}},            {1, 3, {200, 200, 200}},
-        {1, 4, {55, 55, 55, 0}}, {2, 0, {0x00}},       {2, 1, {uint8_t(luminance)}},
-        {2, 2, {2}},           {2, 3, {200, 100, 50}}, {2, 4, {55, 155, 205, 0}},
-        {3, 0, {0x00}},        {3, 1, {uint8_t(luminance)}}, {3, 2, {2}},
-        {3, 3, {200, 100, 50}}, {3, 4, {55, 155, 205, 0}}, {4, 0, {0x00}},
-        {4, 1, {uint8_t(lightness)}}, {4, 2, {2}},     {4, 3, {200, 100, 50}},
+        {0, 0, {0x80}},
+        {0, 1, {255}},
+        {0, 2, {1}},
+        {0, 3, {255, 255, 255}},
+        {0, 4, {0, 0, 0, 0}},
+        {1, 0, {0x80}},
+        {1, 1, {200}},
+        {1, 2, {1}},
+        {1, 3, {200, 200, 200}},
+        {1, 4, {55, 55, 55, 0}},
+        {2, 0, {0x00}},
+        {2, 1, {uint8_t(luminance)}},
+        {2, 2, {2}},
+        {2, 3, {200, 100, 50}},
+        {2, 4, {55, 155, 205, 0}},
+        {3, 0, {0x00}},
+        {3, 1, {uint8_t(luminance)}},
+        {3, 2, {2}},
+        {3, 3, {200, 100, 50}},
+        {3, 4, {55, 155, 205, 0}},
+        {4, 0, {0x00}},
+        {4, 1, {uint8_t(lightness)}},
+        {4, 2, {2}},
+        {4, 3, {200, 100, 50}},
         {4, 4, {55, 155, 205, 0}},
     };
     for (const Case& c : cases) {
@@ -171,8 +187,8 @@ TEST(RowConverter, RowsLongerThanTheWidthAreCut) {
 TEST(FrameConvertType, PalettesOfTheNewFrame) {
     ImageFrame* rgb = FrameCreate(kPixRgb, 3, 2, 96);
     ASSERT_NE(rgb, nullptr);
-    const uint8_t colours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
-                                   {255, 255, 255}, {0, 0, 0}, {36, 73, 85}};
+    const uint8_t colours[6][3] = {{255, 0, 0},     {0, 255, 0}, {0, 0, 255},
+                                   {255, 255, 255}, {0, 0, 0},   {36, 73, 85}};
     for (int y = 0; y < 2; ++y) std::memcpy(FrameGetRowRaw(rgb, 0, y), colours[3 * y], 9);
     int calls = 0;
     static int* counter;

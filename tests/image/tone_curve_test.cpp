@@ -34,8 +34,7 @@ TEST(ToneCurve, BrightnessPosterizeThresholdNegative) {
     const Case cases[] = {
         {"brightness 50", [](ToneCurve& c) { c.brightness[0] = 50; },
          [](int i) { return i < 128 ? 0 : i - 128; }},
-        {"brightness -100", [](ToneCurve& c) { c.brightness[0] = -100; },
-         [](int) { return 255; }},
+        {"brightness -100", [](ToneCurve& c) { c.brightness[0] = -100; }, [](int) { return 255; }},
         {"posterize 2", [](ToneCurve& c) { c.posterize = 2; },
          [](int i) { return i < 128 ? 0 : 255; }},
         {"posterize 4", [](ToneCurve& c) { c.posterize = 4; },
@@ -55,7 +54,8 @@ TEST(ToneCurve, BrightnessPosterizeThresholdNegative) {
         ToneCurve curve = ResetCurve();
         c.set(curve);
         ToneBuild(&curve);
-        for (int i = 0; i < 256; ++i) ASSERT_EQ(curve.table[i], c.expected(i)) << c.name << " " << i;
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(curve.table[i], c.expected(i)) << c.name << " " << i;
     }
 }
 

@@ -39,9 +39,9 @@ protected:
     void OpenPanel(int dialogId, int controlId) {
         panel = CreateWindowEx(0, "ColorsTestPanel", "", WS_POPUP | WS_VISIBLE, 0, 380, 640, 100,
                                nullptr, nullptr, nullptr, nullptr);
-        control = CreateWindowEx(0, "ColorsTestPanel", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50,
-                                 panel, reinterpret_cast<HMENU>(intptr_t(controlId)), nullptr,
-                                 nullptr);
+        control =
+            CreateWindowEx(0, "ColorsTestPanel", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, panel,
+                           reinterpret_cast<HMENU>(intptr_t(controlId)), nullptr, nullptr);
         ToolGetState()->panelWindow = panel;
         ToolGetState()->panelDialogId = dialogId;
     }
@@ -85,9 +85,12 @@ TEST_F(ColorsTest, ConvertFillsEveryModelFromOne) {
         ColorRecord out;
     };
     const Case cases[] = {
-        {Record(1, 0x1C8, {}, {}, {}), Record(1, 200, {200, 200, 200}, {0, 0, 200}, {55, 55, 55, 0})},
-        {Record(3, 0, {255, 0, 0}, {}, {}), Record(3, 127, {255, 0, 0}, {0, 255, 127}, {0, 255, 255, 0})},
-        {Record(2, 0, {}, {84, 255, 127}, {}), Record(2, 127, {0, 255, 0}, {84, 255, 127}, {255, 0, 255, 0})},
+        {Record(1, 0x1C8, {}, {}, {}),
+         Record(1, 200, {200, 200, 200}, {0, 0, 200}, {55, 55, 55, 0})},
+        {Record(3, 0, {255, 0, 0}, {}, {}),
+         Record(3, 127, {255, 0, 0}, {0, 255, 127}, {0, 255, 255, 0})},
+        {Record(2, 0, {}, {84, 255, 127}, {}),
+         Record(2, 127, {0, 255, 0}, {84, 255, 127}, {255, 0, 255, 0})},
         {Record(4, 0, {}, {}, {0, 0, 0, 255}), Record(4, 1, {1, 1, 1}, {0, 0, 1}, {0, 0, 0, 255})},
     };
     for (const Case& c : cases) {

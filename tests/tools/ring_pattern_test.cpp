@@ -41,9 +41,9 @@ TEST(RingPattern, TablesHoldTheirRingsAndPixelCounts) {
 }
 
 TEST(RingPattern, TableFollowsTheSharedBrushSize) {
-    const int cases[][2] = {{1, 7},   {7, 7},   {8, 9},   {9, 9},   {11, 11}, {13, 13},
-                            {15, 15}, {16, 19}, {19, 19}, {20, 29}, {29, 29}, {30, 39},
-                            {39, 39}, {40, 51}, {50, 51}};
+    const int cases[][2] = {{1, 7},   {7, 7},   {8, 9},   {9, 9},   {11, 11},
+                            {13, 13}, {15, 15}, {16, 19}, {19, 19}, {20, 29},
+                            {29, 29}, {30, 39}, {39, 39}, {40, 51}, {50, 51}};
     for (const auto& c : cases) EXPECT_EQ(ChosenSide(c[0]), c[1]) << c[0];
 }
 
@@ -52,7 +52,8 @@ TEST(RingPattern, ADabOfTheTableSideCopiesTheTable) {
         BrushSizeScope scope(t.side);
         std::vector<uint8_t> out(t.side * t.side);
         BrushRingPattern(out.data(), int(out.size()), t.side);
-        for (int i = 0; i < t.side * t.side; ++i) ASSERT_EQ(out[i], t.cells[i]) << t.side << " " << i;
+        for (int i = 0; i < t.side * t.side; ++i)
+            ASSERT_EQ(out[i], t.cells[i]) << t.side << " " << i;
     }
 }
 

@@ -44,8 +44,10 @@ protected:
         XformBounds(&b);
         const Fixed cx = (b.left + b.right) * 32768, cy = (b.top + b.bottom) * 32768;
         MatTranslateFix(&m, -cx, -cy);
-        if (angle) MatRotate(&m, angle, angle);
-        else MatScale(&m, sx, sy);
+        if (angle)
+            MatRotate(&m, angle, angle);
+        else
+            MatScale(&m, sx, sy);
         MatTranslateFix(&m, cx, cy);
         XformSetMatrix(&m);
         TransformQuad quad;
