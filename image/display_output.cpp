@@ -28,8 +28,7 @@ bool IsPaletteScreen(const DisplayContext* context) {
 }
 
 int32_t StrideOf(const DisplayContext* context, int32_t width) {
-    const int64_t bytes = int64_t(width) * (IsPaletteScreen(context) ? 1 : 3);
-    return int32_t(std::min<int64_t>((bytes + 3) & ~int64_t(3), INT32_MAX & ~3));
+    return (width * (IsPaletteScreen(context) ? 1 : 3) + 3) & ~3;
 }
 
 bool GammaIsNeutral(const DisplayContext* context) {
@@ -76,7 +75,8 @@ void ChooseCorrection(DisplayOutput* output) {
     }
 }
 
-void ReleaseOutput(DisplayOutput* output) {
+// Frees what an output holds, counts it as ended and leaves the lock; the record stays.
+void EndOutput(DisplayOutput* output) {
     DisplayContext* context = output->context;
     MemFree(output->correctionRow);
     MemFree(output->filterRow);
@@ -89,7 +89,15 @@ void ReleaseOutput(DisplayOutput* output) {
     output->failed = 1; // ended: later rows do nothing
     --context->activeOutputs;
     LeaveCriticalSection(&context->lock);
-    if (output->allocated) MemFree(output);
+}
+
+// A refused output: an allocated record is freed, a caller's record marked failed.
+DisplayOutput* Fail(DisplayOutput* output) {
+    if (output->allocated)
+        MemFree(output);
+    else
+        output->failed = 1;
+    return nullptr;
 }
 
 uint8_t* BandStart(const DisplayOutput* output) {
@@ -120,14 +128,6 @@ void DrawBand(DisplayOutput* output, const uint8_t* bits, int rows) {
     output->y += rows;
 }
 
-bool Fail(DisplayOutput* output) {
-    if (output->allocated)
-        MemFree(output);
-    else
-        output->failed = 1;
-    return false;
-}
-
 } // namespace
 
 DisplayOutput* DispBeginOutput(DisplayOutput* output, HDC dc, HBITMAP targetBitmap,
@@ -146,7 +146,7 @@ DisplayOutput* DispBeginOutput(DisplayOutput* output, HDC dc, HBITMAP targetBitm
     const int64_t width = rect ? int64_t(rect->right) - rect->left + 1 : 0;
     const bool usable = context && rect && width >= 1 && width <= INT32_MAX / 4 && pixelType >= 0 &&
                         pixelType < kPixTypeCount && (pixelType != kPixPalette || palette);
-    if (!usable) return Fail(output) ? output : nullptr;
+    if (!usable) return Fail(output);
     output->context = context;
     output->dc = dc;
     output->target = targetBitmap;
@@ -159,7 +159,7 @@ DisplayOutput* DispBeginOutput(DisplayOutput* output, HDC dc, HBITMAP targetBitm
     output->stride = StrideOf(context, output->width);
     output->bandCapacity = (kDispBandBytes - output->stride) / output->stride;
     // Rows wider than half the band buffer cannot be banded.
-    if (output->bandCapacity < 1) return Fail(output) ? output : nullptr;
+    if (output->bandCapacity < 1) return Fail(output);
     if (bandLimit > 0 && bandLimit < output->bandCapacity) output->bandCapacity = bandLimit;
     output->colorUsage = IsPaletteScreen(context) ? DIB_PAL_COLORS : DIB_RGB_COLORS;
 
@@ -168,7 +168,7 @@ DisplayOutput* DispBeginOutput(DisplayOutput* output, HDC dc, HBITMAP targetBitm
         output->buffer = static_cast<uint8_t*>(MemAlloc(kDispBufferBytes));
         if (!output->buffer) {
             LeaveCriticalSection(&context->lock);
-            return Fail(output) ? output : nullptr;
+            return Fail(output);
         }
         output->ownBuffer = 1;
     } else {
@@ -198,11 +198,8 @@ DisplayOutput* DispBeginOutput(DisplayOutput* output, HDC dc, HBITMAP targetBitm
         ok = output->correctionRow != nullptr;
     }
     if (!ok) {
-        const bool wasAllocated = output->allocated;
-        output->allocated = 0;
-        ReleaseOutput(output); // leaves the lock; the record stays for Fail
-        output->allocated = wasAllocated;
-        return Fail(output) ? output : nullptr;
+        EndOutput(output);
+        return Fail(output);
     }
     output->ditherX = rect->left + ditherX;
     output->ditherY = rect->top + ditherY;
@@ -216,7 +213,8 @@ void DispPutRow(DisplayOutput* output, const uint8_t* row) {
         output->rowsInBand = 0;
         output->writePosition = BandStart(output);
         if (!row) {
-            ReleaseOutput(output);
+            EndOutput(output);
+            if (output->allocated) MemFree(output);
             return;
         }
     }
@@ -263,7 +261,7 @@ void FillPiece(HDC dc, DisplayContext* context, const InclusiveRect* rect, int32
             DrawBand(&output, last + (kFillRows - n) * output.stride, n);
         }
     }
-    ReleaseOutput(&output);
+    EndOutput(&output);
 }
 
 } // namespace
