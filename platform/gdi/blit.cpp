@@ -2,6 +2,7 @@
 #include "platform/gdi/blit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "win/errors.h"
 
@@ -62,8 +63,8 @@ SourceMap SourceMapByColor(const Surface& from, const Surface& to) {
 }
 
 SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surface& to) {
-    bool fromMono = from.bitsPerPixel == 1;
-    bool toMono = to.bitsPerPixel == 1;
+    bool fromMono = from.mono;
+    bool toMono = to.mono;
     if (fromMono && toMono) return SourceMap{};
     if (fromMono) {
         SourceMap map;
@@ -76,9 +77,12 @@ SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surf
         uint32_t key = DcColorValue(source, from, source.state.bkColor);
         SourceMap map;
         if (from.bitsPerPixel <= 8) {
+            // Indices are compared by colour: a palette may hold the key's colour in two slots.
+            uint32_t keyRgb = SurfaceRgbOfValue(from, key);
             map.kind = SourceMap::Lookup;
             map.lookup.resize(size_t(1) << from.bitsPerPixel);
-            for (size_t i = 0; i < map.lookup.size(); ++i) map.lookup[i] = i == key ? 1 : 0;
+            for (size_t i = 0; i < map.lookup.size(); ++i)
+                map.lookup[i] = SurfaceRgbOfValue(from, uint32_t(i)) == keyRgb ? 1 : 0;
         } else {
             map.kind = SourceMap::ToMonoByKey;
             map.key = key;
@@ -104,7 +108,10 @@ void SourceMapRow(const SourceMap& map, const uint32_t* in, uint32_t* out, int n
 // A negative extent mirrors: the rectangle runs from its x back to x + extent + 1, as GDI's.
 void Blit(BlitJob& job) {
     Surface& dst = *job.dest;
-    int x = job.x, y = job.y, w = job.width, h = job.height;
+    int x = job.x, y = job.y;
+    // Extents up to twice the coordinate limit: any rectangle between two coordinates.
+    auto extent = [](int v) { return int(std::clamp<int64_t>(v, -2 * kCoordinateLimit, 2 * kCoordinateLimit)); };
+    int w = extent(job.width), h = extent(job.height);
     bool mirrorX = false, mirrorY = false;
     if (w < 0) {
         x += w + 1;
@@ -116,7 +123,8 @@ void Blit(BlitJob& job) {
         h = -h;
         mirrorY = true;
     }
-    int sx = job.xSrc, sy = job.ySrc, sw = job.srcWidth, sh = job.srcHeight;
+    int sx = ClampCoordinate(job.xSrc), sy = ClampCoordinate(job.ySrc);
+    int sw = extent(job.srcWidth), sh = extent(job.srcHeight);
     if (job.source) {
         if (sw < 0) {
             sx += sw + 1;
@@ -163,6 +171,7 @@ void Blit(BlitJob& job) {
     int mode = job.stretchMode;
     bool shrinking = src && (sw > w || sh > h) && (mode == BLACKONWHITE || mode == WHITEONBLACK);
     uint32_t mask = SurfaceValueMask(dst);
+    bool readsDest = RopUsesDest(job.table) || (job.pattern && !job.pattern->skip.empty());
 
     std::vector<uint32_t> srcRaw, srcMapped, srcRow(static_cast<size_t>(n)), acc(static_cast<size_t>(n)), dstRow(static_cast<size_t>(n)),
         patRow(static_cast<size_t>(n));
@@ -195,6 +204,28 @@ void Blit(BlitJob& job) {
         }
     };
 
+    // Plain copies between surfaces of one format move bytes.
+    bool byteCopy = src && !mirrorX && !mirrorY && sw == w && sh == h && job.table == 0xCC &&
+                    job.map.kind == SourceMap::Raw && src->bitsPerPixel == dst.bitsPerPixel &&
+                    dst.bitsPerPixel >= 8 && dst.bitsPerPixel != 16;
+    if (byteCopy) {
+        int bytes = dst.bitsPerPixel / 8;
+        for (int row = area.top; row < area.bottom; ++row) {
+            int sourceY = sy + (row - y);
+            if (sourceY < 0 || sourceY >= src->height) continue;
+            const uint8_t* from = src->top + ptrdiff_t(sourceY) * src->stride;
+            uint8_t* to = dst.top + ptrdiff_t(row) * dst.stride;
+            ForClippedSpans(*job.clip, row, area.left, area.right, [&](int a, int b) {
+                int first = std::max(a, x - sx), last = std::min(b, x - sx + src->width);
+                if (first < last)
+                    std::memmove(to + ptrdiff_t(first) * bytes, from + ptrdiff_t(first - x + sx) * bytes,
+                                 size_t(last - first) * size_t(bytes));
+            });
+        }
+        SurfaceTouched(dst);
+        return;
+    }
+
     int lastSourceY = INT32_MIN;
     for (int row = area.top; row < area.bottom; ++row) {
         if (src) {
@@ -223,7 +254,7 @@ void Blit(BlitJob& job) {
                 while (count > 0 && !valid[size_t(off + count - 1)]) --count;
                 if (count <= 0) return;
             }
-            SurfaceReadRow(dst, a, row, count, dstRow.data());
+            if (readsDest) SurfaceReadRow(dst, a, row, count, dstRow.data());
             bool useSkip = false;
             if (job.pattern) {
                 InkRow(*job.pattern, a, row, count, patRow.data(), skip.data());
@@ -279,8 +310,9 @@ BOOL blitBetween(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, i
     POINT p = DcToSurface(*dest, x, y);
     job.x = p.x;
     job.y = p.y;
-    job.width = w;
-    job.height = h;
+    SIZE extent = DcExtentToSurface(*dest, x, y, w, h);
+    job.width = extent.cx;
+    job.height = extent.cy;
     job.table = table;
     job.stretchMode = dest->state.stretchMode;
     if (source) {
@@ -288,8 +320,10 @@ BOOL blitBetween(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, i
         job.source = from;
         job.xSrc = s.x;
         job.ySrc = s.y;
-        job.srcWidth = stretch ? sw : w;
-        job.srcHeight = stretch ? sh : h;
+        SIZE sourceExtent = stretch ? DcExtentToSurface(*source, xSrc, ySrc, sw, sh)
+                                    : SIZE{job.width, job.height};
+        job.srcWidth = sourceExtent.cx;
+        job.srcHeight = sourceExtent.cy;
         job.map = SourceMapBetween(*source, *from, *dest, *to);
     }
     Ink ink;

@@ -44,7 +44,8 @@ bool spaceOf(LPCSTR path, Space& out) {
     if (!HostPathFromWin(absolute.c_str(), host)) return false;
     std::string root = DriveHostFolder(absolute[0]);
     struct stat st;
-    while (stat(host.c_str(), &st) != 0 && host.size() > root.size()) host.erase(host.find_last_of('/'));
+    while (stat(host.c_str(), &st) != 0 && host.size() > root.size())
+        host.erase(host.find_last_of('/'));
     if (host.size() <= root.size()) host = root;
     struct statvfs vfs;
     if (statvfs(host.c_str(), &vfs) != 0) return FailFromErrno(host);

@@ -9,6 +9,7 @@
 
 #include "host_files.h"
 #include "win/errors.h"
+#include "win/layer.h"
 
 using namespace winlayer;
 
@@ -76,7 +77,7 @@ DWORD GetFileAttributes(LPCSTR path) {
     std::string host;
     struct stat st;
     if (!statPath(path, host, st)) return INVALID_FILE_ATTRIBUTES;
-    return AttributesFromStat(st);
+    return AttributesFromStat(st, host.substr(host.find_last_of('/') + 1));
 }
 
 BOOL SetFileAttributes(LPCSTR path, DWORD attributes) {
@@ -106,10 +107,15 @@ BOOL MoveFile(LPCSTR from, LPCSTR to) {
     struct stat st;
     if (!statPath(from, source, st) || !ResolvePath(to, target)) return FALSE;
     struct stat existing;
-    // Renaming a file onto its own name in another case is allowed; any other target is taken.
-    if (lstat(target.c_str(), &existing) == 0 &&
-        !(existing.st_ino == st.st_ino && existing.st_dev == st.st_dev))
-        return failWith(ERROR_ALREADY_EXISTS);
+    if (lstat(target.c_str(), &existing) == 0) {
+        if (existing.st_ino != st.st_ino || existing.st_dev != st.st_dev)
+            return failWith(ERROR_ALREADY_EXISTS);
+        // The file's own name in another case: the new name takes the case as written.
+        std::string written(to);
+        size_t cut = written.find_last_of("\\/:");
+        target = target.substr(0, target.find_last_of('/') + 1) +
+                 Utf8FromAnsi(written.substr(cut + 1).c_str());
+    }
     if (rename(source.c_str(), target.c_str()) == 0) return TRUE;
     if (errno != EXDEV || S_ISDIR(st.st_mode))
         return FailFromErrno(errno == ENOENT ? target : source);

@@ -64,7 +64,9 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD
         break;
     default: return fail(ERROR_INVALID_PARAMETER);
     }
-    if ((flags & O_CREAT) && !exists && !canWrite) flags = (flags & ~O_ACCMODE) | O_RDWR;
+    // Creating or truncating needs a writable descriptor even for a handle that only reads.
+    if (!canWrite && ((flags & O_TRUNC) || ((flags & O_CREAT) && !exists)))
+        flags = (flags & ~O_ACCMODE) | O_RDWR;
     mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0644;
     HANDLE h = openHost(host, flags, mode, canRead, canWrite);
     if (h == INVALID_HANDLE_VALUE) return h;

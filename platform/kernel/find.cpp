@@ -18,7 +18,8 @@ using namespace winlayer;
 namespace {
 
 struct FoundEntry {
-    std::string name; // Windows text
+    std::string name;     // Windows text
+    std::string hostName; // as on disk
     struct stat st;
 };
 
@@ -27,8 +28,9 @@ struct SearchRecord {
     size_t next = 0;
 };
 
-// '*' any run, '?' any one character; both compared without regard to case. Greedy with one
-// backtrack point, so that a pattern of many stars stays linear in the name.
+// '*' any run, '?' any one character, or none before a '.' or at the end of the name, as DOS
+// matched; compared without regard to case. Greedy with one backtrack point, so that a pattern
+// of many stars stays linear in the name.
 bool globMatch(const char* p, const char* n) {
     const char* star = nullptr;
     const char* resume = nullptr;
@@ -36,6 +38,8 @@ bool globMatch(const char* p, const char* n) {
         if (*p == '*') {
             star = p++;
             resume = n;
+        } else if (*p == '?' && *n == '.') {
+            ++p;
         } else if (*p && (*p == '?' || AnsiUpper(*p) == AnsiUpper(*n))) {
             ++p, ++n;
         } else if (star) {
@@ -45,7 +49,7 @@ bool globMatch(const char* p, const char* n) {
             return false;
         }
     }
-    while (*p == '*') ++p;
+    while (*p == '*' || *p == '?') ++p;
     return !*p;
 }
 
@@ -61,7 +65,8 @@ bool patternMatches(const std::string& pattern, const std::string& name) {
     return false;
 }
 
-bool upperLess(const std::string& a, const std::string& b) {
+// "." and ".." first, then names in lstrcmpi order.
+bool listedBefore(const std::string& a, const std::string& b) {
     if (a == "." || b == ".") return a == "." && b != ".";
     if (a == ".." || b == "..") return a == ".." && b != "..";
     return lstrcmpi(a.c_str(), b.c_str()) < 0;
@@ -69,7 +74,7 @@ bool upperLess(const std::string& a, const std::string& b) {
 
 void fill(const FoundEntry& e, LPWIN32_FIND_DATA data) {
     std::memset(data, 0, sizeof *data);
-    data->dwFileAttributes = AttributesFromStat(e.st);
+    data->dwFileAttributes = AttributesFromStat(e.st, e.hostName);
     data->ftCreationTime = FileTimeFromTimespec(e.st.st_ctim);
     data->ftLastAccessTime = FileTimeFromTimespec(e.st.st_atim);
     data->ftLastWriteTime = FileTimeFromTimespec(e.st.st_mtim);
@@ -119,14 +124,15 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) {
         std::string name = AnsiFromUtf8(e->d_name);
         bool dots = name == "." || name == "..";
         if ((dots && atRoot) || name.size() >= MAX_PATH || !patternMatches(mask, name)) continue;
-        FoundEntry found{name, {}};
+        FoundEntry found{name, e->d_name, {}};
         std::string host = folderHost + (folderHost.back() == '/' ? "" : "/") + e->d_name;
         if (stat(host.c_str(), &found.st) != 0) continue; // a dangling link names nothing
         search->entries.push_back(std::move(found));
     }
     closedir(d);
-    std::sort(search->entries.begin(), search->entries.end(),
-              [](const FoundEntry& a, const FoundEntry& b) { return upperLess(a.name, b.name); });
+    std::sort(
+        search->entries.begin(), search->entries.end(),
+        [](const FoundEntry& a, const FoundEntry& b) { return listedBefore(a.name, b.name); });
     if (search->entries.empty()) {
         delete search;
         SetLastError(ERROR_FILE_NOT_FOUND);

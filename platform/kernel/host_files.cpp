@@ -102,10 +102,10 @@ bool IsReadOnly(const struct stat& st) {
     return !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
-DWORD AttributesFromStat(const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
-    DWORD a = FILE_ATTRIBUTE_ARCHIVE;
+DWORD AttributesFromStat(const struct stat& st, const std::string& name) {
+    DWORD a = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
     if (IsReadOnly(st)) a |= FILE_ATTRIBUTE_READONLY;
+    if (name.size() > 1 && name[0] == '.' && name != "..") a |= FILE_ATTRIBUTE_HIDDEN;
     return a;
 }
 

@@ -29,7 +29,10 @@ bool FailFromErrno(const std::string& hostPath);
 // Resolves a Windows path to a host path; null or empty paths fail with ERROR_PATH_NOT_FOUND.
 bool ResolvePath(LPCSTR winPath, std::string& hostPath);
 
-DWORD AttributesFromStat(const struct stat& st);
+// The attributes of the entry named name (its last path component, host text): folders
+// FILE_ATTRIBUTE_DIRECTORY, files ARCHIVE and READONLY without the owner's write bit; a name
+// starting with '.' is HIDDEN, as on the host.
+DWORD AttributesFromStat(const struct stat& st, const std::string& name);
 bool IsReadOnly(const struct stat& st);
 FILETIME FileTimeFromTimespec(const struct timespec& t);
 

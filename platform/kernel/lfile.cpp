@@ -88,6 +88,13 @@ HFILE _lclose(HFILE file) {
 }
 
 HFILE OpenFile(LPCSTR name, LPOFSTRUCT info, UINT style) {
+    // OF_REOPEN opens the path an earlier call left in the record.
+    char reopened[OFS_MAXPATHNAME];
+    if ((style & OF_REOPEN) && info) {
+        std::memcpy(reopened, info->szPathName, sizeof reopened);
+        reopened[sizeof reopened - 1] = '\0';
+        name = reopened;
+    }
     if (!name || !info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;

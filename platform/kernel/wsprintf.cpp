@@ -29,6 +29,7 @@ struct Spec {
     int width = 0;
     int precision = -1;
     bool wide64 = false;
+    bool half = false; // 'h': the argument is a short
 };
 
 void putField(Sink& s, const Spec& spec, const char* prefix, const char* body, int bodyLength) {
@@ -89,7 +90,10 @@ int format(char* out, int room, const char* f, va_list args, bool& cut) {
             for (++f; *f >= '0' && *f <= '9'; ++f)
                 if (spec.precision < 10000) spec.precision = spec.precision * 10 + (*f - '0');
         }
-        if (*f == 'l' || *f == 'h') {
+        if (*f == 'l') {
+            ++f;
+        } else if (*f == 'h') {
+            spec.half = true;
             ++f;
         } else if (f[0] == 'I' && f[1] == '6' && f[2] == '4') {
             spec.wide64 = true;
@@ -102,6 +106,7 @@ int format(char* out, int room, const char* f, va_list args, bool& cut) {
         case 'd':
         case 'i': {
             int64_t v = spec.wide64 ? va_arg(args, int64_t) : va_arg(args, int32_t);
+            if (spec.half) v = static_cast<int16_t>(v);
             uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
             putNumber(s, spec, magnitude, v < 0, 10, false);
             break;
@@ -110,6 +115,7 @@ int format(char* out, int room, const char* f, va_list args, bool& cut) {
         case 'x':
         case 'X': {
             uint64_t v = spec.wide64 ? va_arg(args, uint64_t) : va_arg(args, uint32_t);
+            if (spec.half) v = static_cast<uint16_t>(v);
             putNumber(s, spec, v, false, type == 'u' ? 10 : 16, type == 'X');
             break;
         }

@@ -254,7 +254,6 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey) {
             break;
         }
     node->deleted = true;
-    node->parent = nullptr;
     RegTouch(*parent);
     return saved(s);
 }

@@ -2,9 +2,9 @@
 //
 // The text is line-based: a first line "daubel registry 1", then for each key a line
 // "key<TAB><path>" followed by one line "value<TAB><type><TAB><data><TAB><name>" per value. The
-// path is the tree's name and the key names joined by '\'. Every field escapes the bytes below
-// 0x20, 0x7F and above, and '%' as "%XX" (and '\' in key names, as "%5C"), so names and data
-// may hold any byte and the file stays plain ASCII.
+// path is the tree's name and the key names joined by '\' (which no key name holds). Every field
+// escapes the bytes below 0x20, 0x7F and above, and '%' as "%XX", so names and data may hold any
+// byte and the file stays plain ASCII.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -22,12 +22,12 @@ constexpr const char* kLocalMachine = "HKEY_LOCAL_MACHINE";
 constexpr const char* kCurrentUser = "HKEY_CURRENT_USER";
 constexpr size_t kMaxRegistryBytes = 64u << 20;
 
-std::string escaped(const std::string& bytes, bool inKeyName) {
+std::string escaped(const std::string& bytes) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (char ch : bytes) {
         unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c >= 0x7F || c == '%' || (inKeyName && c == '\\')) {
+        if (c < 0x20 || c >= 0x7F || c == '%') {
             out += '%';
             out += hex[c >> 4];
             out += hex[c & 15];
@@ -63,6 +63,12 @@ bool unescaped(const std::string& field, std::string& out) {
     return true;
 }
 
+// A name the calls can make: not empty, at most 255 bytes, no '\' and no NUL.
+bool isKeyName(const std::string& name) {
+    return !name.empty() && name.size() <= 255 &&
+           name.find_first_of(std::string("\\\0", 2)) == std::string::npos;
+}
+
 std::vector<std::string> split(const std::string& s, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -74,16 +80,17 @@ std::vector<std::string> split(const std::string& s, char separator) {
     }
 }
 
-void writeKey(const RegNode& node, const std::string& path, std::string& out) {
+// A tree's root gets a line only when it holds values of its own.
+void writeKey(const RegNode& node, const std::string& path, bool isRoot, std::string& out) {
     if (node.isVolatile) return;
-    if (node.parent) {
+    if (!isRoot || !node.values.empty()) {
         out += "key\t" + path + "\n";
         for (const RegValue& v : node.values)
-            out += "value\t" + std::to_string(v.type) + "\t" + escaped(v.data, false) + "\t" +
-                   escaped(v.name, false) + "\n";
+            out += "value\t" + std::to_string(v.type) + "\t" + escaped(v.data) + "\t" +
+                   escaped(v.name) + "\n";
     }
     for (const auto& child : node.subkeys)
-        writeKey(*child, path + "\\" + escaped(child->name, true), out);
+        writeKey(*child, path + "\\" + escaped(child->name), false, out);
 }
 
 bool parseType(const std::string& field, DWORD& type) {
@@ -119,8 +126,8 @@ std::string RegistryFilePath() {
 
 std::string RegistryText(const RegStore& store) {
     std::string out = std::string(kHeader) + "\n";
-    writeKey(*store.localMachine, kLocalMachine, out);
-    writeKey(*store.currentUser, kCurrentUser, out);
+    writeKey(*store.localMachine, kLocalMachine, true, out);
+    writeKey(*store.currentUser, kCurrentUser, true, out);
     return out;
 }
 
@@ -137,10 +144,10 @@ bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& curr
             RegNode* node = names[0] == kLocalMachine  ? &localMachine
                             : names[0] == kCurrentUser ? &currentUser
                                                        : nullptr;
-            if (!node || names.size() < 2) return false;
+            if (!node) return false;
             for (size_t k = 1; k < names.size(); ++k) {
                 std::string name;
-                if (!unescaped(names[k], name) || name.empty() || name.size() > 255) return false;
+                if (!unescaped(names[k], name) || !isKeyName(name)) return false;
                 RegNode* child = RegFindSubkey(*node, name);
                 node = child ? child : RegAddSubkey(*node, name);
             }
@@ -150,7 +157,8 @@ bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& curr
             if (!parseType(fields[1], v.type) || !unescaped(fields[2], v.data) ||
                 !unescaped(fields[3], v.name))
                 return false;
-            if (RegFindValue(*current, v.name)) return false;
+            if (v.name.find('\0') != std::string::npos || RegFindValue(*current, v.name))
+                return false;
             current->values.push_back(std::move(v));
         } else {
             return false;

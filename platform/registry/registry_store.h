@@ -21,7 +21,6 @@ struct RegNode {
     std::string keyClass;
     std::vector<RegValue> values;                  // in the order they were made
     std::vector<std::shared_ptr<RegNode>> subkeys; // in name order
-    RegNode* parent = nullptr;
     bool deleted = false;
     bool isVolatile = false;
     FILETIME lastWrite{};

@@ -24,7 +24,6 @@ RegNode* RegFindSubkey(RegNode& parent, const std::string& name) {
 RegNode* RegAddSubkey(RegNode& parent, const std::string& name) {
     auto child = std::make_shared<RegNode>();
     child->name = name;
-    child->parent = &parent;
     child->isVolatile = parent.isVolatile;
     RegTouch(*child);
     auto at = std::upper_bound(

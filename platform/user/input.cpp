@@ -343,7 +343,7 @@ void SetActive(Window* w, int how) {
     s.active = next;
     s.lastActive = next;
     if (next && FindQuiet(next)) {
-        SetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (Window* nw = FindQuiet(next)) RaiseToTop(nw);
         SendTo(next, WM_NCACTIVATE, TRUE, 0);
         SendTo(next, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(next) ? 1 : 0),
                reinterpret_cast<LPARAM>(old));

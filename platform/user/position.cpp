@@ -65,6 +65,28 @@ bool applyZOrder(Window* w, HWND after, bool ownerOrder) {
 
 } // namespace
 
+namespace {
+// Invalidates the parts of w that were covered before a restacking and are visible now.
+void invalidateUncovered(Window* w, const std::vector<RECT>& before) {
+    std::vector<RECT> now = VisibleArea(w, true);
+    for (const RECT& r : before) RectListSubtract(now, r);
+    POINT o = ClientOrigin(w);
+    for (const RECT& r : now) {
+        w->frame = true;
+        RECT local = RectOffset(r, -o.x, -o.y);
+        Invalidate(w, &local, true, true);
+    }
+}
+} // namespace
+
+void RaiseToTop(Window* w) {
+    if (!w->parent) return;
+    std::vector<RECT> before = VisibleArea(w, true);
+    if (!applyZOrder(w, HWND_TOP, true)) return;
+    BumpGeometry();
+    invalidateUncovered(w, before);
+}
+
 void LinkChild(Window* parent, Window* child, bool atTop) {
     child->parent = parent;
     auto& s = parent->children;
@@ -119,6 +141,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
 
     bool wasVisible = Visible(w);
     RECT oldScreen = WindowRectScreen(w);
+    std::vector<RECT> visibleBefore = VisibleArea(w, true);
     w->rect = next;
     bool restacked = false;
     if (!(flags & SWP_NOZORDER))
@@ -134,10 +157,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
             if (nowVisible) RectListSubtract(exposed, WindowRectScreen(w));
             for (const RECT& r : exposed) InvalidateExposed(w->parent, r);
         }
-        if (nowVisible &&
-            (!wasVisible || moved || sized || restacked || (flags & SWP_FRAMECHANGED))) {
+        if (nowVisible && (!wasVisible || moved || sized || (flags & SWP_FRAMECHANGED))) {
             w->frame = true;
             Invalidate(w, nullptr, true, true);
+        } else if (nowVisible && restacked) {
+            invalidateUncovered(w, visibleBefore);
         }
     }
     if ((flags & SWP_HIDEWINDOW) && ActiveWindow() == window) ActivateAfterHide(w);

@@ -100,6 +100,8 @@ void ReleaseOwnDC(Window* w);
 // ---- positions (position.cpp) ----
 void LinkChild(Window* parent, Window* child, bool atTop);
 void UnlinkChild(Window* child);
+// Brings a window to the top of its band (and its owned windows above it), without messages.
+void RaiseToTop(Window* w);
 
 // ---- queue and input (queue.cpp, input.cpp) ----
 LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam);

@@ -15,6 +15,28 @@ TEST(GdiBlit, ColourToMonoMarksPixelsEqualToTheSourceBackground) {
     EXPECT_EQ(mono.Pixels(), (std::vector<COLORREF>{RGB(255, 255, 255), 0, RGB(255, 255, 255)}));
 }
 
+TEST(GdiBlit, ColourToMonoOnPaletteBitmapsMatchesTheKeyColourInAnySlot) {
+    // Two palette entries of one colour take two system slots; a pixel in either is the key.
+    struct {
+        LOGPALETTE head;
+        PALETTEENTRY more[2];
+    } lp{{0x300, 3, {{7, 7, 7, PC_NOCOLLAPSE}}}, {{7, 7, 7, PC_NOCOLLAPSE}, {9, 90, 9, PC_NOCOLLAPSE}}};
+    HPALETTE palette = CreatePalette(&lp.head);
+    MemoryCanvas colour(Indexed8Bitmap(3, 1, 0)), mono(3, 1, 1);
+    HPALETTE old = SelectPalette(colour.dc, palette, FALSE);
+    RealizePalette(colour.dc);
+    SetPixel(colour.dc, 0, 0, PALETTEINDEX(0));
+    SetPixel(colour.dc, 1, 0, PALETTEINDEX(1));
+    SetPixel(colour.dc, 2, 0, PALETTEINDEX(2));
+    std::vector<BYTE> raw = RawBits(colour.bitmap);
+    EXPECT_NE(raw[0], raw[1]);
+    SetBkColor(colour.dc, GetPixel(colour.dc, 1, 0) | 0x02000000);
+    BitBlt(mono.dc, 0, 0, 3, 1, colour.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(mono.Pixels(), (std::vector<COLORREF>{RGB(255, 255, 255), RGB(255, 255, 255), 0}));
+    SelectPalette(colour.dc, old, FALSE);
+    DeleteObject(palette);
+}
+
 TEST(GdiBlit, MonoToColourTakesTheDestinationTextAndBackgroundColours) {
     MemoryCanvas mono(2, 1, 1), colour(2, 1, 24);
     mono.Clear(RGB(0, 0, 0));
@@ -30,6 +52,23 @@ TEST(GdiBlit, MonoToColourTakesTheDestinationTextAndBackgroundColours) {
     SetBkColor(colour.dc, RGB(255, 255, 255));
     BitBlt(colour.dc, 0, 0, 2, 1, mono.dc, 0, 0, 0x00220326);
     EXPECT_EQ(colour.Pixels(), (std::vector<COLORREF>{RGB(200, 100, 50), RGB(0, 0, 0)}));
+}
+
+TEST(GdiBlit, OneBitDibSectionsKeepTheirOwnColours) {
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[2];
+    } info{{sizeof(BITMAPINFOHEADER), 2, 1, 1, 1, BI_RGB, 0, 0, 0, 2, 0},
+           {RGBQUAD{0, 0, 255, 0}, RGBQUAD{255, 0, 0, 0}}};
+    void* bits = nullptr;
+    MemoryCanvas section(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info),
+                                          DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_NE(bits, nullptr);
+    static_cast<BYTE*>(bits)[0] = 0x40; // pixel 1 set
+    MemoryCanvas colour(2, 1, 24);
+    SetTextColor(colour.dc, RGB(0, 255, 0));
+    BitBlt(colour.dc, 0, 0, 2, 1, section.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(colour.Pixels(), (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255)}));
 }
 
 TEST(GdiBlit, MonoPatternBrushesTakeTheTextAndBackgroundColours) {

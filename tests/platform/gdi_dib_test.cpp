@@ -177,6 +177,31 @@ TEST(GdiDib, DibSectionsShareTheirBitsWithDrawing) {
     EXPECT_EQ(GetPixel(canvas.dc, 2, 0), RGB(0, 0, 255));
 }
 
+TEST(GdiDib, RunLengthEncodedDibsDecodeAndStayInsideTheBitmap) {
+    Info info = header(4, 2, 8);
+    info.header.biCompression = BI_RLE8;
+    for (int i = 0; i < 4; ++i) info.colors[i] = RGBQUAD{BYTE(i * 60), 0, 0, 0};
+    // Bottom row: four of index 1. Top row: literal 2, 3, 2, then a run far past the width.
+    const BYTE runs[] = {4, 1, 0, 0, 0, 3, 2, 3, 2, 0, 200, 3, 0, 0, 0, 2, 5, 9, 7, 7, 0, 1};
+    info.header.biSizeImage = sizeof(runs);
+    MemoryCanvas canvas(4, 2, 24);
+    canvas.Clear(RGB(9, 9, 9));
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, 4, 2, 0, 0, 0, 2, runs, asInfo(info), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 1), RGB(0, 0, 60));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 1), RGB(0, 0, 60));
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(0, 0, 120));
+    EXPECT_EQ(GetPixel(canvas.dc, 1, 0), RGB(0, 0, 180));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 0), RGB(0, 0, 180));
+    // Cut short: what was decoded is drawn, the rest stays at index 0.
+    info.header.biSizeImage = 4;
+    canvas.Clear(RGB(9, 9, 9));
+    SetDIBitsToDevice(canvas.dc, 0, 0, 4, 2, 0, 0, 0, 2, runs, asInfo(info), DIB_RGB_COLORS);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 1), RGB(0, 0, 60));
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(0, 0, 0));
+    // Compressed DIBs cannot be DIB sections.
+    EXPECT_EQ(CreateDIBSection(canvas.dc, asInfo(info), DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+}
+
 TEST(GdiDib, HostileHeadersAreRefused) {
     struct Case {
         const char* what;

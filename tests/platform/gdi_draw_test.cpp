@@ -208,4 +208,62 @@ TEST(GdiDraw, WidePensAreRoundAndHatchesUseTheBackgroundMode) {
     DeleteObject(hatch);
 }
 
+TEST(GdiDraw, IconsCombineTheirMaskAndColourWithTheBackground) {
+    // Three columns: mask 0 and white (paint), mask 1 and black (keep), mask 1 and white (invert).
+    const BYTE andPlane[2] = {0x60, 0};
+    const BYTE xorPlane[2] = {0xA0, 0};
+    HICON icon = CreateCursor(nullptr, 0, 0, 3, 1, andPlane, xorPlane);
+    ASSERT_NE(icon, nullptr);
+    MemoryCanvas canvas(6, 2, 24);
+    canvas.Clear(kBack);
+    EXPECT_TRUE(DrawIcon(canvas.dc, 2, 1, icon));
+    EXPECT_EQ(GetPixel(canvas.dc, 2, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 1), kBack);
+    EXPECT_EQ(GetPixel(canvas.dc, 4, 1), RGB(0xED, 0xCB, 0xA9));
+    EXPECT_EQ(GetPixel(canvas.dc, 2, 0), kBack);
+    EXPECT_FALSE(DrawIcon(canvas.dc, 0, 0, nullptr));
+    DestroyCursor(icon);
+}
+
+TEST(GdiDraw, HugeCoordinatesAreClippedNotWalked) {
+    MemoryCanvas canvas(16, 16, 24);
+    canvas.Clear(kBack);
+    const int big = 2000000000;
+    MoveToEx(canvas.dc, -big, 8, nullptr);
+    EXPECT_TRUE(LineTo(canvas.dc, big, 8));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 8), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 7), kBack);
+    HPEN wide = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(canvas.dc, wide);
+    MoveToEx(canvas.dc, 4, -big, nullptr);
+    LineTo(canvas.dc, 4, big);
+    EXPECT_EQ(GetPixel(canvas.dc, 5, 2), RGB(255, 0, 0));
+    SelectObject(canvas.dc, oldPen);
+    DeleteObject(wide);
+    EXPECT_TRUE(Ellipse(canvas.dc, -big, -big, big, big));
+    EXPECT_EQ(GetPixel(canvas.dc, 10, 10), RGB(255, 255, 255)); // inside the white-filled ellipse
+    RECT all{-big, -big, big, big};
+    EXPECT_EQ(FillRect(canvas.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 1);
+    EXPECT_EQ(GetPixel(canvas.dc, 15, 15), RGB(0, 0, 0));
+    EXPECT_TRUE(PatBlt(canvas.dc, -big, -big, 2147483647, 2147483647, WHITENESS));
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(255, 255, 255));
+    EXPECT_TRUE(Rectangle(canvas.dc, -big, -big, big, big));
+    EXPECT_TRUE(RoundRect(canvas.dc, -big, -big, big, big, big, big));
+}
+
+TEST(GdiDraw, ViewportAndWindowOriginsMoveLogicalCoordinates) {
+    MemoryCanvas canvas(10, 10, 24);
+    canvas.Clear(kBack);
+    SetViewportOrgEx(canvas.dc, 5, 4, nullptr);
+    SetWindowOrgEx(canvas.dc, 1, 1, nullptr);
+    SetPixel(canvas.dc, 1, 1, RGB(1, 2, 3));
+    POINT p{1, 1};
+    LPtoDP(canvas.dc, &p, 1);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 4);
+    SetViewportOrgEx(canvas.dc, 0, 0, nullptr);
+    SetWindowOrgEx(canvas.dc, 0, 0, nullptr);
+    EXPECT_EQ(GetPixel(canvas.dc, 5, 4), RGB(1, 2, 3));
+}
+
 } // namespace

@@ -170,7 +170,7 @@ TEST(KernelFiles, OpenFileTestsOpensAndDeletes) {
     EXPECT_NE(f, HFILE_ERROR);
     EXPECT_EQ(HandleKindOf(static_cast<uint32_t>(f)), HandleKind::Free); // OF_EXIST closed it
     EXPECT_EQ(std::string(of.szPathName), s / "PIC1.ART");
-    f = OpenFile((s / "pic1.art").c_str(), &of, OF_READ);
+    f = OpenFile(nullptr, &of, OF_READ | OF_REOPEN); // the path the last call left in the record
     ASSERT_NE(f, HFILE_ERROR);
     char two[2];
     EXPECT_EQ(_lread(f, two, 2), 2u);
@@ -204,6 +204,9 @@ TEST(KernelFiles, MoveRefusesAnExistingTargetAndCopyHonoursFailIfExists) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_TRUE(MoveFile((s / "A.TXT").c_str(), (s / "c.txt").c_str()));
     EXPECT_FALSE(fs::exists(s.host + "/a.txt"));
+    EXPECT_TRUE(MoveFile((s / "b.txt").c_str(), (s / "B.TXT").c_str())); // a change of case only
+    EXPECT_TRUE(fs::exists(s.host + "/B.TXT"));
+    EXPECT_TRUE(MoveFile((s / "B.TXT").c_str(), (s / "b.txt").c_str()));
 
     EXPECT_FALSE(CopyFile((s / "c.txt").c_str(), (s / "b.txt").c_str(), TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
@@ -237,6 +240,9 @@ TEST(KernelFiles, ReadOnlyAttributeGuardsTheFile) {
     EXPECT_TRUE(DeleteFile(path.c_str()));
     EXPECT_EQ(GetFileAttributes(path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    s.write(".hidden", "x");
+    EXPECT_EQ(GetFileAttributes((s / ".hidden").c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     EXPECT_EQ(GetFileAttributes((s / "no\\such").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
@@ -254,6 +260,8 @@ TEST(KernelFiles, FindMatchesWildcardsAsWindowsAndListsDots) {
         {"*", {".", "..", "a.txt", "B.TXT", "c.bmp", "noext", "long.name.txt", "Sub"}},
         {"*.TXT", {"a.txt", "B.TXT", "long.name.txt"}},
         {"?.bmp", {"c.bmp"}},
+        {"c?.bmp", {"c.bmp"}},
+        {"NOEX??", {"noext"}},
         {"NOEXT.*", {"noext"}},
         {"l*e*.t?t", {"long.name.txt"}},
         {"sub", {"Sub"}},
@@ -367,6 +375,11 @@ TEST(KernelFiles, ForcedFreeSpaceReportsAndFillsUp) {
     EXPECT_FALSE(CopyFile((s / "big.bin").c_str(), (s / "copy.bin").c_str(), TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
     EXPECT_FALSE(fs::exists(s.host + "/copy.bin"));
+    SetFolderFreeSpace("/", 1024); // the whole of drive C:, which the program asks about
+    ASSERT_TRUE(GetDiskFreeSpace("C:\\", &spc, &bps, &freeClusters, &totalClusters));
+    EXPECT_EQ(spc * bps * freeClusters, 1024u);
+    ASSERT_TRUE(GetDiskFreeSpaceEx((s / "sub").c_str(), &freeToCaller, nullptr, nullptr));
+    EXPECT_EQ(freeToCaller.QuadPart, 96u); // the deeper folder keeps its own, less what was written
     ClearFolderFreeSpace();
 
     ASSERT_TRUE(GetDiskFreeSpace("C:\\", &spc, &bps, &freeClusters, &totalClusters));

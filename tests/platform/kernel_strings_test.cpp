@@ -32,6 +32,7 @@ TEST(KernelStrings, WsprintfSpecifiersTable) {
         {format("%s", static_cast<const char*>(nullptr)), "(null)"},
         {format("%.3d|%I64d", 7, -1234567890123LL), "007|-1234567890123"},
         {format("TIF_%i%c", 12, 'a'), "TIF_12a"},
+        {format("%hd|%hu|%hx", 0x18000, -1, 0x12345), "-32768|65535|2345"},
         {format("%d%%", -2147483647 - 1), "-2147483648%"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);

@@ -129,6 +129,7 @@ TEST(ProfileFiles, KeyAndSectionListsEndInTwoNulsAndAreCutToTheBuffer) {
 }
 
 TEST(ProfileFiles, WritesKeepOtherLinesAndDeleteByNullKeyOrValue) {
+    fs::remove(hostOf("DAUBEL2.INI"));
     EXPECT_TRUE(WritePrivateProfileString("Brivora", "Hints", "1", "DAUBEL2.INI"));
     EXPECT_EQ(readHost("DAUBEL2.INI"), "[Brivora]\r\nHints=1\r\n");
 
@@ -168,6 +169,7 @@ TEST(ProfileFiles, WritesKeepOtherLinesAndDeleteByNullKeyOrValue) {
 }
 
 TEST(ProfileFiles, WinIniCallsUseTheWindowsFolder) {
+    fs::remove(hostOf("WIN.INI"));
     EXPECT_EQ(GetProfileInt("intl", "iMeasure", 1), 1u);
     EXPECT_TRUE(WriteProfileString("Desktop", "TileWallPaper", "0"));
     EXPECT_TRUE(WriteProfileString("intl", "iMeasure", "0"));
@@ -201,4 +203,11 @@ TEST(ProfileFiles, HostileContentIsReadSafelyAndNeverLost) {
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "w", "LOCKED.INI"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "w", "C:\\no\\such\\folder\\X.INI"));
+
+    fs::permissions(hostOf("LOCKED.INI"), fs::perms::owner_write, fs::perm_options::add);
+    SetFolderFreeSpace(SettingsFolder(), 0); // a full disk: the write fails and the file stays
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "longer value", "LOCKED.INI"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    ClearFolderFreeSpace();
+    EXPECT_EQ(readHost("LOCKED.INI"), "[S]\nk=v\n");
 }

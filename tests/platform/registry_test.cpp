@@ -223,6 +223,7 @@ TEST(Registry, ChangesPersistAcrossAReloadWithAnyBytes) {
                             sizeof weird),
               ERROR_SUCCESS);
     ASSERT_EQ(setDword(key, "", 0xDEADBEEF), ERROR_SUCCESS); // the default value
+    ASSERT_EQ(setDword(HKEY_CURRENT_USER, "OnTheRoot", 7), ERROR_SUCCESS);
     HKEY user = create(HKEY_CURRENT_USER, "Software\\Persist");
     ASSERT_EQ(setDword(user, "Tree", 2), ERROR_SUCCESS);
     HKEY gone = nullptr;
@@ -263,6 +264,11 @@ TEST(Registry, ChangesPersistAcrossAReloadWithAnyBytes) {
               ERROR_SUCCESS);
     EXPECT_EQ(n, 2u);
     RegCloseKey(user);
+    size = sizeof n;
+    EXPECT_EQ(RegQueryValueEx(HKEY_CURRENT_USER, "OnTheRoot", nullptr, nullptr,
+                              reinterpret_cast<BYTE*>(&n), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(n, 7u);
     EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Persist\\Volatile", 0, KEY_READ, &gone),
               ERROR_FILE_NOT_FOUND);
 
@@ -279,6 +285,8 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
     ASSERT_EQ(setDword(key, "Before", 1), ERROR_SUCCESS);
     RegCloseKey(key);
     std::string path = RegistryFilePath();
+    for (const auto& e : fs::directory_iterator(SettingsFolder()))
+        if (e.path().string().rfind(path + ".bad", 0) == 0) fs::remove(e.path());
     struct Case {
         const char* name;
         std::string bytes;
@@ -309,4 +317,16 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
         RegCloseKey(key);
         EXPECT_NE(fileText().find("Fresh"), std::string::npos) << c.name;
     }
+}
+
+TEST(Registry, AChangeThatCannotBeSavedIsReportedAndTheFileKept) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Full");
+    RegDeleteValue(key, "Unsaved");
+    ASSERT_EQ(setDword(key, "Saved", 1), ERROR_SUCCESS);
+    std::string before = fileText();
+    SetFolderFreeSpace(SettingsFolder(), 0);
+    EXPECT_EQ(setString(key, "Unsaved", std::string(1000, 'x').c_str()), ERROR_CANTWRITE);
+    ClearFolderFreeSpace();
+    EXPECT_EQ(fileText(), before);
+    RegCloseKey(key);
 }

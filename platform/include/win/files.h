@@ -8,7 +8,8 @@
 //
 // Read-only is the owner's write bit of the host file; the layer enforces it itself, so it holds
 // for every user, root included. Files report FILE_ATTRIBUTE_ARCHIVE (and READONLY); folders
-// FILE_ATTRIBUTE_DIRECTORY.
+// FILE_ATTRIBUTE_DIRECTORY; names starting with '.' are also FILE_ATTRIBUTE_HIDDEN, as the host
+// hides them. SetFileAttributes changes only READONLY.
 //
 // File and search handles come from the handle table; CloseHandle closes either kind. An HFILE of
 // the _lopen family is the same handle's value as an int.
@@ -66,9 +67,6 @@
 #define OF_EXIST 0x4000
 #define OF_REOPEN 0x8000
 #define OFS_MAXPATHNAME 128
-#define READ 0
-#define WRITE 1
-#define READ_WRITE 2
 
 // Drive types and error modes.
 #define DRIVE_UNKNOWN 0
