@@ -389,3 +389,27 @@ TEST_F(PaletteScreen, GammaTablesReadBackAndAnimateAPalette) {
     Draw(0, 0, 1, kPixRgb, nullptr, black);
     EXPECT_EQ(ReadScreen(0, 0, 1, 1)[0], Rgb(255, 0, 0));
 }
+
+TEST_F(PaletteScreen, OutputIntoATargetBitmap) {
+    MakeScreen(8);
+    HBITMAP target = CreateCompatibleBitmap(screen, 4, 4);
+    ASSERT_NE(target, nullptr);
+    DisplayOutput output;
+    InclusiveRect rect{1, 1, 2, 1};
+    ASSERT_NE(DispBeginOutput(&output, screen, target, context, &rect, kPixRgb, nullptr, 0, 0, 0, 0,
+                              nullptr),
+              nullptr);
+    const uint8_t row[6] = {255, 0, 0, 0, 51, 204};
+    DispPutRow(&output, row);
+    DispPutRow(&output, nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HPALETTE oldPalette = SelectPalette(dc, PalGetDisplayPalette(), FALSE);
+    RealizePalette(dc);
+    HGDIOBJ old = SelectObject(dc, target);
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 2, 1), RGB(0, 51, 204));
+    SelectObject(dc, old);
+    SelectPalette(dc, oldPalette, FALSE);
+    DeleteDC(dc);
+    DeleteObject(target);
+}
