@@ -59,9 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&h, data, sizeof(h));
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 1024) return 0;
     int64_t width = h.biWidth, height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
+    if (width <= 0 || height <= 0 || width > 65536 || height > 65536) return 0;
     int64_t stride = ((width * h.biBitCount + 31) / 32) * 4;
     int64_t bitsBytes = h.biCompression == BI_RLE8 ? int64_t(h.biSizeImage) : stride * height;
-    if (width <= 0 || height <= 0 || stride <= 0 || bitsBytes > int64_t(kMaxBits)) return 0;
+    if (stride <= 0 || bitsBytes > int64_t(kMaxBits)) return 0;
     // Room for the 32-bit rows GetDIBits may write for the same geometry.
     int64_t outBytes = ((width * 32 + 31) / 32) * 4 * height;
     if (outBytes > int64_t(kMaxBits)) return 0;

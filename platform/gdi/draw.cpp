@@ -47,6 +47,7 @@ bool begin(HDC handle, Painter& p, bool useBrush) {
         return false;
     }
     p.surface = DcSurface(*p.dc);
+    DcPrepare(*p.dc); // brings a window DC's origin up to date before points are mapped
     PenObject* pen = PenOf(p.dc->state.pen);
     p.hasPen = pen && pen->pen.lopnStyle != PS_NULL;
     p.penWidth = pen ? std::max<LONG>(1, pen->pen.lopnWidth.x) : 1;

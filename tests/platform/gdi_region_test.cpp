@@ -143,6 +143,15 @@ TEST(GdiRegion, WindowDcsDrawOnlyWhereTheWindowIsVisible) {
     // A move is seen through the serial; a window that is gone draws nothing.
     FakeWindows::origin = POINT{40, 30};
     ++FakeWindows::serial;
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, red);
+    MoveToEx(dc, 0, 1, nullptr);
+    LineTo(dc, 3, 1);
+    EXPECT_EQ(screenPixel(42, 31), 0xFF0000u);
+    EXPECT_EQ(screenPixel(43, 31), 0u);
+    EXPECT_EQ(screenPixel(12, 6), 0xFFFFFFu); // nothing at the old place
+    SelectObject(dc, oldPen);
+    DeleteObject(red);
     SetPixel(dc, 0, 0, RGB(0, 0, 255));
     EXPECT_EQ(screenPixel(40, 30), 0x0000FFu);
     FakeWindows::gone = true;
