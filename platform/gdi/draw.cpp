@@ -83,7 +83,10 @@ void flush(Painter& p) {
             uint8_t v = row[x];
             int e = x + 1;
             while (e < m.width && row[e] == v) ++e;
-            const Ink* ink = v == PenCell ? &pen : v == BrushCell ? &brush : v == GapCell ? &gap : nullptr;
+            const Ink* ink = v == PenCell     ? &pen
+                             : v == BrushCell ? &brush
+                             : v == GapCell   ? &gap
+                                              : nullptr;
             if (ink) InkSpan(s, dc.effectiveClip, *ink, y, m.box.left + x, m.box.left + e);
             x = e;
         }
@@ -95,8 +98,8 @@ void flush(Painter& p) {
 // of an x-major line is at x0 + i*sx with y0 + sy*floor((2*dy*i + dx - 1) / (2*dx)) (y-major
 // alike), so only the steps inside [lowMajor, highMajor] on the major axis are walked.
 template <typename F>
-void walkLine(int x0, int y0, int x1, int y1, bool withEnd, F&& visit,
-              int64_t lowMajor = INT64_MIN, int64_t highMajor = INT64_MAX) {
+void walkLine(int x0, int y0, int x1, int y1, bool withEnd, F&& visit, int64_t lowMajor = INT64_MIN,
+              int64_t highMajor = INT64_MAX) {
     int64_t dx = std::abs(int64_t(x1) - x0), dy = std::abs(int64_t(y1) - y0);
     int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
     bool xMajor = dx >= dy;
@@ -115,8 +118,10 @@ void walkLine(int x0, int y0, int x1, int y1, bool withEnd, F&& visit,
     }
     for (int64_t i = first; i <= last; ++i) {
         int64_t m = major == 0 ? 0 : (2 * minor * i + major - 1) / (2 * major);
-        if (xMajor) visit(int(x0 + sx * i), int(y0 + sy * m), i);
-        else visit(int(x0 + sx * m), int(y0 + sy * i), i);
+        if (xMajor)
+            visit(int(x0 + sx * i), int(y0 + sy * m), i);
+        else
+            visit(int(x0 + sx * m), int(y0 + sy * i), i);
     }
 }
 
@@ -126,7 +131,8 @@ void stamp(Painter& p, int cx, int cy) {
     double c = (w - 1) / 2.0, r2 = (w / 2.0) * (w / 2.0);
     for (int j = 0; j < w; ++j)
         for (int i = 0; i < w; ++i)
-            if ((i - c) * (i - c) + (j - c) * (j - c) <= r2) p.mask.set(cx + i - w / 2, cy + j - w / 2, PenCell);
+            if ((i - c) * (i - c) + (j - c) * (j - c) <= r2)
+                p.mask.set(cx + i - w / 2, cy + j - w / 2, PenCell);
 }
 
 bool dashOn(UINT style, int index) {
@@ -149,12 +155,15 @@ void markSegment(Painter& p, POINT a, POINT b) {
     int64_t low = (xMajor ? box.left : box.top) - p.penWidth;
     int64_t high = (xMajor ? box.right : box.bottom) + p.penWidth;
     if (p.penWidth > 1) {
-        walkLine(a.x, a.y, b.x, b.y, true, [&](int x, int y, int64_t) { stamp(p, x, y); }, low, high);
+        walkLine(
+            a.x, a.y, b.x, b.y, true, [&](int x, int y, int64_t) { stamp(p, x, y); }, low, high);
         return;
     }
     walkLine(
         a.x, a.y, b.x, b.y, false,
-        [&](int x, int y, int64_t i) { p.mask.set(x, y, dashOn(p.penStyle, int(i % 360)) ? PenCell : GapCell); },
+        [&](int x, int y, int64_t i) {
+            p.mask.set(x, y, dashOn(p.penStyle, int(i % 360)) ? PenCell : GapCell);
+        },
         low, high);
 }
 
@@ -227,8 +236,10 @@ void markShape(Painter& p, LONG shapeTop, LONG shapeBottom, RowSpan&& rowSpan) {
                 bool inner = x >= innerLeft && x <= innerRight;
                 if (pass == 0 && inner && p.hasBrush) p.mask.set(x, y, BrushCell);
                 if (pass == 1 && !inner) {
-                    if (p.penWidth > 1) stamp(p, x, y);
-                    else p.mask.set(x, y, PenCell);
+                    if (p.penWidth > 1)
+                        stamp(p, x, y);
+                    else
+                        p.mask.set(x, y, PenCell);
                 }
             }
         }
@@ -276,7 +287,8 @@ BOOL drawBoxShape(HDC handle, int left, int top, int right, int bottom, int corn
         bool corners = rw > 0 && rh > 0;
         markShape(p, box.top, bt, [&](LONG y) {
             LONG inset = 0, fromTop = y - box.top, fromBottom = bt - y;
-            if (corners && fromTop < rh) inset = ellipseRow(0, 0, 2 * rw - 1, 2 * rh - 1, fromTop).first;
+            if (corners && fromTop < rh)
+                inset = ellipseRow(0, 0, 2 * rw - 1, 2 * rh - 1, fromTop).first;
             else if (corners && fromBottom < rh)
                 inset = ellipseRow(0, 0, 2 * rw - 1, 2 * rh - 1, 2 * rh - 1 - fromBottom).first;
             return Span{box.left + inset, r - inset};
@@ -356,7 +368,8 @@ BOOL Polygon(HDC handle, const POINT* points, int count) {
     if (!makeMask(p, boundsOf(pts.data(), count, p.penWidth))) return TRUE;
     if (p.hasBrush) markPolygonFill(p, pts, p.dc->state.polyFillMode);
     if (p.hasPen)
-        for (int i = 0; i < count; ++i) markSegment(p, pts[size_t(i)], pts[size_t((i + 1) % count)]);
+        for (int i = 0; i < count; ++i)
+            markSegment(p, pts[size_t(i)], pts[size_t((i + 1) % count)]);
     flush(p);
     return TRUE;
 }

@@ -143,8 +143,8 @@ TEST(GdiDraw, ShapesExcludeTheirRightAndBottomEdges) {
     SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
     Rectangle(canvas.dc, 2, 2, 7, 6);
     EXPECT_EQ(countNot(canvas, kBack), 5 * 4);
-    EXPECT_EQ(GetPixel(canvas.dc, 6, 5), RGB(0, 0, 0));          // outline corner
-    EXPECT_EQ(GetPixel(canvas.dc, 3, 3), RGB(255, 255, 255));    // interior
+    EXPECT_EQ(GetPixel(canvas.dc, 6, 5), RGB(0, 0, 0));       // outline corner
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 3), RGB(255, 255, 255)); // interior
     // Without a pen GDI fills one pixel less to the right and bottom.
     canvas.Clear(kBack);
     SelectObject(canvas.dc, GetStockObject(NULL_PEN));

@@ -36,7 +36,8 @@ TEST(GdiRegion, CombineModes) {
         EXPECT_EQ(box.top, c.box.top);
         EXPECT_EQ(box.right, c.box.right);
         EXPECT_EQ(box.bottom, c.box.bottom);
-        for (const Probe& p : c.probes) EXPECT_EQ(PtInRegion(out, p.x, p.y) != 0, p.inside) << c.mode;
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(PtInRegion(out, p.x, p.y) != 0, p.inside) << c.mode;
     }
     SetRectRgn(b, 20, 20, 30, 30);
     EXPECT_EQ(CombineRgn(out, a, b, RGN_AND), NULLREGION);
