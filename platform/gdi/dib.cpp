@@ -193,6 +193,23 @@ int putScans(Surface& target, UINT start, UINT lines, const void* bits, const BI
 }
 
 // The colour table GetDIBits writes for an indexed depth.
+// 8-bit device pixels are system slots: with the default palette the table is the system
+// palette and the slots are the indices; with a palette realized, each slot goes back to the
+// entry that holds it, and other slots to the nearest colour of the table.
+SourceMap systemSlotsToTable(Dc& dc, const Surface& band) {
+    SourceMap map;
+    PaletteObject* palette = PaletteOf(dc.state.palette);
+    if (!palette || palette->stock) return map;
+    Surface system;
+    system.bitsPerPixel = 8;
+    system.systemIndexed = true;
+    map = SourceMapByColor(system, band);
+    if (PaletteIsMapped(*palette))
+        for (size_t k = palette->entries.size(); k-- > 0;)
+            if (k < 256) map.lookup[size_t(palette->systemIndex[k])] = uint32_t(k);
+    return map;
+}
+
 std::vector<RGBQUAD> tableFor(int bpp, const Surface& source, Dc* dc) {
     if (bpp == 1) return MonoColors();
     if (bpp == 4) return VgaColors();
@@ -350,6 +367,7 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, L
     job.srcWidth = band.width;
     job.srcHeight = count;
     job.map = SourceMapByColor(s, band);
+    if (s.systemIndexed && bpp == 8) job.map = systemSlotsToTable(*dc, band);
     Blit(job);
     return std::min(count, std::max(0, s.height - int(start)));
 }

@@ -86,6 +86,39 @@ TEST(GdiDib, GetDibitsTo8BitsWritesAColourTableThatDescribesThePixels) {
     canvas.previous = SelectObject(canvas.dc, canvas.bitmap);
 }
 
+TEST(GdiDib, GetDibitsOfPaletteBitmapsGivesTheirIndices) {
+    // Slots that share a colour (the free slots start black) keep their own indices.
+    MemoryCanvas canvas(Indexed8Bitmap(4, 1, 0));
+    const BYTE raw[4] = {0, 15, 200, 255};
+    SetBitmapBits(canvas.bitmap, 4, raw);
+    SelectObject(canvas.dc, canvas.previous);
+    Info info = header(4, 1, 8);
+    BYTE bits[4] = {};
+    ASSERT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 0, 1, bits, asInfo(info), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(std::vector<BYTE>(bits, bits + 4), std::vector<BYTE>(raw, raw + 4));
+    EXPECT_EQ(info.colors[255].rgbRed, 255);
+
+    // With a realized palette selected: the entries' indices, whatever slots they took.
+    struct {
+        LOGPALETTE head;
+        PALETTEENTRY more[1];
+    } lp{{0x300, 2, {{0, 0, 0, PC_NOCOLLAPSE}}}, {{30, 60, 90, PC_NOCOLLAPSE}}};
+    HPALETTE palette = CreatePalette(&lp.head);
+    HPALETTE old = SelectPalette(canvas.dc, palette, FALSE);
+    RealizePalette(canvas.dc);
+    canvas.previous = SelectObject(canvas.dc, canvas.bitmap);
+    SetPixel(canvas.dc, 0, 0, PALETTEINDEX(0));
+    SetPixel(canvas.dc, 1, 0, PALETTEINDEX(1));
+    SelectObject(canvas.dc, canvas.previous);
+    ASSERT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 0, 1, bits, asInfo(info), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(bits[0], 0);
+    EXPECT_EQ(bits[1], 1);
+    EXPECT_EQ(info.colors[1].rgbBlue, 90);
+    SelectPalette(canvas.dc, old, FALSE);
+    DeleteObject(palette);
+    canvas.previous = SelectObject(canvas.dc, canvas.bitmap);
+}
+
 TEST(GdiDib, SetDibitsToDeviceDrawsABottomUpBandTopFirst) {
     MemoryCanvas canvas(4, 6, 24);
     canvas.Clear(RGB(0, 0, 0));
