@@ -355,7 +355,8 @@ DC_MODE_SETTER(SetBkMode, GetBkMode, bkMode, TRANSPARENT, OPAQUE)
 DC_MODE_SETTER(SetROP2, GetROP2, rop2, R2_BLACK, R2_WHITE)
 DC_MODE_SETTER(SetStretchBltMode, GetStretchBltMode, stretchMode, BLACKONWHITE, HALFTONE)
 DC_MODE_SETTER(SetPolyFillMode, GetPolyFillMode, polyFillMode, ALTERNATE, WINDING)
-DC_MODE_SETTER(SetMapMode, GetMapMode, mapMode, MM_TEXT, MM_ANISOTROPIC)
+// Only MM_TEXT is drawn; other mapping modes are refused rather than ignored.
+DC_MODE_SETTER(SetMapMode, GetMapMode, mapMode, MM_TEXT, MM_TEXT)
 #undef DC_MODE_SETTER
 
 namespace {

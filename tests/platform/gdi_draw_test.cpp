@@ -264,6 +264,9 @@ TEST(GdiDraw, ViewportAndWindowOriginsMoveLogicalCoordinates) {
     SetViewportOrgEx(canvas.dc, 0, 0, nullptr);
     SetWindowOrgEx(canvas.dc, 0, 0, nullptr);
     EXPECT_EQ(GetPixel(canvas.dc, 5, 4), RGB(1, 2, 3));
+    EXPECT_EQ(SetMapMode(canvas.dc, MM_TEXT), MM_TEXT);
+    EXPECT_EQ(SetMapMode(canvas.dc, MM_LOMETRIC), 0); // not drawn by this layer: refused
+    EXPECT_EQ(GetMapMode(canvas.dc), MM_TEXT);
 }
 
 } // namespace
