@@ -77,6 +77,30 @@ TEST(GdiRegion, EllipticRegionsAndRegionPainting) {
     DeleteObject(square);
 }
 
+TEST(GdiRegion, ExtSelectClipRgnCombinesWithTheCurrentClip) {
+    MemoryCanvas canvas(10, 10, 24);
+    HRGN left = CreateRectRgn(0, 0, 3, 10), middle = CreateRectRgn(2, 0, 6, 10);
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, left, RGN_COPY), SIMPLEREGION);
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, middle, RGN_OR), SIMPLEREGION); // 0..6
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, left, RGN_DIFF), SIMPLEREGION); // 3..6
+    RECT box;
+    GetClipBox(canvas.dc, &box);
+    EXPECT_EQ(box.left, 3);
+    EXPECT_EQ(box.right, 6);
+    EXPECT_EQ(OffsetClipRgn(canvas.dc, 2, 0), SIMPLEREGION);
+    EXPECT_TRUE(PtVisible(canvas.dc, 7, 5));
+    EXPECT_FALSE(PtVisible(canvas.dc, 4, 5));
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, nullptr, RGN_AND), ERROR);
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, nullptr, RGN_COPY), SIMPLEREGION); // removed
+    EXPECT_TRUE(PtVisible(canvas.dc, 0, 0));
+    // Without a clip, RGN_AND is the region itself.
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, middle, RGN_AND), SIMPLEREGION);
+    GetClipBox(canvas.dc, &box);
+    EXPECT_EQ(box.left, 2);
+    DeleteObject(left);
+    DeleteObject(middle);
+}
+
 // A window manager stand-in: one window whose client area sits at (10, 5), 20x20, with its
 // lower right quarter covered.
 struct FakeWindows {
