@@ -225,6 +225,54 @@ TEST(GdiDraw, IconsCombineTheirMaskAndColourWithTheBackground) {
     DestroyCursor(icon);
 }
 
+TEST(GdiDraw, StyledPensAndPolylineTo) {
+    MemoryCanvas canvas(12, 3, 24);
+    canvas.Clear(kBack);
+    HPEN dots = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(canvas.dc, dots);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    MoveToEx(canvas.dc, 0, 0, nullptr);
+    LineTo(canvas.dc, 12, 0);
+    SetBkMode(canvas.dc, OPAQUE);
+    SetBkColor(canvas.dc, RGB(0, 0, 255));
+    MoveToEx(canvas.dc, 0, 1, nullptr);
+    LineTo(canvas.dc, 12, 1);
+    for (int x = 0; x < 12; ++x) {
+        bool on = x % 6 < 3;
+        EXPECT_EQ(GetPixel(canvas.dc, x, 0), on ? RGB(255, 0, 0) : kBack) << x;
+        EXPECT_EQ(GetPixel(canvas.dc, x, 1), on ? RGB(255, 0, 0) : RGB(0, 0, 255)) << x;
+    }
+    SelectObject(canvas.dc, oldPen);
+    DeleteObject(dots);
+
+    POINT path[] = {{4, 2}, {8, 2}};
+    MoveToEx(canvas.dc, 0, 2, nullptr);
+    EXPECT_TRUE(PolylineTo(canvas.dc, path, 2));
+    POINT at;
+    GetCurrentPositionEx(canvas.dc, &at);
+    EXPECT_EQ(at.x, 8);
+    EXPECT_EQ(GetPixel(canvas.dc, 7, 2), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(canvas.dc, 8, 2), kBack);
+}
+
+TEST(GdiDraw, PolygonFillModes) {
+    // A five-pointed star drawn in one path: its centre is wound twice.
+    const POINT star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    for (int mode : {ALTERNATE, WINDING}) {
+        MemoryCanvas canvas(21, 21, 24);
+        canvas.Clear(kBack);
+        SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+        SelectObject(canvas.dc, GetStockObject(BLACK_BRUSH));
+        EXPECT_EQ(SetPolyFillMode(canvas.dc, mode), ALTERNATE);
+        Polygon(canvas.dc, star, 5);
+        EXPECT_EQ(GetPixel(canvas.dc, 10, 3), RGB(0, 0, 0));  // a point of the star
+        EXPECT_EQ(GetPixel(canvas.dc, 10, 11), mode == WINDING ? RGB(0, 0, 0) : kBack);
+        EXPECT_EQ(GetPixel(canvas.dc, 2, 18), kBack);
+        SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+        SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+    }
+}
+
 TEST(GdiDraw, HugeCoordinatesAreClippedNotWalked) {
     MemoryCanvas canvas(16, 16, 24);
     canvas.Clear(kBack);
