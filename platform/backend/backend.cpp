@@ -14,8 +14,13 @@ const Backend* active = nullptr;
 bool started = false;
 std::thread::id uiThread;
 bool pumping = false;
+bool fromClock = false;
 
-void pumpHook() { BackendPump(); }
+void pumpHook() {
+    fromClock = true;
+    BackendPump();
+    fromClock = false;
+}
 
 } // namespace
 
@@ -38,6 +43,8 @@ const Backend* BackendActive() {
     SetClockPumpHook(pumpHook);
     return active;
 }
+
+bool BackendPumpIsFromClock() { return fromClock; }
 
 bool BackendIsHeadless() {
     const Backend* b = BackendActive();

@@ -40,6 +40,9 @@ void stop() {}
 
 void pump() {
     HeadlessState& s = state();
+    // Polling input moves the manual clock in auto-advance as reading it does, so that a loop
+    // spinning on GetAsyncKeyState alone reaches its scripted input.
+    if (!BackendPumpIsFromClock()) GetTickCount();
     DWORD now = ClockPeek();
     while (!s.script.empty() && static_cast<int32_t>(now - s.script.front().tick) >= 0) {
         auto action = std::move(s.script.front().action);

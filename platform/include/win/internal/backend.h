@@ -51,6 +51,8 @@ const Backend* BackendActive();
 bool BackendIsHeadless();
 // Runs the active back end's pump (on the UI thread only, never re-entrantly).
 void BackendPump();
+// Whether the running pump was started by a clock read (rather than by input polling).
+bool BackendPumpIsFromClock();
 
 const Backend& HeadlessBackend();
 // Headless records: a message box answered by the test's policy (true when the headless back
