@@ -262,8 +262,11 @@ int MessageBoxEx(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD) {
     if (window && IsWindow(window)) DestroyWindow(window);
     if (owner && IsWindow(owner)) SetActiveWindow(owner);
     if (focus && IsWindow(focus)) SetFocus(focus);
-    if (box.done) return box.result;
-    return window ? (box.cancelId ? box.cancelId : box.buttons.front().id) : 0;
+    int result = box.done ? box.result
+                 : window   ? (box.cancelId ? box.cancelId : box.buttons.front().id)
+                            : 0;
+    HeadlessRecordMessageBox(owner, text, caption, type, result);
+    return result;
 }
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

@@ -23,6 +23,7 @@ struct HeadlessState {
     std::deque<Scripted> script; // in tick order
     std::vector<MessageBoxRecord> boxes;
     std::deque<int> answers;
+    bool showBoxes = false;
     std::vector<UINT> beeps;
     std::string wallpaper;
     HCURSOR cursor = nullptr;
@@ -95,6 +96,7 @@ const Backend& HeadlessBackend() { return kHeadless; }
 bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int& result) {
     if (!BackendIsHeadless()) return false;
     HeadlessState& s = state();
+    if (s.showBoxes) return false;
     result = defaultAnswer(type);
     if (!s.answers.empty()) {
         result = s.answers.front();
@@ -103,6 +105,12 @@ bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type
     s.boxes.push_back(MessageBoxRecord{owner, caption, text, type, result});
     return true;
 }
+
+void HeadlessRecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int result) {
+    if (BackendIsHeadless()) state().boxes.push_back(MessageBoxRecord{owner, caption, text, type, result});
+}
+
+void HeadlessShowMessageBoxes(bool show) { state().showBoxes = show; }
 
 void HeadlessRecordBeep(UINT type) { state().beeps.push_back(type); }
 void HeadlessRecordWallpaper(const std::string& file) { state().wallpaper = file; }

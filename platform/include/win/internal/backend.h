@@ -56,8 +56,10 @@ bool BackendPumpIsFromClock();
 
 const Backend& HeadlessBackend();
 // Headless records: a message box answered by the test's policy (true when the headless back
-// end is active and took the box), beeps and the wallpaper.
+// end is active and took the box; false when boxes are shown or another back end runs), a box
+// that was shown and answered, beeps and the wallpaper.
 bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int& result);
+void HeadlessRecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int result);
 void HeadlessRecordBeep(UINT type);
 void HeadlessRecordWallpaper(const std::string& file);
 
