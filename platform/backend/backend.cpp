@@ -44,7 +44,9 @@ const Backend* BackendActive() {
     return active;
 }
 
-bool BackendPumpIsFromClock() { return fromClock; }
+bool BackendPumpIsFromClock() {
+    return fromClock;
+}
 
 bool BackendIsHeadless() {
     const Backend* b = BackendActive();

@@ -43,9 +43,12 @@ WindowClass* lookup(LPCSTR name, HINSTANCE instance, bool systemToo) {
     WindowClass* system = nullptr;
     for (auto& c : table().classes) {
         if (!matches(*c, name)) continue;
-        if (c->system) system = c.get();
-        else if (c->instance == instance) return c.get();
-        else if (c->style & CS_GLOBALCLASS) global = c.get();
+        if (c->system)
+            system = c.get();
+        else if (c->instance == instance)
+            return c.get();
+        else if (c->style & CS_GLOBALCLASS)
+            global = c.get();
     }
     if (global) return global;
     return systemToo ? system : nullptr;
@@ -105,7 +108,9 @@ WNDCLASSEX fromClass(const WNDCLASS& w) {
 
 } // namespace
 
-WindowClass* FindClass(LPCSTR name, HINSTANCE instance) { return lookup(name, instance, true); }
+WindowClass* FindClass(LPCSTR name, HINSTANCE instance) {
+    return lookup(name, instance, true);
+}
 
 } // namespace winlayer::wm
 
@@ -221,7 +226,9 @@ namespace {
 template <typename T> T uintFromHandle(void* h) {
     return static_cast<T>(reinterpret_cast<uintptr_t>(h));
 }
-template <typename H> H handleFromUint(ULONG_PTR v) { return reinterpret_cast<H>(v); }
+template <typename H> H handleFromUint(ULONG_PTR v) {
+    return reinterpret_cast<H>(v);
+}
 
 // Reads or (when write) replaces one class long; pointerForm: GCL_WNDPROC as a real pointer.
 ULONG_PTR classLong(HWND window, int index, bool write, LONG_PTR value, bool pointerForm) {
@@ -282,8 +289,10 @@ ULONG_PTR classLong(HWND window, int index, bool write, LONG_PTR value, bool poi
             old = static_cast<DWORD>(WinPtrToToken(reinterpret_cast<void*>(c->proc), nullptr));
             if (write) {
                 void* p = WinTokenToPtr(static_cast<LONG>(value));
-                if (p) c->proc = reinterpret_cast<WNDPROC>(p);
-                else SetLastError(ERROR_INVALID_PARAMETER);
+                if (p)
+                    c->proc = reinterpret_cast<WNDPROC>(p);
+                else
+                    SetLastError(ERROR_INVALID_PARAMETER);
             }
         }
         break;

@@ -35,7 +35,9 @@ void paintBorder(Window* w) {
 
 LRESULT controlColour(UINT message, HDC dc) {
     bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-    int back = field ? COLOR_WINDOW : message == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR : COLOR_3DFACE;
+    int back = field                             ? COLOR_WINDOW
+               : message == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR
+                                                 : COLOR_3DFACE;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(back));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
@@ -74,9 +76,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_SETTEXT:
-        w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-        return TRUE;
+    case WM_SETTEXT: w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : ""; return TRUE;
     case WM_GETTEXT: {
         auto* out = reinterpret_cast<LPSTR>(lParam);
         if (!out || wParam == 0) return 0;

@@ -4,7 +4,9 @@
 
 namespace winlayer::wm {
 
-int BorderWidth(const Window* w) { return (w->style & (WS_BORDER | WS_DLGFRAME)) ? 1 : 0; }
+int BorderWidth(const Window* w) {
+    return (w->style & (WS_BORDER | WS_DLGFRAME)) ? 1 : 0;
+}
 
 RECT ClientRectOf(const Window* w) {
     int b = BorderWidth(w);
@@ -124,7 +126,9 @@ HWND ChildWindowFromPointEx(HWND parent, POINT p, UINT flags) {
     return c ? c->handle : parent;
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT p) { return ChildWindowFromPointEx(parent, p, CWP_ALL); }
+HWND ChildWindowFromPoint(HWND parent, POINT p) {
+    return ChildWindowFromPointEx(parent, p, CWP_ALL);
+}
 
 HWND WindowFromPoint(POINT p) {
     // Visible windows only; a disabled child passes the point to its parent.

@@ -20,12 +20,12 @@ enum class RawKind { Move, Button, Wheel, Key, Char };
 struct Raw {
     RawKind kind;
     POINT pt;
-    int button;  // 0 left, 1 right, 2 middle
+    int button; // 0 left, 1 right, 2 middle
     bool down;
     int delta;
-    UINT key;    // virtual key, or the character for Char
+    UINT key; // virtual key, or the character for Char
     LPARAM keyBits;
-    WPARAM mk;   // MK_ flags after the event
+    WPARAM mk; // MK_ flags after the event
     bool alt;
     DWORD time;
 };
@@ -33,9 +33,9 @@ struct Raw {
 struct InputState {
     std::deque<Raw> raw;
     POINT pointer{0, 0};
-    BYTE live[256]{};      // 0x80 down
-    BYTE pressed[256]{};   // pressed since GetAsyncKeyState last asked
-    BYTE synced[256]{};    // as of the last message retrieved: 0x80 down, 0x01 toggled
+    BYTE live[256]{};    // 0x80 down
+    BYTE pressed[256]{}; // pressed since GetAsyncKeyState last asked
+    BYTE synced[256]{};  // as of the last message retrieved: 0x80 down, 0x01 toggled
     HWND capture = nullptr;
     HWND focus = nullptr;
     HWND active = nullptr;
@@ -88,7 +88,8 @@ void push(Raw r) {
     r.mk = mkFlags(s.live);
     if (r.kind == RawKind::Move && !s.raw.empty() && s.raw.back().kind == RawKind::Move)
         s.raw.back() = r;
-    else s.raw.push_back(r);
+    else
+        s.raw.push_back(r);
     Wake();
 }
 
@@ -140,8 +141,9 @@ bool routeMouse(const Raw& r, MouseRoute& route) {
             route.disabledTop = true;
             route.hit = HTERROR;
         } else {
-            route.hit = static_cast<int>(static_cast<LONG>(Send(
-                w, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(r.pt.x), static_cast<WORD>(r.pt.y)))));
+            route.hit = static_cast<int>(static_cast<LONG>(
+                Send(w, WM_NCHITTEST, 0,
+                     MAKELPARAM(static_cast<WORD>(r.pt.x), static_cast<WORD>(r.pt.y)))));
             if (!(w = FindQuiet(route.target = w->handle))) return false;
         }
     }
@@ -265,7 +267,9 @@ HWND candidateToActivate(HWND exclude) {
 
 } // namespace
 
-bool InputPending() { return !state().raw.empty(); }
+bool InputPending() {
+    return !state().raw.empty();
+}
 
 bool InputFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
     InputState& s = state();
@@ -276,7 +280,8 @@ bool InputFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
         WPARAM wParam = 0;
         LPARAM lParam = 0;
         MouseRoute route;
-        bool mouse = r.kind == RawKind::Move || r.kind == RawKind::Button || r.kind == RawKind::Wheel;
+        bool mouse =
+            r.kind == RawKind::Move || r.kind == RawKind::Button || r.kind == RawKind::Wheel;
         bool routed = mouse ? routeMouse(r, route) : routeKey(r, target, message, wParam, lParam);
         if (mouse) {
             target = route.target;
@@ -322,9 +327,15 @@ void WindowGone(Window* w) {
     if (s.clickWindow == h) s.clickWindow = nullptr;
 }
 
-HWND ActiveWindow() { return state().active; }
-HWND FocusWindow() { return state().focus; }
-bool ApplicationActive() { return state().appActive; }
+HWND ActiveWindow() {
+    return state().active;
+}
+HWND FocusWindow() {
+    return state().focus;
+}
+bool ApplicationActive() {
+    return state().appActive;
+}
 
 void SetActive(Window* w, int how) {
     InputState& s = state();
@@ -436,13 +447,17 @@ void InputSetApplicationActive(bool active) {
     }
 }
 
-bool InputApplicationActive() { return state().appActive; }
+bool InputApplicationActive() {
+    return state().appActive;
+}
 
 void InputCloseRequested() {
     InputState& s = state();
     HWND target = s.active ? s.active : s.lastActive;
-    if (target && FindQuiet(target)) PostMessage(target, WM_CLOSE, 0, 0);
-    else PostQuitMessage(0);
+    if (target && FindQuiet(target))
+        PostMessage(target, WM_CLOSE, 0, 0);
+    else
+        PostQuitMessage(0);
 }
 
 } // namespace winlayer
@@ -489,7 +504,9 @@ HWND SetFocus(HWND window) {
     return old;
 }
 
-HWND GetFocus() { return state().focus; }
+HWND GetFocus() {
+    return state().focus;
+}
 
 HWND SetCapture(HWND window) {
     InputState& s = state();
@@ -508,9 +525,13 @@ BOOL ReleaseCapture() {
     return TRUE;
 }
 
-HWND GetCapture() { return state().capture; }
+HWND GetCapture() {
+    return state().capture;
+}
 
-HWND GetActiveWindow() { return state().appActive ? state().active : nullptr; }
+HWND GetActiveWindow() {
+    return state().appActive ? state().active : nullptr;
+}
 
 HWND SetActiveWindow(HWND window) {
     Window* w = Find(window);
@@ -521,7 +542,9 @@ HWND SetActiveWindow(HWND window) {
     return old;
 }
 
-HWND GetForegroundWindow() { return GetActiveWindow(); }
+HWND GetForegroundWindow() {
+    return GetActiveWindow();
+}
 
 BOOL SetForegroundWindow(HWND window) {
     if (!Find(window)) return FALSE;
@@ -539,7 +562,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR GetCursor() { return state().cursor; }
+HCURSOR GetCursor() {
+    return state().cursor;
+}
 
 int ShowCursor(BOOL show) {
     InputState& s = state();
@@ -586,7 +611,9 @@ BOOL GetClipCursor(LPRECT rect) {
     return TRUE;
 }
 
-UINT GetDoubleClickTime() { return state().doubleClickTime; }
+UINT GetDoubleClickTime() {
+    return state().doubleClickTime;
+}
 
 BOOL SetDoubleClickTime(UINT milliseconds) {
     state().doubleClickTime = milliseconds ? milliseconds : 500;

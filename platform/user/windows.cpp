@@ -26,7 +26,9 @@ bool providerGeometry(HWND window, bool wholeWindow, WindowDcGeometry& out) {
     return true;
 }
 
-uint32_t providerSerial() { return geometrySerial; }
+uint32_t providerSerial() {
+    return geometrySerial;
+}
 
 const WindowGeometryProvider kProvider{providerGeometry, providerSerial};
 
@@ -104,7 +106,9 @@ Window* Desktop() {
     return desktopWindow;
 }
 
-bool IsTopLevel(const Window* w) { return w->parent && w->parent == desktopWindow; }
+bool IsTopLevel(const Window* w) {
+    return w->parent && w->parent == desktopWindow;
+}
 
 Window* TopLevelOf(Window* w) {
     while (w && w->parent && w->parent != desktopWindow) w = w->parent;
@@ -125,8 +129,12 @@ void EnsureStarted() {
     BackendActive();
 }
 
-void BumpGeometry() { ++geometrySerial; }
-uint32_t GeometrySerial() { return geometrySerial; }
+void BumpGeometry() {
+    ++geometrySerial;
+}
+uint32_t GeometrySerial() {
+    return geometrySerial;
+}
 
 } // namespace winlayer::wm
 
@@ -147,8 +155,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (parent) {
         Window* p = Find(parent);
         if (!p) return nullptr;
-        if (style & WS_CHILD) parentWindow = p;
-        else if (p != desktopWindow) owner = TopLevelOf(p)->handle;
+        if (style & WS_CHILD)
+            parentWindow = p;
+        else if (p != desktopWindow)
+            owner = TopLevelOf(p)->handle;
     } else if (style & WS_CHILD) {
         SetLastError(1406); // ERROR_TLW_WITH_WSCHILD
         return nullptr;
@@ -195,8 +205,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         mmi.ptMaxTrackSize = POINT{screen.right, screen.bottom};
         Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     }
-    CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x,
-                    static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCT cs{
+        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     if (!(w = FindQuiet(handle))) return nullptr;
     if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if (FindQuiet(handle)) {
@@ -225,7 +236,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                reinterpret_cast<LPARAM>(handle));
     if (!FindQuiet(handle)) return nullptr;
     if (style & WS_VISIBLE) {
-        int show = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+        int show = (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
                    : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                                            : SW_SHOW;
         ShowWindow(handle, show);
@@ -263,9 +274,13 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-HWND GetDesktopWindow() { return Desktop()->handle; }
+HWND GetDesktopWindow() {
+    return Desktop()->handle;
+}
 
-BOOL IsWindow(HWND window) { return FindQuiet(window) != nullptr; }
+BOOL IsWindow(HWND window) {
+    return FindQuiet(window) != nullptr;
+}
 
 BOOL IsWindowVisible(HWND window) {
     Window* w = FindQuiet(window);

@@ -56,14 +56,14 @@ struct Window {
 WindowClass* FindClass(LPCSTR name, HINSTANCE instance);
 
 // ---- state (windows.cpp) ----
-Window* Find(HWND handle);            // null (and ERROR_INVALID_WINDOW_HANDLE) for others
-Window* FindQuiet(HWND handle);       // null, last error untouched
+Window* Find(HWND handle);      // null (and ERROR_INVALID_WINDOW_HANDLE) for others
+Window* FindQuiet(HWND handle); // null, last error untouched
 Window* Desktop();
-bool IsTopLevel(const Window* w);     // parent is the desktop
+bool IsTopLevel(const Window* w); // parent is the desktop
 Window* TopLevelOf(Window* w);
-bool Visible(const Window* w);        // it and its ancestors have WS_VISIBLE, none minimised
-void EnsureStarted();                 // back end, GDI provider, desktop
-void BumpGeometry();                  // any window's visible area may have changed
+bool Visible(const Window* w); // it and its ancestors have WS_VISIBLE, none minimised
+void EnsureStarted();          // back end, GDI provider, desktop
+void BumpGeometry();           // any window's visible area may have changed
 uint32_t GeometrySerial();
 
 // ---- coordinates (geometry.cpp) ----

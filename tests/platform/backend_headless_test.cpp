@@ -33,7 +33,8 @@ TEST_F(BackendHeadless, ScreenshotIsA24BitBottomUpBmpOfTheScreen) {
     std::string path = testsupport::MakeTempFolder("shot") + "/screen.bmp";
     ASSERT_TRUE(HeadlessSaveScreenshot(path));
     std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 54u + 640 * 3 * 480);
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(bytes[1], 'M');

@@ -53,7 +53,8 @@ void drain() {
 TEST_F(BackendSdl, RunsUnderTheDummyDriver) {
     HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 640, 480);
     ASSERT_NE(w, nullptr);
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "another back end started first in this process";
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "another back end started first in this process";
     drain(); // paints and presents
     pushKey(SDLK_a, SDL_SCANCODE_A, true);
     pushKey(SDLK_a, SDL_SCANCODE_A, false);

@@ -14,7 +14,9 @@ protected:
     }
 };
 
-void drain() { HeadlessDispatchAll(); }
+void drain() {
+    HeadlessDispatchAll();
+}
 
 std::vector<UINT> mouseMessages(HWND window) {
     return Messages({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}, window);
@@ -105,9 +107,10 @@ TEST_F(UserInput, ClickOnAnInactiveApplicationSendsMouseActivateFirst) {
     Log().clear();
     HeadlessClick(20, 20);
     drain();
-    EXPECT_EQ(Messages({WM_MOUSEACTIVATE, WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN},
-                       child),
-              (std::vector<UINT>{WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN, WM_SETCURSOR}));
+    EXPECT_EQ(
+        Messages({WM_MOUSEACTIVATE, WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN},
+                 child),
+        (std::vector<UINT>{WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN, WM_SETCURSOR}));
     auto activate = Entries(WM_MOUSEACTIVATE, child);
     EXPECT_EQ(activate[0].wParam, reinterpret_cast<WPARAM>(top));
     EXPECT_EQ(activate[0].lParam, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));

@@ -19,7 +19,9 @@ protected:
     }
 };
 
-uint32_t rgbOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+uint32_t rgbOf(COLORREF c) {
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
 
 } // namespace
 
@@ -30,12 +32,16 @@ TEST_F(UserMessageBox, HeadlessBoxesAreRecordedAndAnsweredByPolicy) {
         int expected;
     };
     const Case defaults[] = {
-        {MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL, IDOK}, {MB_YESNO | MB_ICONQUESTION, IDYES},
-        {MB_YESNO | MB_DEFBUTTON2, IDNO},                  {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},    {MB_RETRYCANCEL, IDRETRY},
+        {MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+        {MB_RETRYCANCEL, IDRETRY},
         {MB_OKCANCEL | MB_DEFBUTTON3, IDOK},
     };
-    for (const Case& c : defaults) EXPECT_EQ(MessageBox(owner, "text", "Daubel", c.type), c.expected);
+    for (const Case& c : defaults)
+        EXPECT_EQ(MessageBox(owner, "text", "Daubel", c.type), c.expected);
     HeadlessSetMessageBoxAnswers({IDCANCEL, IDNO});
     EXPECT_EQ(MessageBox(nullptr, "first", nullptr, MB_RETRYCANCEL), IDCANCEL);
     EXPECT_EQ(MessageBox(nullptr, "second", "C", MB_YESNO), IDNO);

@@ -44,13 +44,13 @@ TEST_F(UserWindows, CreationSendsWindowsMessagesInOrder) {
     HWND popup = MakeWindow(WS_POPUP | WS_VISIBLE, 10, 10, 200, 100);
     HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 5, 5, 50, 50, popup, 7);
     ASSERT_TRUE(popup && child);
-    const std::vector<UINT> interesting{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
-                                        WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
-                                        WM_WINDOWPOSCHANGED};
-    EXPECT_EQ(Messages(interesting, popup),
-              (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE,
-                                 WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
-                                 WM_WINDOWPOSCHANGED}));
+    const std::vector<UINT> interesting{
+        WM_GETMINMAXINFO, WM_NCCREATE,   WM_NCCALCSIZE,        WM_CREATE,          WM_SIZE,
+        WM_MOVE,          WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED};
+    EXPECT_EQ(
+        Messages(interesting, popup),
+        (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE,
+                           WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
     EXPECT_EQ(Messages(interesting, child),
               (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
                                  WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
@@ -88,9 +88,10 @@ TEST_F(UserWindows, DestroySendsDestroyParentsFirstAndNcDestroyChildrenFirst) {
     EXPECT_TRUE(DestroyWindow(top));
     std::vector<std::pair<HWND, UINT>> order;
     for (const Logged& l : Log())
-        if (l.message == WM_DESTROY || l.message == WM_NCDESTROY) order.push_back({l.window, l.message});
+        if (l.message == WM_DESTROY || l.message == WM_NCDESTROY)
+            order.push_back({l.window, l.message});
     std::vector<std::pair<HWND, UINT>> expected{
-        {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {top, WM_DESTROY},   {a, WM_DESTROY},
+        {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {top, WM_DESTROY},  {a, WM_DESTROY},
         {a1, WM_DESTROY},    {b, WM_DESTROY},       {a1, WM_NCDESTROY}, {a, WM_NCDESTROY},
         {b, WM_NCDESTROY},   {top, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
@@ -107,7 +108,7 @@ TEST_F(UserWindows, WindowLongsAndWordsAtByteOffsets) {
         int bytes;
         bool ok;
     };
-    const Case cases[] = {{0, 4, true},  {8, 4, true},  {10, 4, true}, {18, 4, true},
+    const Case cases[] = {{0, 4, true},  {8, 4, true},   {10, 4, true},   {18, 4, true},
                           {20, 4, true}, {21, 4, false}, {-30, 4, false}, {16, 2, true},
                           {22, 2, true}, {23, 2, false}};
     for (const Case& c : cases) {
@@ -135,7 +136,8 @@ TEST_F(UserWindows, WindowLongsAndWordsAtByteOffsets) {
     SetWindowLong(w, GWL_USERDATA, 1234);
     EXPECT_EQ(GetWindowLong(w, GWL_USERDATA), 1234);
 
-    previousProcToken = SetWindowLong(w, GWL_WNDPROC, WinPtrToToken(reinterpret_cast<void*>(subclassProc), w));
+    previousProcToken =
+        SetWindowLong(w, GWL_WNDPROC, WinPtrToToken(reinterpret_cast<void*>(subclassProc), w));
     ASSERT_NE(previousProcToken, 0);
     EXPECT_EQ(SendMessage(w, WM_USER + 1, 0, 0), 77);
     SetWindowText(w, "through the old procedure");
@@ -259,7 +261,8 @@ TEST_F(UserWindows, SetWindowPosHonoursTheChangingHandler) {
 
 TEST_F(UserWindows, ZOrderBandsAndVisibility) {
     HWND a = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
-    HWND topmost = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, 0, "LogWindow", WS_EX_TOPMOST);
+    HWND topmost =
+        MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, 0, "LogWindow", WS_EX_TOPMOST);
     HWND b = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
     EXPECT_EQ(GetTopWindow(nullptr), topmost); // b is created later but stays under topmost
     EXPECT_EQ(GetWindow(topmost, GW_HWNDNEXT), b);

@@ -36,7 +36,9 @@ HeadlessState& state() {
     return *s;
 }
 
-bool start() { return true; }
+bool start() {
+    return true;
+}
 void stop() {}
 
 void pump() {
@@ -59,7 +61,9 @@ void showCursor(HCURSOR cursor, bool visible) {
     state().cursorVisible = visible;
 }
 
-void warpPointer(int x, int y) { state().pointer = POINT{x, y}; }
+void warpPointer(int x, int y) {
+    state().pointer = POINT{x, y};
+}
 
 bool nextScriptTick(DWORD& tick) {
     HeadlessState& s = state();
@@ -68,17 +72,20 @@ bool nextScriptTick(DWORD& tick) {
     return true;
 }
 
-const Backend kHeadless{"headless", start, stop, pump, wait, showCursor, warpPointer, nextScriptTick};
+const Backend kHeadless{"headless", start,      stop,        pump,
+                        wait,       showCursor, warpPointer, nextScriptTick};
 
 // Makes sure the window manager and this back end run before input is injected.
-void ready() { GetDesktopWindow(); }
+void ready() {
+    GetDesktopWindow();
+}
 
 MouseButton buttonOf(int button) {
     return button == 1 ? MouseButton::Right : button == 2 ? MouseButton::Middle : MouseButton::Left;
 }
 
 int defaultAnswer(UINT type) {
-    static const int kButtons[6][3] = {{IDOK, IDOK, IDOK},         {IDOK, IDCANCEL, IDCANCEL},
+    static const int kButtons[6][3] = {{IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDCANCEL},
                                        {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
                                        {IDYES, IDNO, IDNO},          {IDRETRY, IDCANCEL, IDCANCEL}};
     UINT kind = type & MB_TYPEMASK;
@@ -91,7 +98,9 @@ int defaultAnswer(UINT type) {
 
 } // namespace
 
-const Backend& HeadlessBackend() { return kHeadless; }
+const Backend& HeadlessBackend() {
+    return kHeadless;
+}
 
 bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int& result) {
     if (!BackendIsHeadless()) return false;
@@ -107,13 +116,20 @@ bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type
 }
 
 void HeadlessRecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int result) {
-    if (BackendIsHeadless()) state().boxes.push_back(MessageBoxRecord{owner, caption, text, type, result});
+    if (BackendIsHeadless())
+        state().boxes.push_back(MessageBoxRecord{owner, caption, text, type, result});
 }
 
-void HeadlessShowMessageBoxes(bool show) { state().showBoxes = show; }
+void HeadlessShowMessageBoxes(bool show) {
+    state().showBoxes = show;
+}
 
-void HeadlessRecordBeep(UINT type) { state().beeps.push_back(type); }
-void HeadlessRecordWallpaper(const std::string& file) { state().wallpaper = file; }
+void HeadlessRecordBeep(UINT type) {
+    state().beeps.push_back(type);
+}
+void HeadlessRecordWallpaper(const std::string& file) {
+    state().wallpaper = file;
+}
 
 void HeadlessMouseMove(int x, int y) {
     ready();
@@ -234,21 +250,29 @@ bool HeadlessSaveScreenshot(const std::string& hostPath) {
     return ScreenshotWriteBmp(hostPath, pixels, f.width, f.height);
 }
 
-const std::vector<MessageBoxRecord>& HeadlessMessageBoxes() { return state().boxes; }
+const std::vector<MessageBoxRecord>& HeadlessMessageBoxes() {
+    return state().boxes;
+}
 
 void HeadlessSetMessageBoxAnswers(std::vector<int> answers) {
     state().answers.assign(answers.begin(), answers.end());
 }
 
-const std::vector<UINT>& HeadlessBeeps() { return state().beeps; }
-const std::string& HeadlessWallpaper() { return state().wallpaper; }
+const std::vector<UINT>& HeadlessBeeps() {
+    return state().beeps;
+}
+const std::string& HeadlessWallpaper() {
+    return state().wallpaper;
+}
 
 HCURSOR HeadlessShownCursor(bool* visible) {
     if (visible) *visible = state().cursorVisible;
     return state().cursor;
 }
 
-POINT HeadlessPointer() { return state().pointer; }
+POINT HeadlessPointer() {
+    return state().pointer;
+}
 
 void HeadlessClearRecords() {
     HeadlessState& s = state();

@@ -60,7 +60,8 @@ bool start() {
     s.window = SDL_CreateWindow("Daubel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 f.width * scale, f.height * scale, flags);
     if (s.window) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-    if (!s.renderer && s.window) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer && s.window)
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (s.renderer) {
         SDL_RenderSetLogicalSize(s.renderer, f.width, f.height);
         SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
@@ -108,7 +109,7 @@ void present() {
 }
 
 MouseButton buttonOf(Uint8 button) {
-    return button == SDL_BUTTON_RIGHT ? MouseButton::Right
+    return button == SDL_BUTTON_RIGHT    ? MouseButton::Right
            : button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
                                          : MouseButton::Left;
 }
@@ -129,8 +130,10 @@ void handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT: InputCloseRequested(); break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) InputSetApplicationActive(true);
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InputSetApplicationActive(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            InputSetApplicationActive(true);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            InputSetApplicationActive(false);
         else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             s.mustPresent = true;
@@ -170,22 +173,28 @@ void wait(DWORD ms) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
-void showCursor(HCURSOR, bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void showCursor(HCURSOR, bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void warpPointer(int x, int y) {
     SdlState& s = state();
     int wx = 0, wy = 0;
-    SDL_RenderLogicalToWindow(s.renderer, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
-                              &wx, &wy);
+    SDL_RenderLogicalToWindow(s.renderer, static_cast<float>(x) + 0.5f,
+                              static_cast<float>(y) + 0.5f, &wx, &wy);
     SDL_WarpMouseInWindow(s.window, wx, wy);
 }
 
-bool noScript(DWORD&) { return false; }
+bool noScript(DWORD&) {
+    return false;
+}
 
 const Backend kSdl{"sdl", start, stop, pump, wait, showCursor, warpPointer, noScript};
 
 } // namespace
 
-const Backend& SdlBackend() { return kSdl; }
+const Backend& SdlBackend() {
+    return kSdl;
+}
 
 } // namespace winlayer

@@ -183,7 +183,7 @@ struct NCCALCSIZE_PARAMS {
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param);
-#define CreateWindow(cls, name, style, x, y, w, h, parent, menu, inst, param)                     \
+#define CreateWindow(cls, name, style, x, y, w, h, parent, menu, inst, param)                      \
     CreateWindowEx(0, cls, name, style, x, y, w, h, parent, menu, inst, param)
 BOOL DestroyWindow(HWND window);
 

@@ -1,5 +1,5 @@
-// The contract between the window manager (user/) and the back ends (backend/sdl, backend/headless).
-// Not part of the program's API.
+// The contract between the window manager (user/) and the back ends (backend/sdl,
+// backend/headless). Not part of the program's API.
 //
 // A back end turns its events into raw input for the window manager (the calls below, made on
 // the UI thread from Pump) and presents the screen surface. The window manager routes raw input
