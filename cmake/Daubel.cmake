@@ -42,3 +42,28 @@ function(daubel_tests subsystem)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "DAUBEL_BACKEND=headless;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+
+# daubel_resource_module(TARGET input.rc output [INCLUDES folders...] [DEFINES name=value...]):
+# compiles a resource script with rcc into a resource-only module at build time. TARGET names
+# a target that makes the module; the rebuild follows every file the script reads.
+function(daubel_resource_module target input output)
+    cmake_parse_arguments(ARG "" "" "INCLUDES;DEFINES" ${ARGN})
+    get_filename_component(input ${input} ABSOLUTE)
+    get_filename_component(output ${output} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+    set(flags "")
+    foreach(folder IN LISTS ARG_INCLUDES)
+        get_filename_component(folder ${folder} ABSOLUTE)
+        list(APPEND flags -I ${folder})
+    endforeach()
+    foreach(define IN LISTS ARG_DEFINES)
+        list(APPEND flags -D ${define})
+    endforeach()
+    add_custom_command(OUTPUT ${output}
+        COMMAND rcc ${flags} ${input} -o ${output} --depfile ${output}.d
+        DEPENDS rcc ${input}
+        DEPFILE ${output}.d
+        COMMENT "Compiling resources ${input}"
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()

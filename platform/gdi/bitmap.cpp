@@ -45,7 +45,7 @@ HBITMAP NewDeviceBitmap(int width, int height, int bitsPerPixel, const std::vect
     else if (bitsPerPixel == 1) b->surface.colors = MonoColors();
     else if (bitsPerPixel == 4) b->surface.colors = VgaColors();
     else if (bitsPerPixel == 8) b->surface.systemIndexed = true;
-    b->monoDevice = bitsPerPixel == 1 && !colors;
+    b->surface.mono = bitsPerPixel == 1 && !colors;
     return static_cast<HBITMAP>(ObjectRegister(b));
 }
 
@@ -130,7 +130,7 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
     BitmapObject* selected = BitmapOf(dc->state.bitmap);
     if (!selected) return nullptr;
     const Surface& s = selected->surface;
-    if (s.bitsPerPixel == 1 && selected->monoDevice) return NewDeviceBitmap(width, height, 1, nullptr);
+    if (s.bitsPerPixel == 1 && s.mono) return NewDeviceBitmap(width, height, 1, nullptr);
     if (s.systemIndexed || s.bitsPerPixel > 8) return NewDeviceBitmap(width, height, s.bitsPerPixel, nullptr);
     return NewDeviceBitmap(width, height, s.bitsPerPixel, &s.colors);
 }

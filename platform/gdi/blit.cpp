@@ -2,6 +2,7 @@
 #include "platform/gdi/blit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "win/errors.h"
 
@@ -62,8 +63,8 @@ SourceMap SourceMapByColor(const Surface& from, const Surface& to) {
 }
 
 SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surface& to) {
-    bool fromMono = from.bitsPerPixel == 1;
-    bool toMono = to.bitsPerPixel == 1;
+    bool fromMono = from.mono;
+    bool toMono = to.mono;
     if (fromMono && toMono) return SourceMap{};
     if (fromMono) {
         SourceMap map;
@@ -101,29 +102,30 @@ void SourceMapRow(const SourceMap& map, const uint32_t* in, uint32_t* out, int n
     }
 }
 
+// A negative extent mirrors: the rectangle runs from its x back to x + extent + 1, as GDI's.
 void Blit(BlitJob& job) {
     Surface& dst = *job.dest;
     int x = job.x, y = job.y, w = job.width, h = job.height;
     bool mirrorX = false, mirrorY = false;
     if (w < 0) {
-        x += w;
+        x += w + 1;
         w = -w;
         mirrorX = true;
     }
     if (h < 0) {
-        y += h;
+        y += h + 1;
         h = -h;
         mirrorY = true;
     }
     int sx = job.xSrc, sy = job.ySrc, sw = job.srcWidth, sh = job.srcHeight;
     if (job.source) {
         if (sw < 0) {
-            sx += sw;
+            sx += sw + 1;
             sw = -sw;
             mirrorX = !mirrorX;
         }
         if (sh < 0) {
-            sy += sh;
+            sy += sh + 1;
             sh = -sh;
             mirrorY = !mirrorY;
         }
@@ -162,6 +164,7 @@ void Blit(BlitJob& job) {
     int mode = job.stretchMode;
     bool shrinking = src && (sw > w || sh > h) && (mode == BLACKONWHITE || mode == WHITEONBLACK);
     uint32_t mask = SurfaceValueMask(dst);
+    bool readsDest = RopUsesDest(job.table) || (job.pattern && !job.pattern->skip.empty());
 
     std::vector<uint32_t> srcRaw, srcMapped, srcRow(static_cast<size_t>(n)), acc(static_cast<size_t>(n)), dstRow(static_cast<size_t>(n)),
         patRow(static_cast<size_t>(n));
@@ -194,6 +197,28 @@ void Blit(BlitJob& job) {
         }
     };
 
+    // Plain copies between surfaces of one format move bytes.
+    bool byteCopy = src && !mirrorX && !mirrorY && sw == w && sh == h && job.table == 0xCC &&
+                    job.map.kind == SourceMap::Raw && src->bitsPerPixel == dst.bitsPerPixel &&
+                    dst.bitsPerPixel >= 8 && dst.bitsPerPixel != 16;
+    if (byteCopy) {
+        int bytes = dst.bitsPerPixel / 8;
+        for (int row = area.top; row < area.bottom; ++row) {
+            int sourceY = sy + (row - y);
+            if (sourceY < 0 || sourceY >= src->height) continue;
+            const uint8_t* from = src->top + ptrdiff_t(sourceY) * src->stride;
+            uint8_t* to = dst.top + ptrdiff_t(row) * dst.stride;
+            ForClippedSpans(*job.clip, row, area.left, area.right, [&](int a, int b) {
+                int first = std::max(a, x - sx), last = std::min(b, x - sx + src->width);
+                if (first < last)
+                    std::memmove(to + ptrdiff_t(first) * bytes, from + ptrdiff_t(first - x + sx) * bytes,
+                                 size_t(last - first) * size_t(bytes));
+            });
+        }
+        SurfaceTouched(dst);
+        return;
+    }
+
     int lastSourceY = INT32_MIN;
     for (int row = area.top; row < area.bottom; ++row) {
         if (src) {
@@ -222,7 +247,7 @@ void Blit(BlitJob& job) {
                 while (count > 0 && !valid[size_t(off + count - 1)]) --count;
                 if (count <= 0) return;
             }
-            SurfaceReadRow(dst, a, row, count, dstRow.data());
+            if (readsDest) SurfaceReadRow(dst, a, row, count, dstRow.data());
             bool useSkip = false;
             if (job.pattern) {
                 InkRow(*job.pattern, a, row, count, patRow.data(), skip.data());

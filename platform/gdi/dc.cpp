@@ -85,7 +85,9 @@ bool DcPrepare(Dc& dc) {
     Surface* surface = DcSurface(dc);
     if (!surface) return false;
     uint32_t serial = g_haveProvider && g_provider.serial ? g_provider.serial() : 0;
-    if (dc.clipValid && (!dc.window || serial == dc.geometrySerial))
+    bool sameSurface = dc.clipSurface == surface && dc.clipWidth == surface->width &&
+                       dc.clipHeight == surface->height;
+    if (dc.clipValid && sameSurface && (!dc.window || serial == dc.geometrySerial))
         return !dc.effectiveClip.rects.empty();
     Region visible = RegionFromRect(RECT{0, 0, surface->width, surface->height});
     dc.origin = POINT{0, 0};
@@ -113,6 +115,9 @@ bool DcPrepare(Dc& dc) {
     dc.effectiveClip = std::move(visible);
     dc.geometrySerial = serial;
     dc.clipValid = true;
+    dc.clipSurface = surface;
+    dc.clipWidth = surface->width;
+    dc.clipHeight = surface->height;
     return !dc.effectiveClip.rects.empty();
 }
 

@@ -46,6 +46,9 @@ struct Dc {
     Region effectiveClip;
     POINT origin{0, 0}; // surface position of the DC's device (0, 0)
     bool clipValid = false;
+    const Surface* clipSurface = nullptr; // the surface and size the clip was made for
+    int clipWidth = 0;
+    int clipHeight = 0;
     uint32_t geometrySerial = 0;
     HDC handle = nullptr;
 };

@@ -184,21 +184,18 @@ HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, c
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    DibLayout layout;
+    if ((init & CBM_INIT) && (!bits || !DibParse(info, layout))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     int width = header->biWidth;
     int height = std::abs(header->biHeight);
     HBITMAP bitmap = handle ? CreateCompatibleBitmap(handle, width, height)
                             : NewDeviceBitmap(width, height, ScreenSurface().bitsPerPixel, nullptr);
     BitmapObject* b = BitmapOf(bitmap);
     if (!b) return nullptr;
-    if ((init & CBM_INIT) && !b->stock) {
-        DibLayout layout;
-        if (!DibParse(info, layout) || !bits) {
-            DeleteObject(bitmap);
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-        }
-        putScans(b->surface, 0, UINT(layout.height), bits, info, usage, dc);
-    }
+    if ((init & CBM_INIT) && !b->stock) putScans(b->surface, 0, UINT(layout.height), bits, info, usage, dc);
     return bitmap;
 }
 
@@ -364,7 +361,10 @@ int StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeigh
     if (RopUsesSource(table)) {
         job.source = &dib;
         job.xSrc = xSrc;
-        job.ySrc = layout.bottomUp ? layout.height - ySrc - srcHeight : ySrc;
+        // Bottom-up: ySrc counts from the bottom row; a negative height mirrors from there.
+        job.ySrc = !layout.bottomUp ? ySrc
+                   : srcHeight >= 0 ? layout.height - ySrc - srcHeight
+                                    : layout.height - ySrc - srcHeight - 2;
         job.srcWidth = srcWidth;
         job.srcHeight = srcHeight;
         job.map = DibSourceMap(dib, layout, usage, dc, *to);

@@ -66,7 +66,7 @@ HGDIOBJ makeStockBitmap() {
     auto* b = new BitmapObject;
     b->type = OBJ_BITMAP;
     b->stock = true;
-    b->monoDevice = true;
+    b->surface.mono = true;
     SurfaceAllocate(b->surface, 1, 1, 1);
     b->surface.colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     return ObjectRegister(b);

@@ -53,7 +53,6 @@ struct BitmapObject : GdiObject {
     Surface surface;
     HDC selectedInto = nullptr;
     bool dibSection = false;
-    bool monoDevice = false;      // 1-bit device bitmap: blits map it through text/background colours
     BITMAPINFOHEADER dibHeader{}; // DIB sections: the header they were made from
 };
 

@@ -76,12 +76,13 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     SurfaceAllocate(b->pattern, s.width, s.height, s.bitsPerPixel);
     b->pattern.colors = s.colors;
     b->pattern.systemIndexed = s.systemIndexed;
+    b->pattern.mono = s.mono;
     std::vector<uint32_t> row(static_cast<size_t>(s.width));
     for (int y = 0; y < s.height; ++y) {
         SurfaceReadRow(s, 0, y, s.width, row.data());
         SurfaceWriteRow(b->pattern, 0, y, s.width, row.data());
     }
-    b->monoPattern = s.bitsPerPixel == 1;
+    b->monoPattern = s.mono;
     return static_cast<HBRUSH>(ObjectRegister(b));
 }
 

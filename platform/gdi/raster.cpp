@@ -152,16 +152,20 @@ void InkRow(const Ink& ink, int x, int y, int count, uint32_t* out, uint8_t* ski
 
 void InkSpan(Surface& surface, const Region& clip, const Ink& ink, int y, int x0, int x1) {
     if (ink.none || x1 <= x0) return;
+    thread_local std::vector<uint32_t> dst, pat, before;
+    thread_local std::vector<uint8_t> skip;
+    bool readsDest = RopUsesDest(ink.table) || !ink.skip.empty();
     ForClippedSpans(clip, y, x0, x1, [&](int a, int b) {
         int n = b - a;
-        std::vector<uint32_t> dst(static_cast<size_t>(n)), pat(static_cast<size_t>(n));
-        std::vector<uint8_t> skip(static_cast<size_t>(n));
+        dst.resize(static_cast<size_t>(n));
+        pat.resize(static_cast<size_t>(n));
+        skip.resize(static_cast<size_t>(n));
         InkRow(ink, a, y, n, pat.data(), skip.data());
-        SurfaceReadRow(surface, a, y, n, dst.data());
+        if (readsDest) SurfaceReadRow(surface, a, y, n, dst.data());
         if (ink.skip.empty()) {
             RopRow(ink.table, dst.data(), nullptr, pat.data(), n, SurfaceValueMask(surface));
         } else {
-            std::vector<uint32_t> before = dst;
+            before = dst;
             RopRow(ink.table, dst.data(), nullptr, pat.data(), n, SurfaceValueMask(surface));
             for (int i = 0; i < n; ++i)
                 if (skip[size_t(i)]) dst[size_t(i)] = before[size_t(i)];

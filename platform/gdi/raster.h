@@ -16,6 +16,7 @@ inline uint8_t Rop3Table(DWORD rop) { return uint8_t(rop >> 16); }
 uint8_t Rop3FromRop2(int rop2);
 inline bool RopUsesSource(uint8_t t) { return ((t >> 2) & 0x33) != (t & 0x33); }
 inline bool RopUsesPattern(uint8_t t) { return (t >> 4) != (t & 0x0F); }
+inline bool RopUsesDest(uint8_t t) { return ((t >> 1) & 0x55) != (t & 0x55); }
 // dst = rop(pattern, source, dst) over count values; src or pat may be null when unused.
 void RopRow(uint8_t table, uint32_t* dst, const uint32_t* src, const uint32_t* pat, int count,
             uint32_t mask);

@@ -188,16 +188,18 @@ void SurfaceConvertRow(const Surface& from, const Surface& to, const uint32_t* i
         for (int i = 0; i < count; ++i) out[i] = SurfaceRgbOfValue(from, in[i]);
         return;
     }
-    // To an indexed surface: cache the last match, rows often repeat colours.
-    uint32_t lastIn = 0, lastOut = 0;
-    bool haveLast = false;
+    // To an indexed surface: nearest-colour searches are cached, rows repeat their colours.
+    constexpr int kCacheSize = 512;
+    uint32_t keys[kCacheSize], values[kCacheSize];
+    std::fill(keys, keys + kCacheSize, 0xFFFFFFFFu);
     for (int i = 0; i < count; ++i) {
-        if (!haveLast || in[i] != lastIn) {
-            lastIn = in[i];
-            lastOut = SurfaceValueOfRgb(to, SurfaceRgbOfValue(from, in[i]));
-            haveLast = true;
+        uint32_t v = in[i];
+        uint32_t slot = (v ^ (v >> 9) ^ (v >> 17)) & (kCacheSize - 1);
+        if (keys[slot] != v) {
+            keys[slot] = v;
+            values[slot] = SurfaceValueOfRgb(to, SurfaceRgbOfValue(from, v));
         }
-        out[i] = lastOut;
+        out[i] = values[slot];
     }
 }
 

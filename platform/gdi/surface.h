@@ -20,6 +20,7 @@ struct Surface {
     std::vector<uint8_t> storage;  // the bits, unless they belong to a DIB section's block
     std::vector<RGBQUAD> colors;   // colour table of indexed surfaces not on the system palette
     bool systemIndexed = false;    // 8-bit device surface: values are system palette indices
+    bool mono = false;             // 1-bit device bitmap: blits map it through the DCs' colours
     bool isScreen = false;
 };
 

@@ -121,9 +121,9 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
     int top = y;
     if ((align & TA_BASELINE) == TA_BASELINE) top = y - FontAscent(face);
     else if (align & TA_BOTTOM) top = y - face.cellHeight;
-    if (align & TA_UPDATECP) {
-        dc->state.position.x = (align & TA_RIGHT) && (align & TA_CENTER) != TA_CENTER ? left : left + width;
-    }
+    // The current position moves past the text (back over it when right-aligned).
+    if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
+        dc->state.position.x = (align & TA_RIGHT) ? left : left + width;
     Region clip = dc->effectiveClip;
     if (rect) {
         POINT a = DcToSurface(*dc, rect->left, rect->top), b = DcToSurface(*dc, rect->right, rect->bottom);

@@ -40,4 +40,9 @@ std::string DriveHostFolder(char drive);
 // ~/.config/daubel; created on first use. Host path, no trailing '/'.
 const std::string& SettingsFolder();
 
+// Names the program module (GetModuleHandle(NULL)): the resource module the build embeds in the
+// executable. The bytes must stay valid for the run. False (ERROR_BAD_FORMAT) when they are not
+// a well-formed module; the program module then keeps what it had.
+bool SetProgramModuleImage(const void* data, size_t size);
+
 } // namespace winlayer
