@@ -219,7 +219,8 @@ bool takeMouse(const Raw& r, MouseRoute& route) {
     if (press && !s.capture) {
         Window* w = FindQuiet(route.target);
         Window* top = w ? TopLevelOf(w) : nullptr;
-        if (top && top != Desktop() && (!s.appActive || s.active != top->handle)) {
+        if (top && top != Desktop() &&
+            (!s.appActive || s.active != top->handle || MdiChildIsInactive(route.target))) {
             LRESULT how = Send(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
                                MAKELPARAM(route.hit, route.message));
             if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT || how == 0)

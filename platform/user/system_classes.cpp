@@ -9,6 +9,7 @@ namespace {
 using Loader = void (*)();
 const Loader kLoaders[] = {
     wm::RegisterMessageBoxClass,
+    wm::RegisterMdiClientClass,
 };
 
 } // namespace

@@ -145,6 +145,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param) {
     EnsureStarted();
+    if ((exStyle & WS_EX_MDICHILD) && parent && MdiCreatesThroughClient(parent))
+        return CreateMDIWindow(className, windowName, style, x, y, width, height, parent, instance,
+                               reinterpret_cast<LPARAM>(param));
     WindowClass* cls = FindClass(className, instance);
     if (!cls) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);

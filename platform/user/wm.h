@@ -116,7 +116,13 @@ HWND FocusWindow();
 bool ApplicationActive();
 void Wake();
 
-// ---- message box (messagebox.cpp) ----
+// ---- system classes (messagebox.cpp, mdi.cpp) ----
 void RegisterMessageBoxClass();
+void RegisterMdiClientClass();
+// Whether CreateWindowEx with WS_EX_MDICHILD under parent goes through WM_MDICREATE.
+bool MdiCreatesThroughClient(HWND parent);
+// Whether the window is, or lies in, an MDI child that is not its client's active child (a
+// click there activates it through WM_MOUSEACTIVATE).
+bool MdiChildIsInactive(HWND window);
 
 } // namespace winlayer::wm

@@ -9,6 +9,7 @@
 
 #include "win/types.h"
 #include "win/user_input.h"
+#include "win/user_mdi.h"
 #include "win/user_messages.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
