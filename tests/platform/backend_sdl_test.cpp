@@ -67,6 +67,9 @@ TEST_F(BackendSdl, RunsUnderTheDummyDriver) {
     EXPECT_EQ(Entries(WM_KEYDOWN, w)[0].wParam, static_cast<WPARAM>('A'));
     EXPECT_EQ(Entries(WM_CHAR, w)[0].wParam, static_cast<WPARAM>('a'));
     EXPECT_EQ(Entries(WM_LBUTTONDOWN, w)[0].lParam, MAKELPARAM(100, 50));
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    SetCursor(wait); // made into an SDL cursor from its image
+    EXPECT_EQ(GetCursor(), wait);
     SetCursorPos(10, 20); // warps SDL's pointer too
     POINT p;
     GetCursorPos(&p);

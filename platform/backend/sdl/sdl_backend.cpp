@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "sdl_keys.h"
 #include "win/internal/backend.h"
+#include "win/internal/cursor.h"
 #include "win/internal/screen.h"
 #include "win/layer.h"
 #include "win/user_input.h"
@@ -26,6 +28,7 @@ struct SdlState {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    int scale = 1;
     uint32_t presentedSerial = 0;
     Uint32 presentedAt = 0;
     bool mustPresent = true;
@@ -54,7 +57,7 @@ bool start() {
     const ScreenFormat& f = ScreenGetFormat();
     s.width = f.width;
     s.height = f.height;
-    int scale = chooseScale(f.width, f.height);
+    int scale = s.scale = chooseScale(f.width, f.height);
     const char* full = std::getenv("DAUBEL_FULLSCREEN");
     Uint32 flags = (full && std::strcmp(full, "1") == 0) ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     s.window = SDL_CreateWindow("Daubel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
