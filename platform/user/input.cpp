@@ -28,6 +28,15 @@ struct Raw {
     WPARAM mk; // MK_ flags after the event
     bool alt;
     DWORD time;
+    int text = -1; // the character the back end says the key typed; -1: the layout decides
+};
+
+// The key press TranslateMessage is asked about and what it typed.
+struct KeyText {
+    WPARAM key = 0;
+    LPARAM bits = 0;
+    DWORD time = 0;
+    int text = -1;
 };
 
 struct InputState {
@@ -46,6 +55,7 @@ struct InputState {
     bool clipping = false;
     RECT clip{};
     UINT doubleClickTime = 500;
+    KeyText lastKey;
     // The last button press, for double clicks.
     HWND clickWindow = nullptr;
     int clickButton = -1;
@@ -311,6 +321,7 @@ bool InputFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
             if (!takeMouse(r, route)) continue;
         } else if (r.kind == RawKind::Key) {
             syncKey(r.key, r.down);
+            if (r.down) s.lastKey = KeyText{wParam, lParam, r.time, r.text};
         }
         msg = MSG{target, message, wParam, lParam, r.time, r.pt};
         return true;
@@ -326,6 +337,12 @@ void WindowGone(Window* w) {
     if (s.active == h) s.active = nullptr;
     if (s.lastActive == h) s.lastActive = nullptr;
     if (s.clickWindow == h) s.clickWindow = nullptr;
+}
+
+int KeyTypedText(const MSG& msg) {
+    const KeyText& k = state().lastKey;
+    if (k.key != msg.wParam || k.bits != msg.lParam || k.time != msg.time) return -1;
+    return k.text;
 }
 
 HWND ActiveWindow() {
@@ -414,6 +431,16 @@ void InputKey(UINT key, bool down) {
     if (!down) bits |= static_cast<LPARAM>(1u << 31);
     bool alt = (s.live[VK_MENU] & 0x80) != 0;
     push(Raw{RawKind::Key, s.pointer, 0, down, 0, key, bits, 0, alt, 0});
+}
+
+void InputKeyText(BYTE ch) {
+    InputState& s = state();
+    if (!s.raw.empty() && s.raw.back().kind == RawKind::Key && s.raw.back().down &&
+        s.raw.back().text < 0) {
+        s.raw.back().text = ch;
+        return;
+    }
+    InputChar(ch);
 }
 
 void InputChar(BYTE ch) {

@@ -184,9 +184,12 @@ BOOL TranslateMessage(const MSG* msg) {
     bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
     bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+    int typed = KeyTypedText(*msg);
+    BYTE ch = 0;
+    if (typed >= 0) ch = static_cast<BYTE>(typed);
     // Ctrl+Alt is AltGr on many layouts; the US layout types nothing with it.
-    if (control && alt) return TRUE;
-    BYTE ch = KeyCharacter(static_cast<UINT>(msg->wParam), shift, caps, control);
+    else if (!(control && alt))
+        ch = KeyCharacter(static_cast<UINT>(msg->wParam), shift, caps, control);
     if (ch) PostMessage(msg->hwnd, m == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, msg->lParam);
     return TRUE;
 }

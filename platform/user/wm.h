@@ -111,6 +111,9 @@ void WindowGone(Window* w); // capture, focus, activation, timers forget the win
 void KillWindowTimers(HWND window);
 void ActivateAfterHide(Window* w);
 void SetActive(Window* w, int how);
+// The character the back end reported for the key press msg was made from, or -1 when the
+// keyboard layout decides.
+int KeyTypedText(const MSG& msg);
 HWND ActiveWindow();
 HWND FocusWindow();
 bool ApplicationActive();

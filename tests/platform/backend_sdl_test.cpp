@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "user_fixture.h"
 
@@ -74,6 +75,20 @@ TEST_F(BackendSdl, RunsUnderTheDummyDriver) {
     POINT p;
     GetCursorPos(&p);
     EXPECT_EQ(p.x, 10);
+
+    // On another layout the key at '[' types what SDL's text says.
+    Log().clear();
+    pushKey(SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, true);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "\xC3\xBC"); // u with diaeresis in UTF-8
+    SDL_PushEvent(&text);
+    pushKey(SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, false);
+    drain();
+    auto chars = Entries(WM_CHAR, w);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].wParam, 0xFCu);
+    EXPECT_EQ(Entries(WM_KEYDOWN, w)[0].wParam, static_cast<WPARAM>(VK_OEM_4));
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

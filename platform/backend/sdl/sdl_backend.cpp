@@ -117,15 +117,9 @@ MouseButton buttonOf(Uint8 button) {
                                          : MouseButton::Left;
 }
 
-// Characters the keys do not type (accented letters and the like) come as text.
+// Text follows the key press that typed it, so the user's layout decides the character.
 void typed(const char* utf8) {
-    std::string ansi = AnsiFromUtf8(utf8);
-    for (char c : ansi) {
-        BYTE ch = static_cast<BYTE>(c);
-        UINT key;
-        bool shift;
-        if (ch >= 0x80 || !InputKeyForCharacter(ch, key, shift)) InputChar(ch);
-    }
+    for (char c : AnsiFromUtf8(utf8)) InputKeyText(static_cast<BYTE>(c));
 }
 
 void handle(const SDL_Event& e) {

@@ -21,6 +21,9 @@ void InputMouseWheel(int delta, int screenX, int screenY);
 void InputKey(UINT virtualKey, bool down);
 // A character typed that no key translates to (Windows-1252); becomes a WM_CHAR to the focus.
 void InputChar(BYTE ansiChar);
+// The character the key just pressed typed on the user's layout: TranslateMessage gives it for
+// that key press instead of the US layout's. Without a pending key press, as InputChar.
+void InputKeyText(BYTE ansiChar);
 // The key (and whether Shift is needed) that types a character on the layout; false for none.
 bool InputKeyForCharacter(BYTE ansiChar, UINT& virtualKey, bool& shift);
 // The application gained or lost the input focus (SDL window focus; headless by the test).
