@@ -47,21 +47,18 @@ HWND createControl(HWND dialog, HINSTANCE instance, const DialogItem& item, HFON
     const char* text = item.title.isOrdinal ? "" : item.title.text.c_str();
     RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
     MapDialogRect(dialog, &r);
-    HWND control = CreateWindowEx(item.exStyle, item.className.c_str(), text, style, r.left, r.top,
-                                  r.right - r.left, r.bottom - r.top, dialog,
-                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
-                                  instance,
-                                  item.creationData.empty()
-                                      ? nullptr
-                                      : const_cast<uint8_t*>(item.creationData.data()));
+    HWND control = CreateWindowEx(
+        item.exStyle, item.className.c_str(), text, style, r.left, r.top, r.right - r.left,
+        r.bottom - r.top, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
+        item.creationData.empty() ? nullptr : const_cast<uint8_t*>(item.creationData.data()));
     if (!control) return nullptr;
     if (font) SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // A static's icon or bitmap named by the title.
     bool isStatic = ClassNameEquals(item.className.c_str(), "STATIC");
     DWORD type = item.style & SS_TYPEMASK;
     if (isStatic && (type == SS_ICON || type == SS_BITMAP)) {
-        LPCSTR name = item.title.isOrdinal ? MAKEINTRESOURCE(item.title.ordinal)
-                                           : item.title.text.c_str();
+        LPCSTR name =
+            item.title.isOrdinal ? MAKEINTRESOURCE(item.title.ordinal) : item.title.text.c_str();
         HANDLE image = type == SS_ICON ? static_cast<HANDLE>(LoadIcon(instance, name))
                                        : static_cast<HANDLE>(LoadBitmap(instance, name));
         if (image)
@@ -88,16 +85,18 @@ RECT placeDialog(const DialogTemplate& t, HWND parent) {
     }
     if (t.style & DS_CENTER) {
         RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        if (child && parent) GetClientRect(parent, &area);
-        else if (parent) GetWindowRect(parent, &area);
+        if (child && parent)
+            GetClientRect(parent, &area);
+        else if (parent)
+            GetWindowRect(parent, &area);
         x = area.left + ((area.right - area.left) - w) / 2;
         y = area.top + ((area.bottom - area.top) - h) / 2;
     }
     return RECT{x, y, x + w, y + h};
 }
 
-HWND createDialog(HINSTANCE instance, const uint8_t* data, size_t size, HWND parent,
-                  DLGPROC proc, LPARAM param, bool modal) {
+HWND createDialog(HINSTANCE instance, const uint8_t* data, size_t size, HWND parent, DLGPROC proc,
+                  LPARAM param, bool modal) {
     DialogTemplate t;
     if (!DialogReadTemplate(data, size, t)) {
         SetLastError(ERROR_INVALID_DATA);
@@ -114,8 +113,8 @@ HWND createDialog(HINSTANCE instance, const uint8_t* data, size_t size, HWND par
     s.proc = proc;
     s.modal = modal;
     if (t.hasFont) {
-        s.font = CreateFont(-2 * t.pointSize, 0, 0, 0, t.weight ? t.weight : FW_NORMAL, t.italic,
-                            0, 0, t.charset, 0, 0, 0, 0, t.face.c_str());
+        s.font = CreateFont(-2 * t.pointSize, 0, 0, 0, t.weight ? t.weight : FW_NORMAL, t.italic, 0,
+                            0, t.charset, 0, 0, 0, 0, t.face.c_str());
         s.ownsFont = s.font != nullptr;
     }
     if (s.font) SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(s.font), FALSE);
@@ -223,8 +222,8 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return createDialog(instance, reinterpret_cast<const uint8_t*>(dialogTemplate),
-                        kIndirectLimit, parent, proc, param, false);
+    return createDialog(instance, reinterpret_cast<const uint8_t*>(dialogTemplate), kIndirectLimit,
+                        parent, proc, param, false);
 }
 
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
@@ -323,8 +322,9 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SETFOCUS: {
-        HWND focus = s && s->savedFocus && IsWindow(s->savedFocus) ? s->savedFocus
-                                                                    : GetNextDlgTabItem(dialog, nullptr, FALSE);
+        HWND focus = s && s->savedFocus && IsWindow(s->savedFocus)
+                         ? s->savedFocus
+                         : GetNextDlgTabItem(dialog, nullptr, FALSE);
         if (focus && IsChild(dialog, focus)) SetFocus(focus);
         return 0;
     }
@@ -351,4 +351,6 @@ BOOL MapDialogRect(HWND, LPRECT rect) {
     return TRUE;
 }
 
-LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
+LONG GetDialogBaseUnits() {
+    return MAKELONG(8, 16);
+}

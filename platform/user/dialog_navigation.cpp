@@ -9,8 +9,12 @@ using namespace winlayer;
 
 namespace {
 
-bool canFocus(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
-LONG styleOf(HWND c) { return GetWindowLong(c, GWL_STYLE); }
+bool canFocus(HWND c) {
+    return IsWindowVisible(c) && IsWindowEnabled(c);
+}
+LONG styleOf(HWND c) {
+    return GetWindowLong(c, GWL_STYLE);
+}
 
 // The dialog's own child that holds (or is) the window.
 HWND controlOf(HWND dialog, HWND window) {
@@ -76,7 +80,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
 BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     if (!dialog || !msg || !IsWindow(dialog)) return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-    LRESULT code = SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    LRESULT code =
+        SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
     bool wantsAll = (code & DLGC_WANTALLKEYS) != 0;
     if (msg->message == WM_KEYDOWN && !wantsAll) {
         HWND focus = GetFocus();

@@ -351,10 +351,6 @@ HWND ActiveWindow() {
 HWND FocusWindow() {
     return state().focus;
 }
-bool ApplicationActive() {
-    return state().appActive;
-}
-
 void SetActive(Window* w, int how) {
     InputState& s = state();
     HWND next = w ? w->handle : nullptr;
@@ -473,10 +469,6 @@ void InputSetApplicationActive(bool active) {
         s.focus = nullptr;
         SendTo(f, WM_KILLFOCUS, 0, 0);
     }
-}
-
-bool InputApplicationActive() {
-    return state().appActive;
 }
 
 void InputCloseRequested() {

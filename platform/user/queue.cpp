@@ -104,7 +104,7 @@ void waitForWork() {
         ms = left <= 0 ? 0 : std::min<DWORD>(static_cast<DWORD>(left), 10);
     }
     if (ms) {
-        if (backend && backend->wait && !BackendIsHeadless()) {
+        if (backend && backend->wait) {
             backend->wait(ms);
         } else {
             Posted& p = posted();

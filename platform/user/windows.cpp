@@ -132,10 +132,6 @@ void EnsureStarted() {
 void BumpGeometry() {
     ++geometrySerial;
 }
-uint32_t GeometrySerial() {
-    return geometrySerial;
-}
-
 } // namespace winlayer::wm
 
 using namespace winlayer;

@@ -64,7 +64,6 @@ Window* TopLevelOf(Window* w);
 bool Visible(const Window* w); // it and its ancestors have WS_VISIBLE, none minimised
 void EnsureStarted();          // back end, GDI provider, desktop
 void BumpGeometry();           // any window's visible area may have changed
-uint32_t GeometrySerial();
 
 // ---- coordinates (geometry.cpp) ----
 RECT ClientRectOf(const Window* w);   // in the window's own client coordinates (0, 0, w, h)
@@ -116,7 +115,6 @@ void SetActive(Window* w, int how);
 int KeyTypedText(const MSG& msg);
 HWND ActiveWindow();
 HWND FocusWindow();
-bool ApplicationActive();
 void Wake();
 
 // ---- system classes (messagebox.cpp, mdi.cpp) ----

@@ -39,7 +39,6 @@ HeadlessState& state() {
 bool start() {
     return true;
 }
-void stop() {}
 
 void pump() {
     HeadlessState& s = state();
@@ -53,8 +52,6 @@ void pump() {
         action();
     }
 }
-
-void wait(DWORD) {}
 
 void showCursor(HCURSOR cursor, bool visible) {
     state().cursor = cursor;
@@ -72,8 +69,7 @@ bool nextScriptTick(DWORD& tick) {
     return true;
 }
 
-const Backend kHeadless{"headless", start,      stop,        pump,
-                        wait,       showCursor, warpPointer, nextScriptTick};
+const Backend kHeadless{"headless", start, pump, nullptr, showCursor, warpPointer, nextScriptTick};
 
 // Makes sure the window manager and this back end run before input is injected.
 void ready() {

@@ -84,17 +84,6 @@ bool start() {
     return true;
 }
 
-void stop() {
-    SdlState& s = state();
-    if (s.texture) SDL_DestroyTexture(s.texture);
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
-    if (s.window) SDL_DestroyWindow(s.window);
-    s.texture = nullptr;
-    s.renderer = nullptr;
-    s.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
 void present() {
     SdlState& s = state();
     uint32_t serial = ScreenSerial();
@@ -186,7 +175,7 @@ bool noScript(DWORD&) {
     return false;
 }
 
-const Backend kSdl{"sdl", start, stop, pump, wait, showCursor, warpPointer, noScript};
+const Backend kSdl{"sdl", start, pump, wait, showCursor, warpPointer, noScript};
 
 } // namespace
 

@@ -28,7 +28,6 @@ void InputKeyText(BYTE ansiChar);
 bool InputKeyForCharacter(BYTE ansiChar, UINT& virtualKey, bool& shift);
 // The application gained or lost the input focus (SDL window focus; headless by the test).
 void InputSetApplicationActive(bool active);
-bool InputApplicationActive();
 // The user asked to close the program's window (WM_CLOSE to the active top-level window, or
 // WM_QUIT when there is none).
 void InputCloseRequested();
@@ -37,10 +36,9 @@ void InputCloseRequested();
 struct Backend {
     const char* name;
     bool (*start)();
-    void (*stop)();
     // Reads pending events into raw input and presents the screen when it changed.
     void (*pump)();
-    // Blocks up to ms milliseconds or until an event arrives.
+    // Blocks up to ms milliseconds or until an event arrives (null: the layer waits for posts).
     void (*wait)(DWORD ms);
     void (*showCursor)(HCURSOR cursor, bool visible);
     void (*warpPointer)(int screenX, int screenY);
