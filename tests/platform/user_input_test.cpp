@@ -245,6 +245,13 @@ TEST_F(UserInput, FocusMessagesAndKeysGoToTheFocus) {
     drain();
     EXPECT_EQ(Messages({WM_KEYDOWN, WM_CHAR, WM_KEYUP}, field),
               (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    HeadlessMouseWheel(50, 60, -120); // the wheel goes to the focus, then up to its parent
+    drain();
+    auto wheel = Entries(WM_MOUSEWHEEL, field);
+    ASSERT_EQ(wheel.size(), 1u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), -120);
+    EXPECT_EQ(wheel[0].lParam, MAKELPARAM(50, 60)); // screen coordinates
+    EXPECT_EQ(Entries(WM_MOUSEWHEEL, top).size(), 1u);
     DestroyWindow(field);
     EXPECT_EQ(GetFocus(), top) << "the focus goes back to the parent";
     DestroyWindow(top);

@@ -235,3 +235,22 @@ TEST_F(UserQueue, KeyMessagesCarryWindowsBits) {
     EXPECT_EQ(GetKeyState(VK_LEFT) & 0x8000, 0);
     DestroyWindow(w);
 }
+
+TEST_F(UserQueue, WaitMessageAndTheMessagePositionAndTime) {
+    HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    drainMessages();
+    HeadlessAt(GetTickCount() + 40, [] { HeadlessMouseMove(30, 40); });
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(WaitMessage()); // the wait moves the manual clock to the scripted move
+    EXPECT_EQ(GetTickCount() - start, 40u);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+    EXPECT_EQ(GetMessagePos(), static_cast<DWORD>(MAKELONG(30, 40)));
+    EXPECT_EQ(static_cast<DWORD>(GetMessageTime()), start + 40);
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT) & QS_INPUT, 0u);
+    HeadlessKeyDown('K');
+    EXPECT_EQ(HIWORD(GetQueueStatus(QS_KEY)), QS_KEY);
+    EXPECT_TRUE(GetInputState());
+    HeadlessKeyUp('K');
+    DestroyWindow(w);
+}

@@ -289,3 +289,37 @@ TEST_F(UserWindows, ZOrderBandsAndVisibility) {
     EXPECT_FALSE(IsIconic(a));
     for (HWND h : {a, topmost, b}) DestroyWindow(h);
 }
+
+TEST_F(UserWindows, DefWindowProcDefaults) {
+    HWND w = MakeWindow(WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 100, 50, 50);
+    struct Hit {
+        int x, y;
+        LRESULT code;
+    };
+    const Hit hits[] = {
+        {120, 120, HTCLIENT}, {100, 100, HTBORDER}, {149, 130, HTBORDER}, {150, 130, HTNOWHERE}};
+    for (const Hit& h : hits)
+        EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(h.x, h.y)), h.code)
+            << h.x << "," << h.y;
+    EXPECT_EQ(SendMessage(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(w), 0), MA_ACTIVATE);
+
+    HDC dc = GetDC(w);
+    const struct {
+        UINT message;
+        int background;
+    } colours[] = {{WM_CTLCOLOREDIT, COLOR_WINDOW},
+                   {WM_CTLCOLORLISTBOX, COLOR_WINDOW},
+                   {WM_CTLCOLORSTATIC, COLOR_3DFACE},
+                   {WM_CTLCOLORBTN, COLOR_3DFACE},
+                   {WM_CTLCOLORDLG, COLOR_3DFACE}};
+    for (const auto& c : colours) {
+        LRESULT brush = SendMessage(w, c.message, reinterpret_cast<WPARAM>(dc), 0);
+        EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(c.background)) << c.message;
+        EXPECT_EQ(GetBkColor(dc), GetSysColor(c.background)) << c.message;
+        EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWTEXT));
+    }
+    ReleaseDC(w, dc);
+
+    SendMessage(w, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(w)) << "WM_CLOSE destroys by default";
+}
