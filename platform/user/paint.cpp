@@ -279,6 +279,8 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
                    HRGN updateRegion, LPRECT update, UINT flags) {
     Window* w = Find(window);
     if (!w) return ERROR;
+    dx = ClampCoordinate(dx);
+    dy = ClampCoordinate(dy);
     RECT client = ClientRectOf(w);
     RECT area = RectIntersect(scroll ? *scroll : client, client);
     RECT limit = RectIntersect(clip ? *clip : client, client);

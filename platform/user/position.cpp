@@ -132,12 +132,16 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         if (!(w = FindQuiet(window))) return FALSE;
     }
     flags = pos.flags;
+    pos.x = ClampCoordinate(pos.x);
+    pos.y = ClampCoordinate(pos.y);
+    pos.cx = ClampExtent(pos.cx);
+    pos.cy = ClampExtent(pos.cy);
     RECT old = w->rect;
     RECT next = old;
     if (!(flags & SWP_NOMOVE)) next = RectOffset(old, pos.x - old.left, pos.y - old.top);
     if (!(flags & SWP_NOSIZE)) {
-        next.right = next.left + std::max(0, pos.cx);
-        next.bottom = next.top + std::max(0, pos.cy);
+        next.right = next.left + pos.cx;
+        next.bottom = next.top + pos.cy;
     }
     bool moved = next.left != old.left || next.top != old.top;
     bool sized = (next.right - next.left) != (old.right - old.left) ||

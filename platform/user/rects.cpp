@@ -16,11 +16,15 @@ RECT RectIntersect(const RECT& a, const RECT& b) {
     return r;
 }
 
+LONG WrapAdd(LONG a, LONG b) {
+    return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 RECT RectOffset(RECT r, int dx, int dy) {
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
+    r.left = WrapAdd(r.left, dx);
+    r.right = WrapAdd(r.right, dx);
+    r.top = WrapAdd(r.top, dy);
+    r.bottom = WrapAdd(r.bottom, dy);
     return r;
 }
 
@@ -103,10 +107,10 @@ BOOL CopyRect(LPRECT to, const RECT* from) {
 
 BOOL InflateRect(LPRECT rect, int dx, int dy) {
     if (!rect) return FALSE;
-    rect->left -= dx;
-    rect->right += dx;
-    rect->top -= dy;
-    rect->bottom += dy;
+    rect->left = WrapAdd(rect->left, -static_cast<LONG>(static_cast<uint32_t>(dx)));
+    rect->right = WrapAdd(rect->right, dx);
+    rect->top = WrapAdd(rect->top, -static_cast<LONG>(static_cast<uint32_t>(dy)));
+    rect->bottom = WrapAdd(rect->bottom, dy);
     return TRUE;
 }
 

@@ -170,8 +170,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         width = overlapped ? screen.right * 3 / 4 : 0;
         height = overlapped ? screen.bottom * 3 / 4 : 0;
     }
-    if (width < 0) width = 0;
-    if (height < 0) height = 0;
+    x = ClampCoordinate(x);
+    y = ClampCoordinate(y);
+    width = ClampExtent(width);
+    height = ClampExtent(height);
 
     auto* w = new Window;
     uint32_t value = HandleNew(HandleKind::Window, w);

@@ -76,7 +76,12 @@ int BorderWidth(const Window* w);
 // ---- rectangle lists (rects.cpp) ----
 bool RectEmpty(const RECT& r);
 RECT RectIntersect(const RECT& a, const RECT& b);
+// Coordinates from callers may be anything: sums wrap as 32-bit Windows arithmetic does.
+LONG WrapAdd(LONG a, LONG b);
 RECT RectOffset(RECT r, int dx, int dy);
+// Window positions and sizes are kept within 16 bits, as Windows keeps them.
+int ClampCoordinate(int v);
+int ClampExtent(int v);
 void RectListAdd(std::vector<RECT>& list, const RECT& r); // keeps the list disjoint
 void RectListSubtract(std::vector<RECT>& list, const RECT& r);
 void RectListClip(std::vector<RECT>& list, const RECT& r);

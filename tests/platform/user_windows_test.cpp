@@ -323,3 +323,28 @@ TEST_F(UserWindows, DefWindowProcDefaults) {
     SendMessage(w, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(w)) << "WM_CLOSE destroys by default";
 }
+
+TEST_F(UserWindows, HostileCoordinatesAreKeptInRange) {
+    // Sizes from templates and callers may be anything; nothing may overflow.
+    HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFFF, -5);
+    ASSERT_NE(w, nullptr);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 32767);
+    EXPECT_EQ(r.top, -32768);
+    EXPECT_EQ(r.right - r.left, 32767);
+    EXPECT_EQ(r.bottom, r.top);
+    SetWindowPos(w, nullptr, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, SWP_NOZORDER);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, -32768);
+    EXPECT_EQ(r.bottom - r.top, 32767);
+    POINT p{0x7FFFFFFF, 0x7FFFFFFF};
+    ClientToScreen(w, &p); // wraps as 32-bit Windows does
+    RECT big{0, 0, 0x7FFFFFFF, 0x7FFFFFFF};
+    OffsetRect(&big, 10, 10);
+    InflateRect(&big, 0x7FFFFFFF, 1);
+    InvalidateRect(w, &big, TRUE);
+    ScrollWindow(w, 0x7FFFFFFF, -0x7FFFFFFF, nullptr, nullptr);
+    winlayer::HeadlessDispatchAll();
+    DestroyWindow(w);
+}
