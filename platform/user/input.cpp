@@ -49,7 +49,8 @@ struct InputState {
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND lastActive = nullptr;
-    bool appActive = true;
+    bool appActive = true;  // the back end's window has the focus (headless: until the test says)
+    bool activated = false; // WM_ACTIVATEAPP(TRUE) went out and no FALSE since
     HCURSOR cursor = nullptr;
     int cursorCount = 0;
     bool clipping = false;
@@ -262,11 +263,7 @@ void sendToTopLevels(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void activateApplication(HWND top, int how) {
-    InputState& s = state();
-    if (!s.appActive) {
-        s.appActive = true;
-        sendToTopLevels(WM_ACTIVATEAPP, TRUE, 0);
-    }
+    state().appActive = true;
     if (Window* w = FindQuiet(top)) SetActive(w, how);
 }
 
@@ -360,6 +357,13 @@ void SetActive(Window* w, int how) {
     }
     if (next == s.active) return;
     HWND old = s.active;
+    if (next && !s.activated) {
+        // The application's first active window: it becomes the active application.
+        s.activated = true;
+        sendToTopLevels(WM_ACTIVATEAPP, TRUE, 0);
+        if (!FindQuiet(next) || s.active != old) return;
+    }
+    if (!next) s.activated = false;
     if (old && FindQuiet(old)) {
         SendTo(old, WM_NCACTIVATE, FALSE, 0);
         SendTo(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
@@ -463,7 +467,8 @@ void InputSetApplicationActive(bool active) {
     s.appActive = false;
     s.active = nullptr;
     s.lastActive = old;
-    sendToTopLevels(WM_ACTIVATEAPP, FALSE, 0);
+    if (s.activated) sendToTopLevels(WM_ACTIVATEAPP, FALSE, 0);
+    s.activated = false;
     if (s.focus) {
         HWND f = s.focus;
         s.focus = nullptr;

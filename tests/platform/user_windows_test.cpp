@@ -64,6 +64,13 @@ TEST_F(UserWindows, CreationSendsWindowsMessagesInOrder) {
     EXPECT_EQ(notes[0].wParam, MAKEWPARAM(WM_CREATE, 7));
     EXPECT_EQ(GetActiveWindow(), popup);
     EXPECT_EQ(GetFocus(), popup);
+    // The first window activated makes the application active.
+    EXPECT_EQ(Messages({WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
+                        WM_SETFOCUS, WM_WINDOWPOSCHANGED},
+                       popup),
+              (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
+                                 WM_SETFOCUS, WM_WINDOWPOSCHANGED}));
+    EXPECT_EQ(Entries(WM_ACTIVATEAPP, popup)[0].wParam, static_cast<WPARAM>(TRUE));
     DestroyWindow(popup);
 }
 
