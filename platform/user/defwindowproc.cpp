@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "win/gdi.h"
+#include "win/module.h"
 #include "wm.h"
 
 using namespace winlayer;
@@ -57,11 +58,27 @@ LRESULT setCursor(Window* w, WPARAM wParam, LPARAM lParam) {
         if (SendTo(w->parent->handle, WM_SETCURSOR, wParam, lParam)) return TRUE;
         if (!(w = FindQuiet(w->handle))) return TRUE;
     }
-    if (LOWORD(lParam) == HTCLIENT && w->cls->cursor) {
+    auto hit = static_cast<SHORT>(LOWORD(lParam));
+    UINT mouse = HIWORD(lParam);
+    switch (hit) {
+    case HTCLIENT:
+        if (!w->cls->cursor) return FALSE;
         SetCursor(w->cls->cursor);
         return TRUE;
+    case HTERROR:
+        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)
+            MessageBeep(0);
+        return FALSE;
+    case HTLEFT:
+    case HTRIGHT: SetCursor(LoadCursor(nullptr, IDC_SIZEWE)); return TRUE;
+    case HTTOP:
+    case HTBOTTOM: SetCursor(LoadCursor(nullptr, IDC_SIZENS)); return TRUE;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: SetCursor(LoadCursor(nullptr, IDC_SIZENWSE)); return TRUE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: SetCursor(LoadCursor(nullptr, IDC_SIZENESW)); return TRUE;
+    default: SetCursor(LoadCursor(nullptr, IDC_ARROW)); return TRUE;
     }
-    return FALSE;
 }
 
 } // namespace

@@ -213,6 +213,13 @@ bool routeKey(const Raw& r, HWND& target, UINT& message, WPARAM& wParam, LPARAM&
 
 void activateApplication(HWND top, int how);
 
+// WM_MOUSEACTIVATE and WM_SETCURSOR name the mouse message in its client-area form.
+UINT clientMessage(UINT message) {
+    if (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK)
+        return message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+    return message;
+}
+
 // The side effects of taking a mouse event off the queue; false when the event is eaten.
 bool takeMouse(const Raw& r, MouseRoute& route) {
     InputState& s = state();
@@ -224,7 +231,7 @@ bool takeMouse(const Raw& r, MouseRoute& route) {
     }
     if (route.disabledTop) {
         SendTo(route.target, WM_SETCURSOR, reinterpret_cast<WPARAM>(route.target),
-               MAKELPARAM(HTERROR, route.message));
+               MAKELPARAM(HTERROR, clientMessage(route.message)));
         return false;
     }
     if (press && !s.capture) {
@@ -233,7 +240,7 @@ bool takeMouse(const Raw& r, MouseRoute& route) {
         if (top && top != Desktop() &&
             (!s.appActive || s.active != top->handle || MdiChildIsInactive(route.target))) {
             LRESULT how = Send(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
-                               MAKELPARAM(route.hit, route.message));
+                               MAKELPARAM(route.hit, clientMessage(route.message)));
             if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT || how == 0)
                 activateApplication(top->handle, WA_CLICKACTIVE);
             if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT) return false;
@@ -241,7 +248,7 @@ bool takeMouse(const Raw& r, MouseRoute& route) {
     }
     if (!s.capture && FindQuiet(route.target) && r.kind != RawKind::Wheel)
         SendTo(route.target, WM_SETCURSOR, reinterpret_cast<WPARAM>(route.target),
-               MAKELPARAM(route.hit, r.kind == RawKind::Move ? WM_MOUSEMOVE : route.message));
+               MAKELPARAM(route.hit, clientMessage(route.message)));
     if (press) {
         if (route.doubleClick) {
             s.clickWasDouble = true;

@@ -2,9 +2,11 @@
 #include <cstring>
 
 #include "win/errors.h"
+#include "win/gdi.h"
 #include "win/internal/backend.h"
 #include "win/internal/screen.h"
 #include "win/internal/user_classes.h"
+#include "win/module.h"
 #include "wm.h"
 
 namespace winlayer::wm {
@@ -37,7 +39,8 @@ Window* makeDesktop() {
     cls.name = "#32769";
     cls.system = true;
     cls.proc = desktopProc;
-    cls.background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(2)); // COLOR_BACKGROUND+1
+    cls.background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BACKGROUND + 1));
+    cls.cursor = LoadCursor(nullptr, IDC_ARROW);
     auto* w = new Window;
     w->handle = HandleFromValue<HWND>(HandleNew(HandleKind::Window, w));
     w->cls = &cls;

@@ -11,6 +11,7 @@ protected:
     void SetUp() override {
         UserTest::SetUp();
         HeadlessSetApplicationActive(true);
+        HeadlessClearRecords();
     }
 };
 
@@ -180,6 +181,10 @@ TEST_F(UserInput, DisabledWindowsGetNoInput) {
     auto cursor = Entries(WM_SETCURSOR, stage);
     ASSERT_FALSE(cursor.empty());
     EXPECT_EQ(static_cast<SHORT>(LOWORD(cursor[0].lParam)), HTERROR);
+    EXPECT_EQ(HeadlessBeeps().size(), 1u) << "a press on a disabled window beeps";
+    HeadlessMouseMove(600, 400); // over the desktop: its arrow
+    drain();
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
     DestroyWindow(stage);
     DestroyWindow(top);
 }
