@@ -28,7 +28,7 @@ $(DEBUG)/.configured: | deps
 run: deps $(RELEASE)/.configured
 	cmake --build $(RELEASE) -j $(JOBS)
 	@mkdir -p $(HOME_DIR)
-	DAUBEL_HOME=$(HOME_DIR) $(RELEASE)/daubel
+	DAUBEL_HOME=$(HOME_DIR) $(RELEASE)/shell/daubel
 
 test: deps $(DEBUG)/.configured
 	cmake --build $(DEBUG) -j $(JOBS)

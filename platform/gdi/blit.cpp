@@ -46,8 +46,8 @@ SourceMap SourceMapByColor(const Surface& from, const Surface& to) {
     SourceMap map;
     map.from = &from;
     map.to = &to;
-    bool sameSpace = (from.bitsPerPixel > 8 && to.bitsPerPixel > 8) ||
-                     (from.systemIndexed && to.systemIndexed);
+    bool sameSpace =
+        (from.bitsPerPixel > 8 && to.bitsPerPixel > 8) || (from.systemIndexed && to.systemIndexed);
     if (sameSpace) return map;
     if (from.bitsPerPixel <= 8) {
         map.kind = SourceMap::Lookup;
@@ -77,9 +77,12 @@ SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surf
         uint32_t key = DcColorValue(source, from, source.state.bkColor);
         SourceMap map;
         if (from.bitsPerPixel <= 8) {
+            // Indices are compared by colour: a palette may hold the key's colour in two slots.
+            uint32_t keyRgb = SurfaceRgbOfValue(from, key);
             map.kind = SourceMap::Lookup;
             map.lookup.resize(size_t(1) << from.bitsPerPixel);
-            for (size_t i = 0; i < map.lookup.size(); ++i) map.lookup[i] = i == key ? 1 : 0;
+            for (size_t i = 0; i < map.lookup.size(); ++i)
+                map.lookup[i] = SurfaceRgbOfValue(from, uint32_t(i)) == keyRgb ? 1 : 0;
         } else {
             map.kind = SourceMap::ToMonoByKey;
             map.key = key;
@@ -105,7 +108,12 @@ void SourceMapRow(const SourceMap& map, const uint32_t* in, uint32_t* out, int n
 // A negative extent mirrors: the rectangle runs from its x back to x + extent + 1, as GDI's.
 void Blit(BlitJob& job) {
     Surface& dst = *job.dest;
-    int x = job.x, y = job.y, w = job.width, h = job.height;
+    int x = job.x, y = job.y;
+    // Extents up to twice the coordinate limit: any rectangle between two coordinates.
+    auto extent = [](int v) {
+        return int(std::clamp<int64_t>(v, -2 * kCoordinateLimit, 2 * kCoordinateLimit));
+    };
+    int w = extent(job.width), h = extent(job.height);
     bool mirrorX = false, mirrorY = false;
     if (w < 0) {
         x += w + 1;
@@ -117,7 +125,8 @@ void Blit(BlitJob& job) {
         h = -h;
         mirrorY = true;
     }
-    int sx = job.xSrc, sy = job.ySrc, sw = job.srcWidth, sh = job.srcHeight;
+    int sx = ClampCoordinate(job.xSrc), sy = ClampCoordinate(job.ySrc);
+    int sw = extent(job.srcWidth), sh = extent(job.srcHeight);
     if (job.source) {
         if (sw < 0) {
             sx += sw + 1;
@@ -141,7 +150,8 @@ void Blit(BlitJob& job) {
     Surface snapshot;
     const Surface* src = job.source;
     if (src == &dst) {
-        RECT grab = RectIntersection(RECT{sx, sy, sx + sw, sy + sh}, RECT{0, 0, dst.width, dst.height});
+        RECT grab =
+            RectIntersection(RECT{sx, sy, sx + sw, sy + sh}, RECT{0, 0, dst.width, dst.height});
         if (RectEmpty(grab)) return;
         SurfaceAllocate(snapshot, dst.width, dst.height, dst.bitsPerPixel);
         snapshot.colors = dst.colors;
@@ -166,8 +176,8 @@ void Blit(BlitJob& job) {
     uint32_t mask = SurfaceValueMask(dst);
     bool readsDest = RopUsesDest(job.table) || (job.pattern && !job.pattern->skip.empty());
 
-    std::vector<uint32_t> srcRaw, srcMapped, srcRow(static_cast<size_t>(n)), acc(static_cast<size_t>(n)), dstRow(static_cast<size_t>(n)),
-        patRow(static_cast<size_t>(n));
+    std::vector<uint32_t> srcRaw, srcMapped, srcRow(static_cast<size_t>(n)),
+        acc(static_cast<size_t>(n)), dstRow(static_cast<size_t>(n)), patRow(static_cast<size_t>(n));
     std::vector<uint8_t> skip(static_cast<size_t>(n)), valid(static_cast<size_t>(n));
     int srcLeft = 0, srcRight = 0;
     if (src) {
@@ -191,7 +201,8 @@ void Blit(BlitJob& job) {
             if (shrinking) {
                 int b = std::min(cols.end[size_t(i)], srcRight) - srcLeft;
                 for (int k = a + 1; k < b; ++k)
-                    v = mode == BLACKONWHITE ? (v & srcMapped[size_t(k)]) : (v | srcMapped[size_t(k)]);
+                    v = mode == BLACKONWHITE ? (v & srcMapped[size_t(k)])
+                                             : (v | srcMapped[size_t(k)]);
             }
             out[i] = v;
         }
@@ -211,7 +222,8 @@ void Blit(BlitJob& job) {
             ForClippedSpans(*job.clip, row, area.left, area.right, [&](int a, int b) {
                 int first = std::max(a, x - sx), last = std::min(b, x - sx + src->width);
                 if (first < last)
-                    std::memmove(to + ptrdiff_t(first) * bytes, from + ptrdiff_t(first - x + sx) * bytes,
+                    std::memmove(to + ptrdiff_t(first) * bytes,
+                                 from + ptrdiff_t(first - x + sx) * bytes,
                                  size_t(last - first) * size_t(bytes));
             });
         }
@@ -303,8 +315,9 @@ BOOL blitBetween(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, i
     POINT p = DcToSurface(*dest, x, y);
     job.x = p.x;
     job.y = p.y;
-    job.width = w;
-    job.height = h;
+    SIZE extent = DcExtentToSurface(*dest, x, y, w, h);
+    job.width = extent.cx;
+    job.height = extent.cy;
     job.table = table;
     job.stretchMode = dest->state.stretchMode;
     if (source) {
@@ -312,8 +325,10 @@ BOOL blitBetween(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, i
         job.source = from;
         job.xSrc = s.x;
         job.ySrc = s.y;
-        job.srcWidth = stretch ? sw : w;
-        job.srcHeight = stretch ? sh : h;
+        SIZE sourceExtent =
+            stretch ? DcExtentToSurface(*source, xSrc, ySrc, sw, sh) : SIZE{job.width, job.height};
+        job.srcWidth = sourceExtent.cx;
+        job.srcHeight = sourceExtent.cy;
         job.map = SourceMapBetween(*source, *from, *dest, *to);
     }
     Ink ink;

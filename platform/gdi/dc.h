@@ -59,15 +59,27 @@ Surface* DcSurface(Dc& dc);
 // Brings origin and effectiveClip up to date; false when nothing can be drawn.
 bool DcPrepare(Dc& dc);
 void DcClipChanged(Dc& dc);
+// GDI's coordinate space: 28-bit signed values, so that sums and sizes never overflow.
+constexpr LONG kCoordinateLimit = 1 << 27;
+inline LONG ClampCoordinate(int64_t v) {
+    return LONG(v < -kCoordinateLimit  ? -kCoordinateLimit
+                : v > kCoordinateLimit ? kCoordinateLimit
+                                       : v);
+}
 // Logical to surface coordinates.
-inline POINT DcToSurface(const Dc& dc, int x, int y) {
-    return POINT{x - dc.state.windowOrg.x + dc.state.viewportOrg.x + dc.origin.x,
-                 y - dc.state.windowOrg.y + dc.state.viewportOrg.y + dc.origin.y};
+inline POINT DcToSurface(const Dc& dc, int64_t x, int64_t y) {
+    return POINT{ClampCoordinate(x - dc.state.windowOrg.x + dc.state.viewportOrg.x + dc.origin.x),
+                 ClampCoordinate(y - dc.state.windowOrg.y + dc.state.viewportOrg.y + dc.origin.y)};
+}
+// The surface size of a logical extent from a logical position (negative extents kept).
+inline SIZE DcExtentToSurface(const Dc& dc, int x, int y, int width, int height) {
+    POINT a = DcToSurface(dc, x, y);
+    POINT b = DcToSurface(dc, int64_t(x) + width, int64_t(y) + height);
+    return SIZE{b.x - a.x, b.y - a.y};
 }
 // The device value of a COLORREF on the DC's surface.
 uint32_t DcColorValue(Dc& dc, const Surface& surface, COLORREF color);
 // The COLORREF of a device value read from the DC's surface.
 COLORREF DcColorOfValue(const Surface& surface, uint32_t value);
-bool DcIsPaletteDevice(Dc& dc);
 
 } // namespace gdi

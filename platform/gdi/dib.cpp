@@ -12,11 +12,13 @@
 
 namespace gdi {
 
-HBITMAP NewDeviceBitmap(int width, int height, int bitsPerPixel, const std::vector<RGBQUAD>* colors);
+HBITMAP NewDeviceBitmap(int width, int height, int bitsPerPixel,
+                        const std::vector<RGBQUAD>* colors);
 const std::vector<RGBQUAD>& MonoColors();
 const std::vector<RGBQUAD>& VgaColors();
 
 bool DibParse(const BITMAPINFO* info, DibLayout& layout) {
+    layout = DibLayout{};
     if (!info) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 1024) return false;
@@ -29,10 +31,15 @@ bool DibParse(const BITMAPINFO* info, DibLayout& layout) {
     if (h.biCompression == BI_BITFIELDS) {
         // Only the masks that match the plain layouts: 5-5-5 and 8-8-8.
         const DWORD* masks = reinterpret_cast<const DWORD*>(tableStart);
-        bool plain = (bpp == 16 && masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ||
-                     (bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF);
+        bool plain =
+            (bpp == 16 && masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ||
+            (bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF);
         if (!plain) return false;
         if (h.biSize == sizeof(BITMAPINFOHEADER)) tableStart += 3 * sizeof(DWORD);
+    } else if (h.biCompression == BI_RLE8) {
+        if (bpp != 8 || h.biHeight < 0 || h.biSizeImage == 0) return false;
+        layout.rle8 = true;
+        layout.compressedSize = h.biSizeImage;
     } else if (h.biCompression != BI_RGB) {
         return false;
     }
@@ -51,6 +58,46 @@ bool DibParse(const BITMAPINFO* info, DibLayout& layout) {
         layout.colorCount = h.biClrUsed == 0 || h.biClrUsed > DWORD(full) ? full : int(h.biClrUsed);
     }
     return true;
+}
+
+const uint8_t* DibRows(const DibLayout& layout, const void* bits, std::vector<uint8_t>& decoded) {
+    if (!layout.rle8 || !bits) return static_cast<const uint8_t*>(bits);
+    // Runs of (count, index) pairs; a zero count escapes: 0 ends a row, 1 the bitmap, 2 moves
+    // by (dx, dy), more copies that many literal bytes (padded to a WORD). Data that runs off
+    // the bitmap or off biSizeImage is dropped.
+    decoded.assign(size_t(layout.stride) * size_t(layout.height), 0);
+    const uint8_t* in = static_cast<const uint8_t*>(bits);
+    size_t size = layout.compressedSize, i = 0;
+    int64_t x = 0, y = 0;
+    auto put = [&](uint8_t value) {
+        if (x >= 0 && x < layout.width && y >= 0 && y < layout.height)
+            decoded[size_t(y) * size_t(layout.stride) + size_t(x)] = value;
+        ++x;
+    };
+    while (i + 1 < size && y < layout.height) {
+        uint8_t count = in[i], value = in[i + 1];
+        i += 2;
+        if (count) {
+            for (int k = 0; k < count; ++k) put(value);
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (i + 1 >= size) break;
+            x += in[i];
+            y += in[i + 1];
+            i += 2;
+        } else {
+            if (i + value > size) break;
+            for (int k = 0; k < value; ++k) put(in[i + size_t(k)]);
+            i += value + (value & 1);
+        }
+    }
+    return decoded.data();
 }
 
 std::vector<RGBQUAD> DibColors(const DibLayout& layout, UINT usage, Dc* dc) {
@@ -121,7 +168,10 @@ int putScans(Surface& target, UINT start, UINT lines, const void* bits, const BI
     if (start >= UINT(layout.height)) return 0;
     int count = int(std::min<UINT>(lines, UINT(layout.height) - start));
     if (count <= 0) return 0;
-    Surface band = DibSurface(layout, static_cast<const uint8_t*>(bits), count);
+    std::vector<uint8_t> decoded;
+    const uint8_t* rows = DibRows(layout, bits, decoded);
+    if (layout.rle8) rows += size_t(start) * size_t(layout.stride);
+    Surface band = DibSurface(layout, rows, count);
     std::vector<RGBQUAD> colors = DibColors(layout, usage, dc);
     band.colors = colors;
     Region clip;
@@ -143,6 +193,23 @@ int putScans(Surface& target, UINT start, UINT lines, const void* bits, const BI
 }
 
 // The colour table GetDIBits writes for an indexed depth.
+// 8-bit device pixels are system slots: with the default palette the table is the system
+// palette and the slots are the indices; with a palette realized, each slot goes back to the
+// entry that holds it, and other slots to the nearest colour of the table.
+SourceMap systemSlotsToTable(Dc& dc, const Surface& band) {
+    SourceMap map;
+    PaletteObject* palette = PaletteOf(dc.state.palette);
+    if (!palette || palette->stock) return map;
+    Surface system;
+    system.bitsPerPixel = 8;
+    system.systemIndexed = true;
+    map = SourceMapByColor(system, band);
+    if (PaletteIsMapped(*palette))
+        for (size_t k = palette->entries.size(); k-- > 0;)
+            if (k < 256) map.lookup[size_t(palette->systemIndex[k])] = uint32_t(k);
+    return map;
+}
+
 std::vector<RGBQUAD> tableFor(int bpp, const Surface& source, Dc* dc) {
     if (bpp == 1) return MonoColors();
     if (bpp == 4) return VgaColors();
@@ -156,16 +223,19 @@ std::vector<RGBQUAD> tableFor(int bpp, const Surface& source, Dc* dc) {
         return table;
     }
     if (source.bitsPerPixel == 8 && !source.systemIndexed) {
-        std::copy(source.colors.begin(), source.colors.begin() + std::min<size_t>(256, source.colors.size()),
+        std::copy(source.colors.begin(),
+                  source.colors.begin() + std::min<size_t>(256, source.colors.size()),
                   table.begin());
         return table;
     }
     const PALETTEENTRY* system = SystemPaletteEntries();
-    for (int i = 0; i < 256; ++i) table[size_t(i)] = RGBQUAD{system[i].peBlue, system[i].peGreen, system[i].peRed, 0};
+    for (int i = 0; i < 256; ++i)
+        table[size_t(i)] = RGBQUAD{system[i].peBlue, system[i].peGreen, system[i].peRed, 0};
     if (!source.systemIndexed) {
         // For true-colour sources: the static colours around a 6x6x6 cube and a grey ramp.
         for (int i = 0; i < 216; ++i)
-            table[size_t(10 + i)] = RGBQUAD{BYTE((i % 6) * 51), BYTE((i / 6 % 6) * 51), BYTE((i / 36) * 51), 0};
+            table[size_t(10 + i)] =
+                RGBQUAD{BYTE((i % 6) * 51), BYTE((i / 6 % 6) * 51), BYTE((i / 36) * 51), 0};
         for (int i = 0; i < 20; ++i) {
             BYTE g = BYTE(8 + i * 12);
             table[size_t(226 + i)] = RGBQUAD{g, g, g, 0};
@@ -195,7 +265,8 @@ HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, c
                             : NewDeviceBitmap(width, height, ScreenSurface().bitsPerPixel, nullptr);
     BitmapObject* b = BitmapOf(bitmap);
     if (!b) return nullptr;
-    if ((init & CBM_INIT) && !b->stock) putScans(b->surface, 0, UINT(layout.height), bits, info, usage, dc);
+    if ((init & CBM_INIT) && !b->stock)
+        putScans(b->surface, 0, UINT(layout.height), bits, info, usage, dc);
     return bitmap;
 }
 
@@ -204,7 +275,7 @@ HBITMAP CreateDIBSection(HDC handle, const BITMAPINFO* info, UINT usage, void** 
     if (bits) *bits = nullptr;
     DibLayout layout;
     Dc* dc = handle ? DcOf(handle) : nullptr;
-    if (section || !DibParse(info, layout) || (usage == DIB_PAL_COLORS && !dc)) {
+    if (section || !DibParse(info, layout) || layout.rle8 || (usage == DIB_PAL_COLORS && !dc)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -276,7 +347,7 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, L
         }
     }
     DibLayout layout;
-    if (!DibParse(info, layout)) return 0;
+    if (!DibParse(info, layout) || layout.rle8) return 0;
     h.biSizeImage = DWORD(layout.stride) * DWORD(layout.height);
     if (!bits) return s.height;
     if (start >= UINT(layout.height)) return 0;
@@ -296,6 +367,7 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, L
     job.srcWidth = band.width;
     job.srcHeight = count;
     job.map = SourceMapByColor(s, band);
+    if (s.systemIndexed && bpp == 8) job.map = systemSlotsToTable(*dc, band);
     Blit(job);
     return std::min(count, std::max(0, s.height - int(start)));
 }
@@ -312,7 +384,10 @@ int SetDIBitsToDevice(HDC handle, int xDest, int yDest, DWORD width, DWORD heigh
     Surface* to = DcSurface(*dc);
     if (!to) return 0;
     if (!DcPrepare(*dc)) return count;
-    Surface band = DibSurface(layout, static_cast<const uint8_t*>(bits), count);
+    std::vector<uint8_t> decoded;
+    const uint8_t* rows = DibRows(layout, bits, decoded);
+    if (layout.rle8) rows += size_t(startScan) * size_t(layout.stride);
+    Surface band = DibSurface(layout, rows, count);
     band.colors = DibColors(layout, usage, dc);
     int w = int(width), h = int(height);
     BlitJob job;
@@ -324,9 +399,10 @@ int SetDIBitsToDevice(HDC handle, int xDest, int yDest, DWORD width, DWORD heigh
     job.width = w;
     job.height = h;
     job.source = &band;
-    job.xSrc = xSrc;
+    job.xSrc = ClampCoordinate(xSrc);
     // Bottom-up: ySrc counts from the bottom; the band holds scans from startScan upward.
-    job.ySrc = layout.bottomUp ? int(startScan) + count - ySrc - h : ySrc - int(startScan);
+    job.ySrc = ClampCoordinate(layout.bottomUp ? int64_t(startScan) + count - ySrc - h
+                                               : int64_t(ySrc) - startScan);
     job.srcWidth = w;
     job.srcHeight = h;
     job.map = DibSourceMap(band, layout, usage, dc, *to);
@@ -344,9 +420,10 @@ int StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeigh
     if (RopUsesSource(table) && !bits) return 0;
     Surface* to = DcSurface(*dc);
     if (!to) return 0;
-    int lines = std::abs(srcHeight);
+    int lines = int(std::min<int64_t>(std::abs(int64_t(srcHeight)), INT32_MAX));
     if (!DcPrepare(*dc)) return lines;
-    Surface dib = DibSurface(layout, static_cast<const uint8_t*>(bits), layout.height);
+    std::vector<uint8_t> decoded;
+    Surface dib = DibSurface(layout, DibRows(layout, bits, decoded), layout.height);
     dib.colors = DibColors(layout, usage, dc);
     BlitJob job;
     job.dest = to;
@@ -354,17 +431,17 @@ int StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeigh
     POINT p = DcToSurface(*dc, xDest, yDest);
     job.x = p.x;
     job.y = p.y;
-    job.width = destWidth;
-    job.height = destHeight;
+    SIZE extent = DcExtentToSurface(*dc, xDest, yDest, destWidth, destHeight);
+    job.width = extent.cx;
+    job.height = extent.cy;
     job.table = table;
     job.stretchMode = dc->state.stretchMode;
     if (RopUsesSource(table)) {
         job.source = &dib;
-        job.xSrc = xSrc;
+        job.xSrc = ClampCoordinate(xSrc);
         // Bottom-up: ySrc counts from the bottom row; a negative height mirrors from there.
-        job.ySrc = !layout.bottomUp ? ySrc
-                   : srcHeight >= 0 ? layout.height - ySrc - srcHeight
-                                    : layout.height - ySrc - srcHeight - 2;
+        int64_t fromBottom = int64_t(layout.height) - ySrc - srcHeight - (srcHeight < 0 ? 2 : 0);
+        job.ySrc = ClampCoordinate(layout.bottomUp ? fromBottom : ySrc);
         job.srcWidth = srcWidth;
         job.srcHeight = srcHeight;
         job.map = DibSourceMap(dib, layout, usage, dc, *to);

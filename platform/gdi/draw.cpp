@@ -47,6 +47,7 @@ bool begin(HDC handle, Painter& p, bool useBrush) {
         return false;
     }
     p.surface = DcSurface(*p.dc);
+    DcPrepare(*p.dc); // brings a window DC's origin up to date before points are mapped
     PenObject* pen = PenOf(p.dc->state.pen);
     p.hasPen = pen && pen->pen.lopnStyle != PS_NULL;
     p.penWidth = pen ? std::max<LONG>(1, pen->pen.lopnWidth.x) : 1;
@@ -82,7 +83,10 @@ void flush(Painter& p) {
             uint8_t v = row[x];
             int e = x + 1;
             while (e < m.width && row[e] == v) ++e;
-            const Ink* ink = v == PenCell ? &pen : v == BrushCell ? &brush : v == GapCell ? &gap : nullptr;
+            const Ink* ink = v == PenCell     ? &pen
+                             : v == BrushCell ? &brush
+                             : v == GapCell   ? &gap
+                                              : nullptr;
             if (ink) InkSpan(s, dc.effectiveClip, *ink, y, m.box.left + x, m.box.left + e);
             x = e;
         }
@@ -90,34 +94,34 @@ void flush(Painter& p) {
     SurfaceTouched(s);
 }
 
-// Bresenham: the pixels from (x0, y0) towards (x1, y1), the end left out unless asked.
-template <typename F> void walkLine(int x0, int y0, int x1, int y1, bool withEnd, F&& visit) {
-    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+// Bresenham: the pixels from (x0, y0) towards (x1, y1), the end left out unless asked. Step i
+// of an x-major line is at x0 + i*sx with y0 + sy*floor((2*dy*i + dx - 1) / (2*dx)) (y-major
+// alike), so only the steps inside [lowMajor, highMajor] on the major axis are walked.
+template <typename F>
+void walkLine(int x0, int y0, int x1, int y1, bool withEnd, F&& visit, int64_t lowMajor = INT64_MIN,
+              int64_t highMajor = INT64_MAX) {
+    int64_t dx = std::abs(int64_t(x1) - x0), dy = std::abs(int64_t(y1) - y0);
     int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-    int steps = std::max(dx, dy) + (withEnd ? 1 : 0);
-    int x = x0, y = y0;
-    if (dx >= dy) {
-        int err = 2 * dy - dx;
-        for (int i = 0; i < steps; ++i) {
-            visit(x, y);
-            if (err > 0) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            x += sx;
-        }
+    bool xMajor = dx >= dy;
+    int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    int64_t steps = major + (withEnd ? 1 : 0);
+    int64_t start = xMajor ? x0 : y0;
+    int s = xMajor ? sx : sy;
+    // Steps i with start + s*i inside the window.
+    int64_t first = 0, last = steps - 1;
+    if (s > 0) {
+        if (lowMajor != INT64_MIN) first = std::max(first, lowMajor - start);
+        if (highMajor != INT64_MAX) last = std::min(last, highMajor - start);
     } else {
-        int err = 2 * dx - dy;
-        for (int i = 0; i < steps; ++i) {
-            visit(x, y);
-            if (err > 0) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-            y += sy;
-        }
+        if (highMajor != INT64_MAX) first = std::max(first, start - highMajor);
+        if (lowMajor != INT64_MIN) last = std::min(last, start - lowMajor);
+    }
+    for (int64_t i = first; i <= last; ++i) {
+        int64_t m = major == 0 ? 0 : (2 * minor * i + major - 1) / (2 * major);
+        if (xMajor)
+            visit(int(x0 + sx * i), int(y0 + sy * m), i);
+        else
+            visit(int(x0 + sx * m), int(y0 + sy * i), i);
     }
 }
 
@@ -127,7 +131,8 @@ void stamp(Painter& p, int cx, int cy) {
     double c = (w - 1) / 2.0, r2 = (w / 2.0) * (w / 2.0);
     for (int j = 0; j < w; ++j)
         for (int i = 0; i < w; ++i)
-            if ((i - c) * (i - c) + (j - c) * (j - c) <= r2) p.mask.set(cx + i - w / 2, cy + j - w / 2, PenCell);
+            if ((i - c) * (i - c) + (j - c) * (j - c) <= r2)
+                p.mask.set(cx + i - w / 2, cy + j - w / 2, PenCell);
 }
 
 bool dashOn(UINT style, int index) {
@@ -144,14 +149,22 @@ bool dashOn(UINT style, int index) {
 }
 
 void markSegment(Painter& p, POINT a, POINT b) {
+    // Only the steps that can reach the mask are walked.
+    const RECT& box = p.mask.box;
+    bool xMajor = std::abs(int64_t(b.x) - a.x) >= std::abs(int64_t(b.y) - a.y);
+    int64_t low = (xMajor ? box.left : box.top) - p.penWidth;
+    int64_t high = (xMajor ? box.right : box.bottom) + p.penWidth;
     if (p.penWidth > 1) {
-        walkLine(a.x, a.y, b.x, b.y, true, [&](int x, int y) { stamp(p, x, y); });
+        walkLine(
+            a.x, a.y, b.x, b.y, true, [&](int x, int y, int64_t) { stamp(p, x, y); }, low, high);
         return;
     }
-    int index = 0;
-    walkLine(a.x, a.y, b.x, b.y, false, [&](int x, int y) {
-        p.mask.set(x, y, dashOn(p.penStyle, index++) ? PenCell : GapCell);
-    });
+    walkLine(
+        a.x, a.y, b.x, b.y, false,
+        [&](int x, int y, int64_t i) {
+            p.mask.set(x, y, dashOn(p.penStyle, int(i % 360)) ? PenCell : GapCell);
+        },
+        low, high);
 }
 
 RECT boundsOf(const POINT* pts, int n, int margin) {
@@ -183,54 +196,69 @@ BOOL drawPolyline(HDC handle, const POINT* points, int count, bool closed) {
     return TRUE;
 }
 
-// Row spans [left, right] (inclusive) of a convex shape, one per row from `top`; an empty span
-// has right < left. The outline is each row's part not covered by both neighbours.
-void markSpans(Painter& p, LONG top, const std::vector<std::pair<LONG, LONG>>& spans) {
-    int n = int(spans.size());
-    auto empty = [&](int i) { return i < 0 || i >= n || spans[size_t(i)].second < spans[size_t(i)].first; };
+using Span = std::pair<LONG, LONG>; // inclusive; right < left is an empty row
+
+// Marks a convex shape given by its row spans over rows [shapeTop, shapeBottom]. A row's outline
+// is the part of it not covered by both neighbouring rows; the rest is interior. Only rows that
+// can reach the mask are computed.
+template <typename RowSpan>
+void markShape(Painter& p, LONG shapeTop, LONG shapeBottom, RowSpan&& rowSpan) {
+    LONG from = std::max<LONG>(shapeTop, p.mask.box.top - p.penWidth);
+    LONG to = std::min<LONG>(shapeBottom, p.mask.box.bottom - 1 + p.penWidth);
+    if (to < from) return;
+    std::vector<Span> spans;
+    LONG firstRow = std::max(shapeTop, from - 1);
+    for (LONG y = firstRow; y <= std::min(shapeBottom, to + 1); ++y) spans.push_back(rowSpan(y));
+    auto spanAt = [&](LONG y) -> const Span* {
+        if (y < shapeTop || y > shapeBottom) return nullptr;
+        const Span& s = spans[size_t(y - firstRow)];
+        return s.second < s.first ? nullptr : &s;
+    };
     // Interior first, so that wide outline stamps laid afterwards cover it.
     for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < n; ++i) {
-            auto [l, r] = spans[size_t(i)];
-            if (r < l) continue;
-            LONG y = top + i;
+        for (LONG y = from; y <= to; ++y) {
+            const Span* row = spanAt(y);
+            if (!row) continue;
+            auto [l, r] = *row;
             LONG innerLeft = r + 1, innerRight = l - 1;
+            const Span* above = spanAt(y - 1);
+            const Span* below = spanAt(y + 1);
             if (!p.hasPen) {
                 innerLeft = l;
                 innerRight = r;
-            } else if (!empty(i - 1) && !empty(i + 1)) {
-                innerLeft = std::max(l + 1, std::max(spans[size_t(i - 1)].first, spans[size_t(i + 1)].first));
-                innerRight = std::min(r - 1, std::min(spans[size_t(i - 1)].second, spans[size_t(i + 1)].second));
+            } else if (above && below) {
+                innerLeft = std::max(l + 1, std::max(above->first, below->first));
+                innerRight = std::min(r - 1, std::min(above->second, below->second));
             }
-            for (LONG x = l; x <= r; ++x) {
+            LONG x0 = std::max<LONG>(l, p.mask.box.left - p.penWidth);
+            LONG x1 = std::min<LONG>(r, p.mask.box.right + p.penWidth);
+            for (LONG x = x0; x <= x1; ++x) {
                 bool inner = x >= innerLeft && x <= innerRight;
                 if (pass == 0 && inner && p.hasBrush) p.mask.set(x, y, BrushCell);
                 if (pass == 1 && !inner) {
-                    if (p.penWidth > 1) stamp(p, x, y);
-                    else p.mask.set(x, y, PenCell);
+                    if (p.penWidth > 1)
+                        stamp(p, x, y);
+                    else
+                        p.mask.set(x, y, PenCell);
                 }
             }
         }
     }
 }
 
-// Spans of the ellipse inscribed in the inclusive box [l, r] x [t, b].
-std::vector<std::pair<LONG, LONG>> ellipseSpans(LONG l, LONG t, LONG r, LONG b) {
-    std::vector<std::pair<LONG, LONG>> spans;
-    double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
-    double a = (r - l) / 2.0, bb = (b - t) / 2.0;
-    for (LONG y = t; y <= b; ++y) {
-        double half = a;
-        if (bb > 0) {
-            double v = (y - cy) / (bb + 0.5);
-            half = (a + 0.5) * std::sqrt(std::max(0.0, 1.0 - v * v)) - 0.5;
-        }
-        LONG left = LONG(std::floor(cx - half + 0.5));
-        LONG right = LONG(std::ceil(cx + half - 0.5));
-        if (right < left) left = right = LONG(std::lround(cx));
-        spans.push_back({left, right});
+// Row y of the ellipse inscribed in the inclusive box [l, r] x [t, b].
+Span ellipseRow(LONG l, LONG t, LONG r, LONG b, LONG y) {
+    double cx = (double(l) + r) / 2.0, cy = (double(t) + b) / 2.0;
+    double a = (double(r) - l) / 2.0, bb = (double(b) - t) / 2.0;
+    double half = a;
+    if (bb > 0) {
+        double v = (y - cy) / (bb + 0.5);
+        half = (a + 0.5) * std::sqrt(std::max(0.0, 1.0 - v * v)) - 0.5;
     }
-    return spans;
+    LONG left = LONG(std::floor(cx - half + 0.5));
+    LONG right = LONG(std::ceil(cx + half - 0.5));
+    if (right < left) left = right = LONG(std::lround(cx));
+    return {left, right};
 }
 
 RECT normalized(int left, int top, int right, int bottom) {
@@ -251,23 +279,21 @@ BOOL drawBoxShape(HDC handle, int left, int top, int right, int bottom, int corn
     if (!makeMask(p, RECT{box.left - p.penWidth, box.top - p.penWidth, r + 1 + p.penWidth,
                           bt + 1 + p.penWidth}))
         return TRUE;
-    std::vector<std::pair<LONG, LONG>> spans;
     if (ellipse) {
-        spans = ellipseSpans(box.left, box.top, r, bt);
+        markShape(p, box.top, bt, [&](LONG y) { return ellipseRow(box.left, box.top, r, bt, y); });
     } else {
         LONG rw = std::min<LONG>(std::abs(cornerW), r - box.left + 1) / 2;
         LONG rh = std::min<LONG>(std::abs(cornerH), bt - box.top + 1) / 2;
-        std::vector<std::pair<LONG, LONG>> corner;
-        if (rw > 0 && rh > 0) corner = ellipseSpans(0, 0, 2 * rw - 1, 2 * rh - 1);
-        for (LONG y = box.top; y <= bt; ++y) {
-            LONG inset = 0;
-            LONG fromTop = y - box.top, fromBottom = bt - y;
-            if (!corner.empty() && fromTop < rh) inset = corner[size_t(fromTop)].first;
-            else if (!corner.empty() && fromBottom < rh) inset = corner[size_t(2 * rh - 1 - fromBottom)].first;
-            spans.push_back({box.left + inset, r - inset});
-        }
+        bool corners = rw > 0 && rh > 0;
+        markShape(p, box.top, bt, [&](LONG y) {
+            LONG inset = 0, fromTop = y - box.top, fromBottom = bt - y;
+            if (corners && fromTop < rh)
+                inset = ellipseRow(0, 0, 2 * rw - 1, 2 * rh - 1, fromTop).first;
+            else if (corners && fromBottom < rh)
+                inset = ellipseRow(0, 0, 2 * rw - 1, 2 * rh - 1, 2 * rh - 1 - fromBottom).first;
+            return Span{box.left + inset, r - inset};
+        });
     }
-    markSpans(p, box.top, spans);
     flush(p);
     return TRUE;
 }
@@ -342,7 +368,8 @@ BOOL Polygon(HDC handle, const POINT* points, int count) {
     if (!makeMask(p, boundsOf(pts.data(), count, p.penWidth))) return TRUE;
     if (p.hasBrush) markPolygonFill(p, pts, p.dc->state.polyFillMode);
     if (p.hasPen)
-        for (int i = 0; i < count; ++i) markSegment(p, pts[size_t(i)], pts[size_t((i + 1) % count)]);
+        for (int i = 0; i < count; ++i)
+            markSegment(p, pts[size_t(i)], pts[size_t((i + 1) % count)]);
     flush(p);
     return TRUE;
 }
@@ -361,6 +388,6 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
 
 BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data) {
     if (!proc) return FALSE;
-    walkLine(x1, y1, x2, y2, false, [&](int x, int y) { proc(x, y, data); });
+    walkLine(x1, y1, x2, y2, false, [&](int x, int y, int64_t) { proc(x, y, data); });
     return TRUE;
 }

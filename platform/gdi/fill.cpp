@@ -25,10 +25,16 @@ bool PaintLogicalRegion(HDC handle, const Region& logical, HGDIOBJ brush, uint8_
     if (!surface || !DcPrepare(*dc)) return true;
     Ink ink = InkFromBrush(*dc, *surface, brush, table);
     POINT shift = DcToSurface(*dc, 0, 0);
-    for (const RECT& r : logical.rects)
+    RECT clipBox = RegionBox(dc->effectiveClip);
+    for (const RECT& logicalRect : logical.rects) {
+        RECT r{ClampCoordinate(int64_t(logicalRect.left) + shift.x),
+               ClampCoordinate(int64_t(logicalRect.top) + shift.y),
+               ClampCoordinate(int64_t(logicalRect.right) + shift.x),
+               ClampCoordinate(int64_t(logicalRect.bottom) + shift.y)};
+        r = RectIntersection(r, clipBox);
         for (LONG y = r.top; y < r.bottom; ++y)
-            InkSpan(*surface, dc->effectiveClip, ink, y + shift.y, r.left + shift.x,
-                    r.right + shift.x);
+            InkSpan(*surface, dc->effectiveClip, ink, y, r.left, r.right);
+    }
     SurfaceTouched(*surface);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "win/errors.h"
 #include "win/handles.h"
 #include "win/internal/resource.h"
+#include "win/system.h"
 #include "win/layer.h"
 #include "win/module.h"
 
@@ -213,21 +214,17 @@ HMODULE GetModuleHandle(LPCSTR moduleName) {
     return nullptr;
 }
 
-DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size) {
+// GetModuleFileName (kernel/system.cpp) asks here for the path of a loaded module; the program
+// module (null) is the executable, which the kernel names itself.
+static bool LoadedModuleFileName(HMODULE module, std::string& winPath) {
     ModuleRecord* m = ModuleFromHandle(module);
-    if (!m || !fileName || size == 0) {
-        if (m) SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    size_t n = std::min<size_t>(m->winPath.size(), size - 1);
-    std::memcpy(fileName, m->winPath.data(), n);
-    fileName[n] = 0;
-    if (n < m->winPath.size()) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return size;
-    }
-    return static_cast<DWORD>(n);
+    if (!m) return false;
+    winPath = m->winPath;
+    return true;
 }
+
+static const bool kModuleNamesRegistered =
+    (winlayer::SetModuleFileNameProvider(LoadedModuleFileName), true);
 
 void* GetProcAddress(HMODULE, LPCSTR) {
     SetLastError(ERROR_PROC_NOT_FOUND);

@@ -15,6 +15,29 @@ TEST(GdiBlit, ColourToMonoMarksPixelsEqualToTheSourceBackground) {
     EXPECT_EQ(mono.Pixels(), (std::vector<COLORREF>{RGB(255, 255, 255), 0, RGB(255, 255, 255)}));
 }
 
+TEST(GdiBlit, ColourToMonoOnPaletteBitmapsMatchesTheKeyColourInAnySlot) {
+    // Two palette entries of one colour take two system slots; a pixel in either is the key.
+    struct {
+        LOGPALETTE head;
+        PALETTEENTRY more[2];
+    } lp{{0x300, 3, {{7, 7, 7, PC_NOCOLLAPSE}}},
+         {{7, 7, 7, PC_NOCOLLAPSE}, {9, 90, 9, PC_NOCOLLAPSE}}};
+    HPALETTE palette = CreatePalette(&lp.head);
+    MemoryCanvas colour(Indexed8Bitmap(3, 1, 0)), mono(3, 1, 1);
+    HPALETTE old = SelectPalette(colour.dc, palette, FALSE);
+    RealizePalette(colour.dc);
+    SetPixel(colour.dc, 0, 0, PALETTEINDEX(0));
+    SetPixel(colour.dc, 1, 0, PALETTEINDEX(1));
+    SetPixel(colour.dc, 2, 0, PALETTEINDEX(2));
+    std::vector<BYTE> raw = RawBits(colour.bitmap);
+    EXPECT_NE(raw[0], raw[1]);
+    SetBkColor(colour.dc, GetPixel(colour.dc, 1, 0) | 0x02000000);
+    BitBlt(mono.dc, 0, 0, 3, 1, colour.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(mono.Pixels(), (std::vector<COLORREF>{RGB(255, 255, 255), RGB(255, 255, 255), 0}));
+    SelectPalette(colour.dc, old, FALSE);
+    DeleteObject(palette);
+}
+
 TEST(GdiBlit, MonoToColourTakesTheDestinationTextAndBackgroundColours) {
     MemoryCanvas mono(2, 1, 1), colour(2, 1, 24);
     mono.Clear(RGB(0, 0, 0));
@@ -63,7 +86,7 @@ TEST(GdiBlit, MonoPatternBrushesTakeTheTextAndBackgroundColours) {
     };
     const COLORREF d = RGB(100, 100, 100);
     for (const Case& c : {Case{0x00FA0089, RGB(255, 255, 255), d}, // DPo
-                          Case{0x00A000C9, d, RGB(0, 0, 0)},        // DPa
+                          Case{0x00A000C9, d, RGB(0, 0, 0)},       // DPa
                           Case{PATCOPY, RGB(255, 255, 255), RGB(0, 0, 0)}}) {
         canvas.Clear(d);
         PatBlt(canvas.dc, 0, 0, 4, 2, c.rop);
@@ -94,14 +117,16 @@ TEST(GdiBlit, OverlappingCopiesInsideOneDcMoveLikeMemmove) {
         BitBlt(canvas.dc, 2 + c.dx, 2 + c.dy, 4, 4, canvas.dc, 2, 2, SRCCOPY);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                ASSERT_EQ(GetPixel(canvas.dc, 2 + c.dx + x, 2 + c.dy + y), RGB((2 + x) * 16, (2 + y) * 16, 7))
+                ASSERT_EQ(GetPixel(canvas.dc, 2 + c.dx + x, 2 + c.dy + y),
+                          RGB((2 + x) * 16, (2 + y) * 16, 7))
                     << c.dx << "," << c.dy;
     }
 }
 
 TEST(GdiBlit, StretchModesAndMirroring) {
     MemoryCanvas source(4, 1, 24), dest(2, 1, 24);
-    const COLORREF row[4] = {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 255)};
+    const COLORREF row[4] = {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255),
+                             RGB(255, 255, 255)};
     for (int x = 0; x < 4; ++x) SetPixel(source.dc, x, 0, row[x]);
     EXPECT_EQ(GetStretchBltMode(dest.dc), BLACKONWHITE);
     StretchBlt(dest.dc, 0, 0, 2, 1, source.dc, 0, 0, 4, 1, SRCCOPY);

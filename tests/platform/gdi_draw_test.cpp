@@ -143,8 +143,8 @@ TEST(GdiDraw, ShapesExcludeTheirRightAndBottomEdges) {
     SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
     Rectangle(canvas.dc, 2, 2, 7, 6);
     EXPECT_EQ(countNot(canvas, kBack), 5 * 4);
-    EXPECT_EQ(GetPixel(canvas.dc, 6, 5), RGB(0, 0, 0));          // outline corner
-    EXPECT_EQ(GetPixel(canvas.dc, 3, 3), RGB(255, 255, 255));    // interior
+    EXPECT_EQ(GetPixel(canvas.dc, 6, 5), RGB(0, 0, 0));       // outline corner
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 3), RGB(255, 255, 255)); // interior
     // Without a pen GDI fills one pixel less to the right and bottom.
     canvas.Clear(kBack);
     SelectObject(canvas.dc, GetStockObject(NULL_PEN));
@@ -206,6 +206,115 @@ TEST(GdiDraw, WidePensAreRoundAndHatchesUseTheBackgroundMode) {
     FillRect(canvas.dc, &r, hatch);
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(1, 1, 1));
     DeleteObject(hatch);
+}
+
+TEST(GdiDraw, IconsCombineTheirMaskAndColourWithTheBackground) {
+    // Three columns: mask 0 and white (paint), mask 1 and black (keep), mask 1 and white (invert).
+    const BYTE andPlane[2] = {0x60, 0};
+    const BYTE xorPlane[2] = {0xA0, 0};
+    HICON icon = CreateCursor(nullptr, 0, 0, 3, 1, andPlane, xorPlane);
+    ASSERT_NE(icon, nullptr);
+    MemoryCanvas canvas(6, 2, 24);
+    canvas.Clear(kBack);
+    EXPECT_TRUE(DrawIcon(canvas.dc, 2, 1, icon));
+    EXPECT_EQ(GetPixel(canvas.dc, 2, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 1), kBack);
+    EXPECT_EQ(GetPixel(canvas.dc, 4, 1), RGB(0xED, 0xCB, 0xA9));
+    EXPECT_EQ(GetPixel(canvas.dc, 2, 0), kBack);
+    EXPECT_FALSE(DrawIcon(canvas.dc, 0, 0, nullptr));
+    DestroyCursor(icon);
+}
+
+TEST(GdiDraw, StyledPensAndPolylineTo) {
+    MemoryCanvas canvas(12, 3, 24);
+    canvas.Clear(kBack);
+    HPEN dots = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(canvas.dc, dots);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    MoveToEx(canvas.dc, 0, 0, nullptr);
+    LineTo(canvas.dc, 12, 0);
+    SetBkMode(canvas.dc, OPAQUE);
+    SetBkColor(canvas.dc, RGB(0, 0, 255));
+    MoveToEx(canvas.dc, 0, 1, nullptr);
+    LineTo(canvas.dc, 12, 1);
+    for (int x = 0; x < 12; ++x) {
+        bool on = x % 6 < 3;
+        EXPECT_EQ(GetPixel(canvas.dc, x, 0), on ? RGB(255, 0, 0) : kBack) << x;
+        EXPECT_EQ(GetPixel(canvas.dc, x, 1), on ? RGB(255, 0, 0) : RGB(0, 0, 255)) << x;
+    }
+    SelectObject(canvas.dc, oldPen);
+    DeleteObject(dots);
+
+    POINT path[] = {{4, 2}, {8, 2}};
+    MoveToEx(canvas.dc, 0, 2, nullptr);
+    EXPECT_TRUE(PolylineTo(canvas.dc, path, 2));
+    POINT at;
+    GetCurrentPositionEx(canvas.dc, &at);
+    EXPECT_EQ(at.x, 8);
+    EXPECT_EQ(GetPixel(canvas.dc, 7, 2), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(canvas.dc, 8, 2), kBack);
+}
+
+TEST(GdiDraw, PolygonFillModes) {
+    // A five-pointed star drawn in one path: its centre is wound twice.
+    const POINT star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    for (int mode : {ALTERNATE, WINDING}) {
+        MemoryCanvas canvas(21, 21, 24);
+        canvas.Clear(kBack);
+        SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+        SelectObject(canvas.dc, GetStockObject(BLACK_BRUSH));
+        EXPECT_EQ(SetPolyFillMode(canvas.dc, mode), ALTERNATE);
+        Polygon(canvas.dc, star, 5);
+        EXPECT_EQ(GetPixel(canvas.dc, 10, 3), RGB(0, 0, 0));  // a point of the star
+        EXPECT_EQ(GetPixel(canvas.dc, 10, 11), mode == WINDING ? RGB(0, 0, 0) : kBack);
+        EXPECT_EQ(GetPixel(canvas.dc, 2, 18), kBack);
+        SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+        SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+    }
+}
+
+TEST(GdiDraw, HugeCoordinatesAreClippedNotWalked) {
+    MemoryCanvas canvas(16, 16, 24);
+    canvas.Clear(kBack);
+    const int big = 2000000000;
+    MoveToEx(canvas.dc, -big, 8, nullptr);
+    EXPECT_TRUE(LineTo(canvas.dc, big, 8));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 8), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 7), kBack);
+    HPEN wide = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(canvas.dc, wide);
+    MoveToEx(canvas.dc, 4, -big, nullptr);
+    LineTo(canvas.dc, 4, big);
+    EXPECT_EQ(GetPixel(canvas.dc, 5, 2), RGB(255, 0, 0));
+    SelectObject(canvas.dc, oldPen);
+    DeleteObject(wide);
+    EXPECT_TRUE(Ellipse(canvas.dc, -big, -big, big, big));
+    EXPECT_EQ(GetPixel(canvas.dc, 10, 10), RGB(255, 255, 255)); // inside the white-filled ellipse
+    RECT all{-big, -big, big, big};
+    EXPECT_EQ(FillRect(canvas.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 1);
+    EXPECT_EQ(GetPixel(canvas.dc, 15, 15), RGB(0, 0, 0));
+    EXPECT_TRUE(PatBlt(canvas.dc, -big, -big, 2147483647, 2147483647, WHITENESS));
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(255, 255, 255));
+    EXPECT_TRUE(Rectangle(canvas.dc, -big, -big, big, big));
+    EXPECT_TRUE(RoundRect(canvas.dc, -big, -big, big, big, big, big));
+}
+
+TEST(GdiDraw, ViewportAndWindowOriginsMoveLogicalCoordinates) {
+    MemoryCanvas canvas(10, 10, 24);
+    canvas.Clear(kBack);
+    SetViewportOrgEx(canvas.dc, 5, 4, nullptr);
+    SetWindowOrgEx(canvas.dc, 1, 1, nullptr);
+    SetPixel(canvas.dc, 1, 1, RGB(1, 2, 3));
+    POINT p{1, 1};
+    LPtoDP(canvas.dc, &p, 1);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 4);
+    SetViewportOrgEx(canvas.dc, 0, 0, nullptr);
+    SetWindowOrgEx(canvas.dc, 0, 0, nullptr);
+    EXPECT_EQ(GetPixel(canvas.dc, 5, 4), RGB(1, 2, 3));
+    EXPECT_EQ(SetMapMode(canvas.dc, MM_TEXT), MM_TEXT);
+    EXPECT_EQ(SetMapMode(canvas.dc, MM_LOMETRIC), 0); // not drawn by this layer: refused
+    EXPECT_EQ(GetMapMode(canvas.dc), MM_TEXT);
 }
 
 } // namespace

@@ -4,6 +4,23 @@
 // One screen surface (win/internal/screen.h): 24-bit true colour, or an 8-bit palette screen
 // with a 256-entry system palette. Every GDI object is a handle from the layer's handle table.
 // Failures return 0, null, GDI_ERROR or CLR_INVALID as Windows does.
+//
+// Where Windows leaves a choice, the layer decides:
+// - Depth belongs to each bitmap: 1, 4, 8, 16, 24 and 32-bit device bitmaps exist on either
+//   screen. 8-bit device bitmaps hold system palette indices, and palettes realize into the one
+//   system palette whatever the screen's depth; the screen shows it only when it is 8-bit.
+//   GetDeviceCaps reports the screen for every DC, as for display-compatible memory DCs.
+// - DeleteObject of an object still selected into a DC (or held by a SaveDC state) returns TRUE
+//   and the object goes when the last DC lets it go; stock objects are never deleted.
+// - SetPixel writes its colour as it is: the ROP2 mix does not apply to it (as in GDI).
+// - Plain RGB colours on 8-bit surfaces take the nearest static colour; PALETTERGB the nearest
+//   entry of the selected palette; PALETTEINDEX the entry itself. On true colour both are RGB.
+// - Colour-to-mono blits from a palette surface compare colours, so a key colour held in two
+//   system slots matches in both. 1-bit DIB sections blit through their colour table; 1-bit
+//   device bitmaps through the DCs' text and background colours.
+// - StretchBlt's default mode is BLACKONWHITE; a negative extent mirrors from x back to
+//   x + extent + 1. Coordinates are clamped to GDI's 28-bit space.
+// - Text uses a built-in bitmap font scaled to the requested height (no escapement yet).
 #pragma once
 
 #include "win/types.h"
@@ -472,8 +489,8 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
                       UINT usage);
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
-                  UINT usage, DWORD rop);
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop);
 LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, LPVOID bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
@@ -524,6 +541,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);
 BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data);
+// Draws a cursor or icon image with its top-left corner at (x, y).
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // ---- regions and clipping ----
 HRGN CreateRectRgn(int left, int top, int right, int bottom);

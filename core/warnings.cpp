@@ -1,0 +1,143 @@
+#include "core/warnings.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "core/files.h"
+#include "core/string_res.h"
+#include "core/ui_units.h"
+#include "win/win32.h"
+
+namespace {
+
+constexpr UINT kCaptionId = 30000;
+constexpr UINT kObjectSizeId = 30166;
+constexpr UINT kUnitNameBase = 20086; // + the unit code
+constexpr int kTextSize = 512;
+constexpr size_t kKeptRecords = 64;
+constexpr UINT kWarningFlags = MB_TASKMODAL | MB_ICONWARNING;              // 0x2030
+constexpr UINT kQuestionFlags = MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO; // 0x2024
+
+// The message of each image library error code, and whether it names the cache folder.
+constexpr UINT kImageErrorMessages[kImageErrorCount] = {32501, 32500, 32502, 32510, 32504,
+                                                        32505, 32506, 32507, 32511};
+
+struct WarningState {
+    int enabled = 1;
+    const char* caption = nullptr;
+    char ownCaption[81] = {};
+    int (*lastImageError)() = nullptr;
+    std::vector<MsgRecord> shown;
+};
+
+WarningState& Warnings() {
+    static WarningState state;
+    return state;
+}
+
+const char* Caption() {
+    WarningState& s = Warnings();
+    if (s.caption) return s.caption;
+    LoadString(ResProgramModule(), kCaptionId, s.ownCaption, sizeof s.ownCaption);
+    return s.ownCaption;
+}
+
+// Formats string id of the program module; false when the string is missing.
+bool FormatMessageText(UINT id, va_list args, char* text) {
+    char format[kTextSize];
+    if (LoadString(ResProgramModule(), id, format, sizeof format) <= 0) return false;
+    wvnsprintf(text, kTextSize, format, args);
+    return true;
+}
+
+int ShowBox(UINT id, const char* text, UINT flags) {
+    HWND focus = GetFocus();
+    int result = MessageBox(nullptr, text, Caption(), flags);
+    if (focus && IsWindow(focus)) SetFocus(focus);
+    WarningState& s = Warnings();
+    if (s.shown.size() == kKeptRecords) s.shown.erase(s.shown.begin());
+    s.shown.push_back(MsgRecord{id, text, flags, result});
+    return result;
+}
+
+} // namespace
+
+void MsgBindCaption(const char* caption) {
+    Warnings().caption = caption;
+}
+
+void MsgSetImageErrorSource(int (*lastError)()) {
+    Warnings().lastImageError = lastError;
+}
+
+int MsgWarning(UINT id, ...) {
+    if (!Warnings().enabled) return 2;
+    char text[kTextSize];
+    va_list args;
+    va_start(args, id);
+    bool found = FormatMessageText(id, args, text);
+    va_end(args);
+    return found ? ShowBox(id, text, kWarningFlags) : 2;
+}
+
+int MsgAskYesNo(UINT id, ...) {
+    char text[kTextSize];
+    va_list args;
+    va_start(args, id);
+    bool found = FormatMessageText(id, args, text);
+    va_end(args);
+    return found && ShowBox(id, text, kQuestionFlags) == IDYES;
+}
+
+int MsgEnableWarnings(int on) {
+    int previous = Warnings().enabled;
+    Warnings().enabled = on;
+    return previous;
+}
+
+void MsgImageError(UINT id) {
+    WarningState& s = Warnings();
+    int code = s.lastImageError ? s.lastImageError() : -1;
+    if (code < 0 || code >= kImageErrorCount) return;
+    // The image cache folder is never set, so the cache messages name an empty folder.
+    const char* cacheFolder = "";
+    char format[kTextSize], error[kTextSize];
+    if (LoadString(ResProgramModule(), kImageErrorMessages[code], format, sizeof format) <= 0)
+        return;
+    if (code == 5) {
+        uint64_t free = FileFreeSpace(cacheFolder);
+        int shownFree = free > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(free);
+        wnsprintf(error, kTextSize, format, cacheFolder, shownFree);
+    } else if (code > 5) {
+        wnsprintf(error, kTextSize, format, cacheFolder);
+    } else {
+        lstrcpyn(error, format, kTextSize);
+    }
+    MsgWarning(id, error);
+}
+
+void MsgStatus(UINT, ...) {}
+
+void MsgStatusObjectSize(const InclusiveRect* rect, Fixed scale) {
+    if (!rect) return;
+    char unit[64];
+    if (LoadString(ResProgramModule(), kUnitNameBase + UiMeasureUnit(), unit, sizeof unit) <= 0)
+        return; // only inches have a unit name
+    int dpi = scale ? 1000 : UiUnitResolution();
+    auto inches = [&](int32_t pixels, char* text) {
+        if (scale) pixels = FixMul(pixels, scale);
+        return UiFormatMeasure(FixDiv(pixels, dpi > 0 ? dpi : 1000), text);
+    };
+    char width[32], height[32], left[32], top[32];
+    MsgStatus(kObjectSizeId, inches(rect->right - rect->left + 1, width),
+              inches(rect->bottom - rect->top + 1, height), unit, inches(rect->left, left),
+              inches(rect->top, top));
+}
+
+const std::vector<MsgRecord>& MsgShownBoxes() {
+    return Warnings().shown;
+}
+
+void MsgClearShownBoxes() {
+    Warnings().shown.clear();
+}

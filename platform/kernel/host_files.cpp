@@ -1,0 +1,234 @@
+// Helpers of the kernel's file calls and the forced free space of the test hook.
+#include "host_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "win/errors.h"
+#include "win/handles.h"
+#include "win/layer.h"
+
+namespace winlayer {
+namespace {
+
+struct ForcedSpace {
+    std::mutex lock;
+    std::map<std::string, ULONGLONG> byFolder; // host folder -> free bytes
+};
+
+ForcedSpace& forced() {
+    static ForcedSpace* f = new ForcedSpace;
+    return *f;
+}
+
+std::string parentOf(const std::string& hostPath) {
+    size_t slash = hostPath.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return hostPath.substr(0, slash);
+}
+
+bool isFolder(const std::string& hostPath) {
+    struct stat st;
+    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isBelow(const std::string& path, const std::string& folder) {
+    if (path.compare(0, folder.size(), folder) != 0) return false;
+    return path.size() == folder.size() || path[folder.size()] == '/' || folder == "/";
+}
+
+// The entry of the deepest forced folder holding hostPath; caller holds the lock.
+std::map<std::string, ULONGLONG>::iterator forcedEntry(ForcedSpace& f, const std::string& path) {
+    auto best = f.byFolder.end();
+    for (auto it = f.byFolder.begin(); it != f.byFolder.end(); ++it)
+        if (isBelow(path, it->first) &&
+            (best == f.byFolder.end() || it->first.size() > best->first.size()))
+            best = it;
+    return best;
+}
+
+} // namespace
+
+OpenFileRecord* FileRecordOf(HANDLE file) {
+    auto* r = static_cast<OpenFileRecord*>(HandleGet(HandleValue(file), HandleKind::File));
+    if (!r) SetLastError(ERROR_INVALID_HANDLE);
+    return r;
+}
+
+DWORD ErrorFromErrno(int error, const std::string& hostPath) {
+    switch (error) {
+    case ENOENT: return isFolder(parentOf(hostPath)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EBUSY: return ERROR_ACCESS_DENIED;
+    case EROFS: return ERROR_WRITE_PROTECT;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EIO: return ERROR_GEN_FAILURE;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+bool FailFromErrno(const std::string& hostPath) {
+    SetLastError(ErrorFromErrno(errno, hostPath));
+    return false;
+}
+
+bool ResolvePath(LPCSTR winPath, std::string& hostPath) {
+    if (!winPath || !*winPath) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    return HostPathFromWin(winPath, hostPath);
+}
+
+bool IsReadOnly(const struct stat& st) {
+    return !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
+DWORD AttributesFromStat(const struct stat& st, const std::string& name) {
+    DWORD a = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (IsReadOnly(st)) a |= FILE_ATTRIBUTE_READONLY;
+    if (name.size() > 1 && name[0] == '.' && name != "..") a |= FILE_ATTRIBUTE_HIDDEN;
+    return a;
+}
+
+FILETIME FileTimeFromTimespec(const struct timespec& t) {
+    constexpr int64_t kEpochDifference = 11644473600LL; // seconds from 1601 to 1970
+    int64_t ticks =
+        (static_cast<int64_t>(t.tv_sec) + kEpochDifference) * 10000000LL + t.tv_nsec / 100;
+    if (ticks < 0) ticks = 0;
+    uint64_t u = static_cast<uint64_t>(ticks);
+    return FILETIME{static_cast<DWORD>(u), static_cast<DWORD>(u >> 32)};
+}
+
+DWORD CopyOutPath(const std::string& text, LPSTR buffer, DWORD size) {
+    if (!buffer || text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<DWORD>(text.size());
+}
+
+bool ForcedFreeSpace(const std::string& hostPath, ULONGLONG& freeBytes) {
+    ForcedSpace& f = forced();
+    std::lock_guard<std::mutex> g(f.lock);
+    auto it = forcedEntry(f, hostPath);
+    if (it == f.byFolder.end()) return false;
+    freeBytes = it->second;
+    return true;
+}
+
+bool ConsumeForcedFreeSpace(const std::string& hostPath, ULONGLONG bytes) {
+    ForcedSpace& f = forced();
+    std::lock_guard<std::mutex> g(f.lock);
+    auto it = forcedEntry(f, hostPath);
+    if (it == f.byFolder.end()) return true;
+    if (bytes > it->second) return false;
+    it->second -= bytes;
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes) {
+    struct stat old;
+    bool existed = stat(hostPath.c_str(), &old) == 0;
+    ULONGLONG growth = existed && static_cast<ULONGLONG>(old.st_size) >= bytes.size()
+                           ? 0
+                           : bytes.size() - (existed ? static_cast<ULONGLONG>(old.st_size) : 0);
+    if (!ConsumeForcedFreeSpace(hostPath, growth)) {
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+    }
+    std::string folder = parentOf(hostPath);
+    std::string name = hostPath.substr(hostPath.find_last_of('/') + 1);
+    std::string temporary = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) return FailFromErrno(hostPath);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    bool ok = true;
+    while (ok && left) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = FailFromErrno(hostPath);
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (ok && fsync(fd) != 0) ok = FailFromErrno(hostPath);
+    if (ok) fchmod(fd, existed ? (old.st_mode & 07777) : 0644);
+    if (close(fd) != 0 && ok) ok = FailFromErrno(hostPath);
+    if (ok && rename(temporary.c_str(), hostPath.c_str()) != 0) ok = FailFromErrno(hostPath);
+    if (!ok) unlink(temporary.c_str());
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& hostPath, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FailFromErrno(hostPath);
+    struct stat st;
+    DWORD refusal = NO_ERROR;
+    if (fstat(fd, &st) != 0)
+        refusal = ERROR_READ_FAULT;
+    else if (!S_ISREG(st.st_mode))
+        refusal = ERROR_ACCESS_DENIED;
+    else if (static_cast<size_t>(st.st_size) > maxBytes)
+        refusal = ERROR_INVALID_DATA;
+    if (refusal != NO_ERROR) {
+        close(fd);
+        SetLastError(refusal);
+        return false;
+    }
+    char buffer[1 << 14];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            SetLastError(ERROR_READ_FAULT);
+            return false;
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) { // grew while being read
+            close(fd);
+            SetLastError(ERROR_INVALID_DATA);
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+void SetFolderFreeSpace(const std::string& hostFolder, ULONGLONG freeBytes) {
+    std::string folder = hostFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    ForcedSpace& f = forced();
+    std::lock_guard<std::mutex> g(f.lock);
+    f.byFolder[folder] = freeBytes;
+}
+
+void ClearFolderFreeSpace() {
+    ForcedSpace& f = forced();
+    std::lock_guard<std::mutex> g(f.lock);
+    f.byFolder.clear();
+}
+
+} // namespace winlayer

@@ -1,0 +1,233 @@
+// The profile calls: private profile files and WIN.INI.
+#include "win/profile.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "host_files.h"
+#include "profile_text.h"
+#include "win/errors.h"
+#include "win/layer.h"
+#include "win/strings.h"
+
+using namespace winlayer;
+
+namespace {
+
+constexpr size_t kMaxProfileBytes = 4u << 20;
+
+std::mutex& profileLock() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+
+// The host path of a profile file: a bare name is in the Windows folder, NULL is WIN.INI.
+bool profilePath(LPCSTR fileName, std::string& host) {
+    if (!fileName || !*fileName) fileName = "WIN.INI";
+    if (std::strpbrk(fileName, "\\/:")) return ResolvePath(fileName, host);
+    std::string inWindows = WinPathFromHost(SettingsFolder()) + "\\" + fileName;
+    return HostPathFromWin(inWindows.c_str(), host);
+}
+
+// The parsed file; a missing or unreadable file reads as empty.
+ProfileText readProfile(LPCSTR fileName) {
+    std::string host, bytes;
+    if (profilePath(fileName, host) && ReadWholeFile(host, kMaxProfileBytes, bytes))
+        return ProfileParse(bytes);
+    return ProfileText{};
+}
+
+// Text written into a file ends at its first line break.
+std::string oneLine(LPCSTR s) {
+    std::string t(s);
+    return t.substr(0, t.find_first_of("\r\n"));
+}
+
+// Reads, edits and rewrites a file under the lock. edit returns whether anything changed.
+template <typename Edit> BOOL editProfile(LPCSTR fileName, Edit edit) {
+    std::lock_guard<std::mutex> g(profileLock());
+    std::string host, bytes;
+    if (!profilePath(fileName, host)) return FALSE;
+    ProfileText text;
+    if (ReadWholeFile(host, kMaxProfileBytes, bytes)) {
+        text = ProfileParse(bytes);
+    } else if (GetLastError() == ERROR_PATH_NOT_FOUND) {
+        return FALSE; // no folder to write into
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return FALSE; // a file the layer cannot read is never replaced
+    }
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && IsReadOnly(st)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!edit(text)) return TRUE;
+    return WriteFileAtomically(host, ProfileSerialize(text)) ? TRUE : FALSE;
+}
+
+// A value copied into out, cut to size - 1 characters.
+DWORD copyValue(const std::string& value, LPSTR out, DWORD size) {
+    if (!out || size == 0) return 0;
+    size_t n = value.size() < size - 1 ? value.size() : size - 1;
+    std::memcpy(out, value.data(), n);
+    out[n] = '\0';
+    return static_cast<DWORD>(n);
+}
+
+// A list of NUL-ended strings with a second NUL at the end; a list cut to fit returns size - 2.
+DWORD copyList(const std::vector<std::string>& items, LPSTR out, DWORD size) {
+    if (!out || size == 0) return 0;
+    if (size == 1) {
+        out[0] = '\0';
+        return 0;
+    }
+    std::string list;
+    for (const std::string& item : items) list.append(item).push_back('\0');
+    if (list.empty()) list.push_back('\0');
+    if (list.size() + 1 <= size) {
+        std::memcpy(out, list.data(), list.size());
+        out[list.size()] = '\0';
+        return static_cast<DWORD>(items.empty() ? 0 : list.size());
+    }
+    std::memcpy(out, list.data(), size - 2);
+    out[size - 2] = '\0';
+    out[size - 1] = '\0';
+    return size - 2;
+}
+
+std::string unquoted(const std::string& v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// The value of key in section, or false when there is none.
+bool lookUp(const ProfileText& text, LPCSTR section, LPCSTR key, std::string& value) {
+    size_t header = ProfileFindSection(text, section);
+    if (header == kProfileNone) return false;
+    size_t line = ProfileFindKey(text, header, key);
+    if (line == kProfileNone) return false;
+    value = unquoted(text.lines[line].value);
+    return true;
+}
+
+std::vector<std::string> namesOf(const ProfileText& text, ProfileLine::Kind kind, size_t from,
+                                 size_t to) {
+    std::vector<std::string> names;
+    for (size_t i = from; i < to; ++i) {
+        const ProfileLine& line = text.lines[i];
+        if (line.kind != kind) continue;
+        bool repeated = false;
+        for (const std::string& n : names)
+            repeated = repeated || lstrcmpi(n.c_str(), line.name.c_str()) == 0;
+        if (!repeated) names.push_back(line.name);
+    }
+    return names;
+}
+
+} // namespace
+
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out,
+                              DWORD size, LPCSTR fileName) {
+    std::lock_guard<std::mutex> g(profileLock());
+    ProfileText text = readProfile(fileName);
+    if (!section)
+        return copyList(namesOf(text, ProfileLine::Section, 0, text.lines.size()), out, size);
+    if (!key) {
+        size_t header = ProfileFindSection(text, section);
+        std::vector<std::string> keys;
+        if (header != kProfileNone)
+            keys = namesOf(text, ProfileLine::Entry, header + 1, ProfileSectionEnd(text, header));
+        return copyList(keys, out, size);
+    }
+    std::string value;
+    if (lookUp(text, section, key, value)) return copyValue(value, out, size);
+    std::string fallback = defaultValue ? defaultValue : "";
+    while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return copyValue(fallback, out, size);
+}
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+    if (!section || !key) return static_cast<UINT>(defaultValue);
+    std::string value;
+    {
+        std::lock_guard<std::mutex> g(profileLock());
+        if (!lookUp(readProfile(fileName), section, key, value))
+            return static_cast<UINT>(defaultValue);
+    }
+    size_t i = 0;
+    bool negative = false;
+    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+    if (i >= value.size() || value[i] < '0' || value[i] > '9')
+        return static_cast<UINT>(defaultValue);
+    UINT n = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+        n = n * 10 + static_cast<UINT>(value[i] - '0');
+    return negative ? 0u - n : n;
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+    if (!section) {
+        // With nothing named this only flushes a cache, and there is none.
+        if (!key && !value) return TRUE;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string s = oneLine(section);
+    if (!key)
+        return editProfile(fileName, [&](ProfileText& t) { return ProfileDeleteSection(t, s); });
+    std::string k = oneLine(key);
+    if (!value)
+        return editProfile(fileName, [&](ProfileText& t) { return ProfileDeleteKey(t, s, k); });
+    std::string v = oneLine(value);
+    return editProfile(fileName, [&](ProfileText& t) {
+        ProfileSetValue(t, s, k, v);
+        return true;
+    });
+}
+
+DWORD GetPrivateProfileSection(LPCSTR section, LPSTR out, DWORD size, LPCSTR fileName) {
+    if (!section) return copyList({}, out, size);
+    std::lock_guard<std::mutex> g(profileLock());
+    ProfileText text = readProfile(fileName);
+    std::vector<std::string> lines;
+    size_t header = ProfileFindSection(text, section);
+    if (header != kProfileNone)
+        for (size_t i = header + 1, end = ProfileSectionEnd(text, header); i < end; ++i)
+            if (text.lines[i].kind == ProfileLine::Entry)
+                lines.push_back(text.lines[i].name + "=" + text.lines[i].value);
+    return copyList(lines, out, size);
+}
+
+DWORD GetPrivateProfileSectionNames(LPSTR out, DWORD size, LPCSTR fileName) {
+    return GetPrivateProfileString(nullptr, nullptr, nullptr, out, size, fileName);
+}
+
+BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR data, LPCSTR fileName) {
+    if (!section) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string s = oneLine(section);
+    if (!data)
+        return editProfile(fileName, [&](ProfileText& t) { return ProfileDeleteSection(t, s); });
+    std::vector<std::string> lines;
+    for (const char* p = data; *p; p += std::strlen(p) + 1) lines.push_back(oneLine(p));
+    return editProfile(fileName, [&](ProfileText& t) {
+        ProfileReplaceSection(t, s, lines);
+        return true;
+    });
+}
+
+DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out, DWORD size) {
+    return GetPrivateProfileString(section, key, defaultValue, out, size, "WIN.INI");
+}
+
+UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue) {
+    return GetPrivateProfileInt(section, key, defaultValue, "WIN.INI");
+}
+
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+    return WritePrivateProfileString(section, key, value, "WIN.INI");
+}

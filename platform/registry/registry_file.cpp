@@ -1,0 +1,226 @@
+// The registry file: loading on first use, saving on every change, and its text.
+//
+// The text is line-based: a first line "daubel registry 1", then for each key a line
+// "key<TAB><path>" followed by one line "value<TAB><type><TAB><data><TAB><name>" per value. The
+// path is the tree's name and the key names joined by '\' (which no key name holds). Every field
+// escapes the bytes below 0x20, 0x7F and above, and '%' as "%XX", so names and data may hold any
+// byte and the file stays plain ASCII.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/kernel/host_files.h"
+#include "platform/registry/registry_store.h"
+#include "win/errors.h"
+#include "win/layer.h"
+
+namespace winlayer {
+namespace {
+
+constexpr const char* kHeader = "daubel registry 1";
+constexpr const char* kLocalMachine = "HKEY_LOCAL_MACHINE";
+constexpr const char* kCurrentUser = "HKEY_CURRENT_USER";
+constexpr size_t kMaxRegistryBytes = 64u << 20;
+
+std::string escaped(const std::string& bytes) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : bytes) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7F || c == '%') {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool unescaped(const std::string& field, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < field.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(field[i]);
+        if (c < 0x20 || c >= 0x7F) return false;
+        if (c != '%') {
+            out += field[i];
+            continue;
+        }
+        int high = i + 1 < field.size() ? hexDigit(field[i + 1]) : -1;
+        int low = i + 2 < field.size() ? hexDigit(field[i + 2]) : -1;
+        if (high < 0 || low < 0) return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
+
+// A name the calls can make: not empty, at most 255 bytes, no '\' and no NUL.
+bool isKeyName(const std::string& name) {
+    return !name.empty() && name.size() <= 255 &&
+           name.find_first_of(std::string("\\\0", 2)) == std::string::npos;
+}
+
+std::vector<std::string> split(const std::string& s, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = s.find(separator, start);
+        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+// A tree's root gets a line only when it holds values of its own.
+void writeKey(const RegNode& node, const std::string& path, bool isRoot, std::string& out) {
+    if (node.isVolatile) return;
+    if (!isRoot || !node.values.empty()) {
+        out += "key\t" + path + "\n";
+        for (const RegValue& v : node.values)
+            out += "value\t" + std::to_string(v.type) + "\t" + escaped(v.data) + "\t" +
+                   escaped(v.name) + "\n";
+    }
+    for (const auto& child : node.subkeys)
+        writeKey(*child, path + "\\" + escaped(child->name), false, out);
+}
+
+bool parseType(const std::string& field, DWORD& type) {
+    if (field.empty() || field.size() > 10) return false;
+    uint64_t n = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (n > 0xFFFFFFFFu) return false;
+    type = static_cast<DWORD>(n);
+    return true;
+}
+
+std::string backupName(const std::string& path) {
+    std::string candidate = path + ".bad";
+    struct stat st;
+    for (int i = 1; stat(candidate.c_str(), &st) == 0; ++i)
+        candidate = path + ".bad" + std::to_string(i);
+    return candidate;
+}
+
+} // namespace
+
+RegStore& RegistryStore() {
+    static RegStore* store = new RegStore;
+    return *store;
+}
+
+std::string RegistryFilePath() {
+    return SettingsFolder() + "/registry.txt";
+}
+
+std::string RegistryText(const RegStore& store) {
+    std::string out = std::string(kHeader) + "\n";
+    writeKey(*store.localMachine, kLocalMachine, true, out);
+    writeKey(*store.currentUser, kCurrentUser, true, out);
+    return out;
+}
+
+bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& currentUser) {
+    std::vector<std::string> lines = split(text, '\n');
+    if (lines.empty() || lines[0] != kHeader) return false;
+    if (!lines.back().empty()) return false; // the last line ends with a line break
+    lines.pop_back();
+    RegNode* current = nullptr;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> fields = split(lines[i], '\t');
+        if (fields.size() == 2 && fields[0] == "key") {
+            std::vector<std::string> names = split(fields[1], '\\');
+            RegNode* node = names[0] == kLocalMachine  ? &localMachine
+                            : names[0] == kCurrentUser ? &currentUser
+                                                       : nullptr;
+            if (!node) return false;
+            for (size_t k = 1; k < names.size(); ++k) {
+                std::string name;
+                if (!unescaped(names[k], name) || !isKeyName(name)) return false;
+                RegNode* child = RegFindSubkey(*node, name);
+                node = child ? child : RegAddSubkey(*node, name);
+            }
+            current = node;
+        } else if (fields.size() == 4 && fields[0] == "value" && current) {
+            RegValue v;
+            if (!parseType(fields[1], v.type) || !unescaped(fields[2], v.data) ||
+                !unescaped(fields[3], v.name))
+                return false;
+            if (v.name.find('\0') != std::string::npos || RegFindValue(*current, v.name))
+                return false;
+            current->values.push_back(std::move(v));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RegistryEnsureLoaded(RegStore& store) {
+    if (store.loaded) return;
+    store.loaded = true;
+    store.canSave = true;
+    auto fresh = [] {
+        auto node = std::make_shared<RegNode>();
+        RegTouch(*node);
+        return node;
+    };
+    store.localMachine = fresh();
+    store.currentUser = fresh();
+    std::string path = RegistryFilePath(), text;
+    if (ReadWholeFile(path, kMaxRegistryBytes, text)) {
+        auto machine = fresh(), user = fresh();
+        if (RegistryParse(text, *machine, *user)) {
+            store.localMachine = machine;
+            store.currentUser = user;
+            return;
+        }
+    } else if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+        return; // the first run: a fresh registry
+    }
+    // Keep the unreadable file for its owner to look at, and start afresh.
+    std::string aside = backupName(path);
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        std::fprintf(stderr, "daubel: the registry file could not be read; kept as %s\n",
+                     aside.c_str());
+    } else {
+        std::fprintf(
+            stderr,
+            "daubel: the registry file could not be read nor moved aside; changes are not saved\n");
+        store.canSave = false;
+    }
+}
+
+bool RegistrySave(RegStore& store) {
+    if (!store.canSave) return false;
+    return WriteFileAtomically(RegistryFilePath(), RegistryText(store));
+}
+
+void RegistryReload() {
+    RegStore& store = RegistryStore();
+    std::lock_guard<std::mutex> g(store.lock);
+    std::vector<RegNode*> pending;
+    if (store.localMachine) pending.push_back(store.localMachine.get());
+    if (store.currentUser) pending.push_back(store.currentUser.get());
+    while (!pending.empty()) {
+        RegNode* n = pending.back();
+        pending.pop_back();
+        n->deleted = true;
+        for (const auto& child : n->subkeys) pending.push_back(child.get());
+    }
+    store.loaded = false;
+    RegistryEnsureLoaded(store);
+}
+
+} // namespace winlayer

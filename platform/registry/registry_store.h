@@ -1,0 +1,54 @@
+// The registry's keys in memory and the file that keeps them.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "win/registry.h"
+
+namespace winlayer {
+
+struct RegValue {
+    std::string name;
+    DWORD type = REG_NONE;
+    std::string data;
+};
+
+struct RegNode {
+    std::string name;
+    std::string keyClass;
+    std::vector<RegValue> values;                  // in the order they were made
+    std::vector<std::shared_ptr<RegNode>> subkeys; // in name order
+    bool deleted = false;
+    bool isVolatile = false;
+    FILETIME lastWrite{};
+};
+
+struct RegStore {
+    std::mutex lock;
+    bool loaded = false;
+    bool canSave = true; // false when an unreadable file could not be moved aside
+    std::shared_ptr<RegNode> localMachine, currentUser;
+};
+
+// The store, loaded from its file on first use. Callers hold store.lock.
+RegStore& RegistryStore();
+void RegistryEnsureLoaded(RegStore& store);
+// Writes the whole registry to its file; false when that fails.
+bool RegistrySave(RegStore& store);
+
+// Name order of subkeys: without regard to case.
+bool RegNameLess(const std::string& a, const std::string& b);
+bool RegNameEqual(const std::string& a, const std::string& b);
+RegNode* RegFindSubkey(RegNode& parent, const std::string& name);
+RegNode* RegAddSubkey(RegNode& parent, const std::string& name);
+RegValue* RegFindValue(RegNode& node, const std::string& name);
+void RegTouch(RegNode& node);
+
+// The file's text and its reading: false for any text that is not a well-formed registry file.
+std::string RegistryText(const RegStore& store);
+bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& currentUser);
+
+} // namespace winlayer

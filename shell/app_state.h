@@ -1,0 +1,38 @@
+// The application state made at start-up and read by every part of the program: windows,
+// modules, folders, the current artist, the caption and the shared drawing objects.
+#pragma once
+
+#include "win/types.h"
+
+enum AppPlatform { kPlatformWin32s, kPlatformWindows95, kPlatformWindowsNT };
+
+struct AppState {
+    HINSTANCE instance; // the program module
+    HMODULE dataModule; // "ROOT.EXE" of the CD folder, loaded as data for the run
+    HWND mainWindow;    // ROOT_MAIN
+    HWND canvasHost;    // the painting room's MDI client, host of the picture windows
+    int active;         // 1 while the program is the active application
+    int paintingMode;   // 0 main room, 1 and 2 the painting sides
+    AppPlatform platform;
+    char caption[81];             // string 30000, the title of the main window and every box
+    char programFolder[MAX_PATH]; // each folder ends in "\"
+    char cdFolder[MAX_PATH];
+    char addonsFolder[MAX_PATH];
+    char workFolder[MAX_PATH];
+    char artistName[81]; // the current artist ("Addons" while start-up rebuilds that section)
+    char artistFolder[MAX_PATH];
+    HBRUSH patternBrush; // 8 x 8 50% checkerboard
+    HBRUSH grayBrush, lightGrayBrush;
+    HPEN grayPen, lightGrayPen;
+    UINT clipboardFormat; // "QMR_BRIVORA"
+    HCURSOR brushCursor;  // cursor 500, loaded when the main window is created
+};
+
+AppState& App();
+int AppIsWin32s();
+// The platform of a GetVersion word: high bit clear is Windows NT; otherwise a major version
+// below 4 is Win32s, else Windows 95.
+AppPlatform AppPlatformFromVersion(DWORD version);
+// Hands the services below the shell what they read of this state and the calls they make up
+// into it (the settings store, warnings, the busy cursor, the option loader).
+void AppBindCoreServices();

@@ -1,0 +1,50 @@
+#include "shell/saver.h"
+
+#include <cstring>
+
+#include "core/paths.h"
+#include "core/string_res.h"
+#include "shell/app_state.h"
+#include "win/win32.h"
+
+namespace {
+
+constexpr UINT kModuleNameId = 26066;
+
+SaverState& Saver() {
+    static SaverState state{nullptr, nullptr, 60000, 0xFFFFFFFFu, 1, 1};
+    return state;
+}
+
+} // namespace
+
+const SaverState& SaverGetState() {
+    return Saver();
+}
+
+void SaverSetIdleTime(DWORD milliseconds) {
+    Saver().idleTime = milliseconds;
+}
+
+void SaverEnable(int armed) {
+    Saver().armed = armed;
+}
+
+int SaverIsEnabled() {
+    return Saver().armed;
+}
+
+int SaverStep(int frame) {
+    // Only a running saver animation is stepped, and none runs before SaverStart builds one on
+    // the animation engine; until then every report leaves the frame as it is.
+    return frame;
+}
+
+int SaverNextModule(char* path, size_t size) {
+    SaverState& s = Saver();
+    char format[64], name[64];
+    if (!path || !AppLoadString(ResProgramModule(), kModuleNameId, format, sizeof format)) return 0;
+    wnsprintf(name, sizeof name, format, s.moduleCounter);
+    s.moduleCounter = s.moduleCounter >= 10 ? 1 : s.moduleCounter + 1;
+    return PathJoin(path, size, App().cdFolder, name);
+}

@@ -1,0 +1,29 @@
+// The screen saver's state and the calls the rest of the program makes of it: the idle time, the
+// arming switch, the step from long operations and the next clip module.
+#pragma once
+
+#include <cstddef>
+
+#include "win/types.h"
+
+struct AnimStage;
+
+struct SaverState {
+    AnimStage* stage;   // the running saver's stage (none while idle)
+    void* clip;         // the clip built on it
+    DWORD idleTime;     // milliseconds; 0 switches the saver off
+    DWORD lastActivity; // tick of the last activity or saver switch
+    int armed;          // the TV room disarms the clock
+    int moduleCounter;  // 1..10, the next clip module
+};
+
+const SaverState& SaverGetState();
+// Stores the idle time after which the saver starts (0: off).
+void SaverSetIdleTime(DWORD milliseconds);
+void SaverEnable(int armed);
+int SaverIsEnabled();
+// Advances a running saver's animation one tick and gives 0; else frame unchanged.
+int SaverStep(int frame);
+// The path of the next clip module (CD folder + string 26066 with the counter); the counter
+// goes on, back to 1 after 10. 0 when the path does not fit.
+int SaverNextModule(char* path, size_t size);

@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <vector>
+
+#include "test_support.h"
+#include "win/win32.h"
+
+using namespace winlayer;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh host folder and its Windows name.
+struct Scratch {
+    std::string host, win;
+    explicit Scratch(const char* name)
+        : host(testsupport::MakeTempFolder(name)), win(WinPathFromHost(host)) {}
+    std::string operator/(const char* rel) const { return win + "\\" + rel; }
+    void write(const char* rel, const std::string& bytes) const {
+        std::ofstream(host + "/" + rel, std::ios::binary) << bytes;
+    }
+};
+
+std::string readAll(HANDLE h) {
+    std::string out;
+    char buf[64];
+    DWORD n = 0;
+    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) out.append(buf, n);
+    return out;
+}
+
+std::vector<std::string> findAll(const std::string& pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATA data;
+    HANDLE h = FindFirstFile(pattern.c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(data.cFileName);
+    while (FindNextFile(h, &data));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_TRUE(FindClose(h));
+    return names;
+}
+
+} // namespace
+
+TEST(KernelFiles, UpperCasePathsFindFilesOfAnyCase) {
+    Scratch s("case");
+    fs::create_directories(s.host + "/Data/cd");
+    s.write("Data/cd/root.exe", "MZ data");
+    std::string upper = s / "DATA\\CD\\ROOT.EXE";
+
+    HANDLE h = CreateFile(upper.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(readAll(h), "MZ data");
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+    WIN32_FIND_DATA data;
+    HANDLE f = FindFirstFile(upper.c_str(), &data);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(data.cFileName, "root.exe");
+    EXPECT_EQ(data.nFileSizeLow, 7u);
+    EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_TRUE(CloseHandle(f)); // CloseHandle ends a search too
+    EXPECT_EQ(GetFileAttributes((s / "data\\CD").c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+}
+
+TEST(KernelFiles, CreateFileDispositionsAndErrors) {
+    Scratch s("dispositions");
+    s.write("old.txt", "12345");
+    fs::create_directories(s.host + "/folder");
+    struct Case {
+        const char* name;
+        DWORD access, disposition;
+        bool opens;
+        DWORD error;
+        uintmax_t sizeAfter; // of the file, when it exists afterwards
+    } cases[] = {
+        {"old.txt", GENERIC_READ, OPEN_EXISTING, true, NO_ERROR, 5},
+        {"old.txt", GENERIC_WRITE, CREATE_NEW, false, ERROR_FILE_EXISTS, 5},
+        {"old.txt", GENERIC_WRITE, OPEN_ALWAYS, true, ERROR_ALREADY_EXISTS, 5},
+        {"old.txt", GENERIC_WRITE, CREATE_ALWAYS, true, ERROR_ALREADY_EXISTS, 0},
+        {"new.txt", GENERIC_WRITE, CREATE_NEW, true, NO_ERROR, 0},
+        {"none.txt", GENERIC_READ, OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND, 0},
+        {"none.txt", GENERIC_WRITE, TRUNCATE_EXISTING, false, ERROR_FILE_NOT_FOUND, 0},
+        {"nodir\\x.txt", GENERIC_WRITE, CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND, 0},
+        {"folder", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED, 0},
+        {"old.txt", GENERIC_READ, 77, false, ERROR_INVALID_PARAMETER, 0},
+    };
+    for (const Case& c : cases) {
+        std::string path = s / c.name;
+        SetLastError(12345);
+        HANDLE h = CreateFile(path.c_str(), c.access, 0, nullptr, c.disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.name << " " << c.disposition;
+        EXPECT_EQ(GetLastError(), c.error) << c.name << " " << c.disposition;
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            EXPECT_EQ(fs::file_size(s.host + "/" + c.name), c.sizeAfter) << c.name;
+        }
+    }
+}
+
+TEST(KernelFiles, ReadWriteSeekSizeAndTruncate) {
+    Scratch s("rw");
+    std::string path = s / "data.bin";
+    HANDLE h = CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                          nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "hello world", 11, &n, nullptr));
+    EXPECT_EQ(n, 11u);
+    DWORD high = 7;
+    EXPECT_EQ(GetFileSize(h, &high), 11u);
+    EXPECT_EQ(high, 0u);
+    EXPECT_EQ(SetFilePointer(h, -5, nullptr, FILE_END), 6u);
+    char buf[16] = {};
+    ASSERT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), "world");
+    ASSERT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr)); // at the end: success, 0 bytes
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(SetFilePointer(h, -100, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+    EXPECT_EQ(SetFilePointer(h, 5, nullptr, FILE_BEGIN), 5u);
+    EXPECT_TRUE(SetEndOfFile(h));
+    EXPECT_TRUE(FlushFileBuffers(h));
+    EXPECT_EQ(GetFileSize(h, nullptr), 5u);
+    CloseHandle(h);
+
+    HANDLE ro = CreateFile(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_FALSE(WriteFile(ro, "x", 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    CloseHandle(ro);
+
+    // The older calls work on the same files.
+    HFILE f = _lopen(path.c_str(), OF_READWRITE | OF_SHARE_DENY_NONE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lread(f, buf, 3), 3u);
+    EXPECT_EQ(std::string(buf, 3), "hel");
+    EXPECT_EQ(_llseek(f, 0, FILE_END), 5);
+    EXPECT_EQ(_lwrite(f, "!!", 2), 2u);
+    EXPECT_EQ(_llseek(f, 1, FILE_BEGIN), 1);
+    EXPECT_EQ(_lwrite(f, "", 0), 0u); // zero bytes end the file here
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(_lclose(f), HFILE_ERROR);
+    EXPECT_EQ(fs::file_size(s.host + "/data.bin"), 1u);
+    EXPECT_EQ(_lopen((s / "missing").c_str(), OF_READ), HFILE_ERROR);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    HFILE c = _lcreat((s / "made.txt").c_str(), 1);
+    ASSERT_NE(c, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(c, "abc", 3), 3u); // the new read-only file is still writable by its creator
+    _lclose(c);
+    EXPECT_EQ(GetFileAttributes((s / "made.txt").c_str()) & FILE_ATTRIBUTE_READONLY,
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+}
+
+TEST(KernelFiles, OpenFileTestsOpensAndDeletes) {
+    Scratch s("openfile");
+    s.write("pic1.art", "II");
+    OFSTRUCT of;
+    HFILE f = OpenFile((s / "PIC1.ART").c_str(), &of, OF_EXIST | OF_SHARE_DENY_NONE);
+    EXPECT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(HandleKindOf(static_cast<uint32_t>(f)), HandleKind::Free); // OF_EXIST closed it
+    EXPECT_EQ(std::string(of.szPathName), s / "PIC1.ART");
+    f = OpenFile(nullptr, &of, OF_READ | OF_REOPEN); // the path the last call left in the record
+    ASSERT_NE(f, HFILE_ERROR);
+    char two[2];
+    EXPECT_EQ(_lread(f, two, 2), 2u);
+    _lclose(f);
+    EXPECT_EQ(OpenFile((s / "none.art").c_str(), &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(OpenFile((s / "pic1.art").c_str(), &of, OF_DELETE), 1);
+    EXPECT_FALSE(fs::exists(s.host + "/pic1.art"));
+    f = OpenFile((s / "new.art").c_str(), &of, OF_CREATE | OF_WRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    _lclose(f);
+    EXPECT_TRUE(fs::exists(s.host + "/new.art"));
+
+    // A bare name that is not in the current folder is looked up in the Windows folder.
+    std::ofstream(SettingsFolder() + "/MIXER.INI") << "[general]\n";
+    SetCurrentDirectory(s.win.c_str());
+    EXPECT_NE(OpenFile("mixer.ini", &of, OF_EXIST), HFILE_ERROR);
+    char windows[MAX_PATH];
+    GetWindowsDirectory(windows, MAX_PATH);
+    EXPECT_EQ(lstrcmpi(of.szPathName, (std::string(windows) + "\\mixer.ini").c_str()), 0);
+}
+
+TEST(KernelFiles, MoveRefusesAnExistingTargetAndCopyHonoursFailIfExists) {
+    Scratch s("move");
+    s.write("a.txt", "A");
+    s.write("b.txt", "B");
+    EXPECT_FALSE(MoveFile((s / "a.txt").c_str(), (s / "B.TXT").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(fs::exists(s.host + "/a.txt"));
+    EXPECT_FALSE(MoveFile((s / "none.txt").c_str(), (s / "c.txt").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(MoveFile((s / "A.TXT").c_str(), (s / "c.txt").c_str()));
+    EXPECT_FALSE(fs::exists(s.host + "/a.txt"));
+    EXPECT_TRUE(MoveFile((s / "b.txt").c_str(), (s / "B.TXT").c_str())); // a change of case only
+    EXPECT_TRUE(fs::exists(s.host + "/B.TXT"));
+    EXPECT_TRUE(MoveFile((s / "B.TXT").c_str(), (s / "b.txt").c_str()));
+
+    EXPECT_FALSE(CopyFile((s / "c.txt").c_str(), (s / "b.txt").c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    EXPECT_TRUE(CopyFile((s / "c.txt").c_str(), (s / "b.txt").c_str(), FALSE));
+    EXPECT_TRUE(CopyFile((s / "c.txt").c_str(), (s / "d.txt").c_str(), TRUE));
+    for (const char* name : {"b.txt", "c.txt", "d.txt"}) {
+        std::ifstream in(s.host + "/" + name);
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, "A") << name;
+    }
+    EXPECT_FALSE(fs::exists(s.host + "/b.txt.copy~"));
+}
+
+TEST(KernelFiles, ReadOnlyAttributeGuardsTheFile) {
+    Scratch s("readonly");
+    s.write("locked.txt", "x");
+    std::string path = s / "locked.txt";
+    EXPECT_EQ(GetFileAttributes(path.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(SetFileAttributes(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributes(path.c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(fs::status(s.host + "/locked.txt").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+    EXPECT_EQ(CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(DeleteFile(path.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ASSERT_TRUE(SetFileAttributes(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(DeleteFile(path.c_str()));
+    EXPECT_EQ(GetFileAttributes(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    s.write(".hidden", "x");
+    EXPECT_EQ(GetFileAttributes((s / ".hidden").c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(GetFileAttributes((s / "no\\such").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST(KernelFiles, FindMatchesWildcardsAsWindowsAndListsDots) {
+    Scratch s("find");
+    for (const char* name : {"a.txt", "B.TXT", "c.bmp", "noext", "long.name.txt"})
+        s.write(name, "1234");
+    fs::create_directories(s.host + "/Sub");
+    struct Case {
+        const char* pattern;
+        std::set<std::string> names;
+    } cases[] = {
+        {"*.*", {".", "..", "a.txt", "B.TXT", "c.bmp", "noext", "long.name.txt", "Sub"}},
+        {"*", {".", "..", "a.txt", "B.TXT", "c.bmp", "noext", "long.name.txt", "Sub"}},
+        {"*.TXT", {"a.txt", "B.TXT", "long.name.txt"}},
+        {"?.bmp", {"c.bmp"}},
+        {"c?.bmp", {"c.bmp"}},
+        {"NOEX??", {"noext"}},
+        {"NOEXT.*", {"noext"}},
+        {"l*e*.t?t", {"long.name.txt"}},
+        {"sub", {"Sub"}},
+        {"*.gif", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> found = findAll(s / c.pattern);
+        EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), c.names) << c.pattern;
+        EXPECT_EQ(found.size(), c.names.size()) << c.pattern;
+    }
+    std::vector<std::string> all = findAll(s / "*.*");
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0], ".");
+    EXPECT_EQ(all[1], "..");
+
+    WIN32_FIND_DATA data;
+    EXPECT_EQ(FindFirstFile((s / "*.gif").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(FindFirstFile((s / "nodir\\*.*").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    HANDLE h = FindFirstFile((s / "sub").c_str(), &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_NE(data.ftLastWriteTime.dwHighDateTime, 0u);
+    FindClose(h);
+    EXPECT_EQ(findAll("C:\\*.*").size(), findAll("C:\\*.*").size());
+    for (const std::string& name : findAll("C:\\*")) EXPECT_NE(name, ".."); // a root has no dots
+}
+
+TEST(KernelFiles, FoldersCurrentFolderAndFullPaths) {
+    Scratch s("folders");
+    EXPECT_TRUE(CreateDirectory((s / "New").c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectory((s / "NEW").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(CreateDirectory((s / "a\\b").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    s.write("New/file", "x");
+    EXPECT_FALSE(RemoveDirectory((s / "new").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+    EXPECT_FALSE(RemoveDirectory((s / "new\\file").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+    EXPECT_TRUE(DeleteFile((s / "new\\file").c_str()));
+    EXPECT_TRUE(RemoveDirectory((s / "new").c_str()));
+
+    ASSERT_TRUE(SetCurrentDirectory(s.win.c_str()));
+    EXPECT_FALSE(SetCurrentDirectory((s / "gone").c_str()));
+    char buf[MAX_PATH];
+    EXPECT_EQ(GetCurrentDirectory(MAX_PATH, buf), s.win.size());
+    EXPECT_EQ(std::string(buf), s.win);
+    EXPECT_EQ(GetCurrentDirectory(3, buf), s.win.size() + 1); // too small: the size needed
+    LPSTR part = nullptr;
+    EXPECT_EQ(GetFullPathName("x\\..\\pic.art", MAX_PATH, buf, &part), s.win.size() + 8);
+    EXPECT_EQ(std::string(buf), s / "pic.art");
+    EXPECT_STREQ(part, "pic.art");
+    s.write("here.txt", "x");
+    EXPECT_NE(GetFileAttributes("HERE.TXT"),
+              INVALID_FILE_ATTRIBUTES); // relative to the current folder
+
+    EXPECT_EQ(GetWindowsDirectory(buf, MAX_PATH), WinPathFromHost(SettingsFolder()).size());
+    EXPECT_EQ(std::string(buf), WinPathFromHost(SettingsFolder()));
+    EXPECT_GT(GetTempPath(MAX_PATH, buf), 3u);
+    EXPECT_EQ(buf[lstrlen(buf) - 1], '\\');
+}
+
+TEST(KernelFiles, TempFileNamesAreCreatedWithTheirShape) {
+    Scratch s("temp");
+    char a[MAX_PATH], b[MAX_PATH];
+    UINT n = GetTempFileName(s.win.c_str(), "PICTURE", 0, a);
+    ASSERT_NE(n, 0u);
+    ASSERT_NE(GetTempFileName(s.win.c_str(), "PIC", 0, b), 0u);
+    std::regex shape(std::regex_replace(s.win, std::regex(R"([\\.^$|()\[\]{}*+?])"), R"(\$&)") +
+                     R"(\\PIC[0-9A-F]{1,4}\.TMP)");
+    EXPECT_TRUE(std::regex_match(a, shape)) << a;
+    EXPECT_TRUE(std::regex_match(b, shape)) << b;
+    EXPECT_STRNE(a, b);
+    char hex[8];
+    wsprintf(hex, "%X", n);
+    EXPECT_NE(std::string(a).find(std::string("PIC") + hex + ".TMP"), std::string::npos);
+    EXPECT_EQ(GetFileAttributes(a), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(fs::file_size(s.host + "/" + std::string(a).substr(s.win.size() + 1)), 0u);
+
+    EXPECT_EQ(GetTempFileName(s.win.c_str(), "~x", 0x1AB, b), 0x1ABu); // a given number: name only
+    EXPECT_EQ(std::string(b), s / "~x1AB.TMP");
+    EXPECT_EQ(GetFileAttributes(b), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetTempFileName((s / "none").c_str(), "PIC", 0, b), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+}
+
+TEST(KernelFiles, ForcedFreeSpaceReportsAndFillsUp) {
+    Scratch s("full");
+    SetFolderFreeSpace(s.host, 4096);
+    ULARGE_INTEGER freeToCaller, total, totalFree;
+    ASSERT_TRUE(GetDiskFreeSpaceEx((s / "sub\\file").c_str(), &freeToCaller, &total, &totalFree));
+    EXPECT_EQ(freeToCaller.QuadPart, 4096u);
+    DWORD spc, bps, freeClusters, totalClusters;
+    ASSERT_TRUE(GetDiskFreeSpace(s.win.c_str(), &spc, &bps, &freeClusters, &totalClusters));
+    EXPECT_EQ(spc * bps * freeClusters, 4096u);
+
+    HANDLE h =
+        CreateFile((s / "big.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    std::vector<char> bytes(5000, 'x');
+    DWORD n = 1;
+    EXPECT_FALSE(WriteFile(h, bytes.data(), 5000, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_EQ(n, 0u);
+    EXPECT_TRUE(WriteFile(h, bytes.data(), 4000, &n, nullptr));
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(WriteFile(h, bytes.data(), 4000, &n, nullptr)); // overwriting takes no space
+    EXPECT_FALSE(WriteFile(h, bytes.data(), 200, &n, nullptr));
+    CloseHandle(h);
+    EXPECT_FALSE(CopyFile((s / "big.bin").c_str(), (s / "copy.bin").c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_FALSE(fs::exists(s.host + "/copy.bin"));
+    SetFolderFreeSpace("/", 1024); // the whole of drive C:, which the program asks about
+    ASSERT_TRUE(GetDiskFreeSpace("C:\\", &spc, &bps, &freeClusters, &totalClusters));
+    EXPECT_EQ(spc * bps * freeClusters, 1024u);
+    ASSERT_TRUE(GetDiskFreeSpaceEx((s / "sub").c_str(), &freeToCaller, nullptr, nullptr));
+    EXPECT_EQ(freeToCaller.QuadPart, 96u); // the deeper folder keeps its own, less what was written
+    ClearFolderFreeSpace();
+
+    ASSERT_TRUE(GetDiskFreeSpace("C:\\", &spc, &bps, &freeClusters, &totalClusters));
+    uint64_t reported = uint64_t(spc) * bps * totalClusters;
+    EXPECT_LE(reported, 0x7FFFFFFFu);
+    EXPECT_LE(freeClusters, totalClusters);
+    EXPECT_GT(freeClusters, 0u);
+}
+
+TEST(KernelFiles, DrivesVolumesAndModulePath) {
+    SetRemovableDriveFolder('A', "");
+    struct Case {
+        const char* root;
+        UINT type;
+    } cases[] = {{"C:\\", DRIVE_FIXED},       {"c:", DRIVE_FIXED},
+                 {"A:\\", DRIVE_NO_ROOT_DIR}, {"D:\\", DRIVE_NO_ROOT_DIR},
+                 {"Z:\\", DRIVE_NO_ROOT_DIR}, {"C:\\tmp", DRIVE_NO_ROOT_DIR}};
+    for (const Case& c : cases) EXPECT_EQ(GetDriveType(c.root), c.type) << c.root;
+    std::string floppy = testsupport::MakeTempFolder("Art Disk");
+    SetRemovableDriveFolder('A', floppy);
+    EXPECT_EQ(GetDriveType("A:\\"), static_cast<UINT>(DRIVE_REMOVABLE));
+    char label[32], system[16];
+    DWORD serial = 0, maxName = 0, flags = 0;
+    ASSERT_TRUE(GetVolumeInformation("A:\\", label, sizeof label, &serial, &maxName, &flags, system,
+                                     sizeof system));
+    EXPECT_STREQ(label, "ART DISK");
+    EXPECT_EQ(maxName, 255u);
+    SetRemovableDriveFolder('A', "");
+    EXPECT_FALSE(
+        GetVolumeInformation("A:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_TRUE(
+        GetVolumeInformation("C:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(SetErrorMode(SEM_FAILCRITICALERRORS), 0u);
+    EXPECT_EQ(SetErrorMode(0), static_cast<UINT>(SEM_FAILCRITICALERRORS));
+
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileName(nullptr, path, MAX_PATH);
+    ASSERT_GT(n, 3u);
+    EXPECT_EQ(std::string(path, 3), "C:\\");
+    EXPECT_NE(GetFileAttributes(path), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetModuleFileName(nullptr, path, 4), 4u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_STREQ(path, "C:\\");
+}

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "win/win32.h"
+
+using namespace winlayer;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kBase = "Software\\Quillmoor\\Brivora Art Daubel\\2.00";
+
+HKEY create(HKEY root, const char* path, REGSAM access = 0x2001F) {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    EXPECT_EQ(RegCreateKeyEx(root, path, 0, const_cast<LPSTR>("Application Global Data"),
+                             REG_OPTION_NON_VOLATILE, access, nullptr, &key, &disposition),
+              ERROR_SUCCESS)
+        << path;
+    return key;
+}
+
+LONG setString(HKEY key, const char* name, const char* value) {
+    return RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                         DWORD(std::strlen(value) + 1));
+}
+
+LONG setDword(HKEY key, const char* name, DWORD value) {
+    return RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                         sizeof value);
+}
+
+std::string fileText() {
+    std::ifstream in(RegistryFilePath(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST(Registry, QueryGivesSizesAndMoreData) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, kBase);
+    ASSERT_EQ(setString(key, "WorkPath", "C:\\ART"), ERROR_SUCCESS);
+    ASSERT_EQ(setDword(key, "Hints", 1), ERROR_SUCCESS);
+    const BYTE blob[] = {0, 1, 2, 0xFF};
+    ASSERT_EQ(RegSetValueEx(key, "Blob", 0, REG_BINARY, blob, sizeof blob), ERROR_SUCCESS);
+    // A string stored without its NUL still comes back NUL-ended.
+    ASSERT_EQ(RegSetValueEx(key, "Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3),
+              ERROR_SUCCESS);
+
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "workpath", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(size, 7u);
+    char small[4] = "xyz";
+    size = sizeof small;
+    EXPECT_EQ(
+        RegQueryValueEx(key, "WorkPath", nullptr, &type, reinterpret_cast<BYTE*>(small), &size),
+        ERROR_MORE_DATA);
+    EXPECT_EQ(size, 7u);
+    char text[16];
+    size = sizeof text;
+    EXPECT_EQ(
+        RegQueryValueEx(key, "WorkPath", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+        ERROR_SUCCESS);
+    EXPECT_STREQ(text, "C:\\ART");
+    size = sizeof text;
+    EXPECT_EQ(RegQueryValueEx(key, "Bare", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(size, 4u);
+    EXPECT_STREQ(text, "abc");
+
+    DWORD n = 0;
+    size = sizeof n;
+    EXPECT_EQ(RegQueryValueEx(key, "HINTS", nullptr, &type, reinterpret_cast<BYTE*>(&n), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_DWORD));
+    EXPECT_EQ(n, 1u);
+    BYTE bytes[8];
+    size = sizeof bytes;
+    EXPECT_EQ(RegQueryValueEx(key, "Blob", nullptr, &type, bytes, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(std::memcmp(bytes, blob, 4), 0);
+    EXPECT_EQ(RegQueryValueEx(key, "Missing", nullptr, &type, bytes, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueEx(key, "Blob", nullptr, &type, bytes, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegDeleteValue(key, "blob"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValue(key, "blob"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST(Registry, KeysOpenWithoutRegardToCaseAndTreesAreSeparate) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Quillmoor\\Uninstaller");
+    RegCloseKey(key);
+    HKEY again = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\quillmoor\\UNINSTALLER\\", 0, nullptr,
+                             0, KEY_ALL_ACCESS, nullptr, &again, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, DWORD(REG_OPENED_EXISTING_KEY));
+    RegCloseKey(again);
+    HKEY other = nullptr;
+    EXPECT_EQ(
+        RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Quillmoor\\Uninstaller", 0, KEY_READ, &other),
+        ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "\\Software", 0, KEY_READ, &other),
+              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\\\Quillmoor", 0, KEY_READ, &other),
+              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &other), ERROR_SUCCESS);
+
+    // A key opened for reading refuses writes.
+    EXPECT_EQ(setDword(other, "x", 1), ERROR_ACCESS_DENIED);
+    HKEY sub = nullptr;
+    EXPECT_EQ(
+        RegCreateKeyEx(other, "NewKey", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+        ERROR_ACCESS_DENIED);
+    HKEY same = nullptr;
+    EXPECT_EQ(RegOpenKey(other, nullptr, &same), ERROR_SUCCESS);
+    EXPECT_EQ(same, other);
+    RegCloseKey(other);
+    EXPECT_EQ(RegOpenKeyEx(reinterpret_cast<HKEY>(uintptr_t(0x1234)), "x", 0, KEY_READ, &other),
+              ERROR_INVALID_HANDLE);
+}
+
+TEST(Registry, EnumerationOfKeysAndValues) {
+    HKEY artists = create(HKEY_LOCAL_MACHINE, "Software\\EnumTest\\Artists");
+    for (const char* name : {"Tom", "bob", "Alice"}) {
+        HKEY k = create(artists, name);
+        RegCloseKey(k);
+    }
+    ASSERT_EQ(setString(artists, "Bob", "C:\\ART\\BOB"), ERROR_SUCCESS);
+    ASSERT_EQ(setDword(artists, "Count", 3), ERROR_SUCCESS);
+
+    char name[260];
+    std::string names;
+    DWORD i = 0;
+    for (; RegEnumKey(artists, i, name, sizeof name) == ERROR_SUCCESS; ++i)
+        names += std::string(name) + ",";
+    EXPECT_EQ(names, "Alice,bob,Tom,"); // name order, case kept
+    EXPECT_EQ(RegEnumKey(artists, i, name, sizeof name), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegEnumKey(artists, 0, name, 5), ERROR_MORE_DATA); // "Alice" needs 6 with its NUL
+    DWORD nameSize = 6;
+    FILETIME written{};
+    EXPECT_EQ(RegEnumKeyEx(artists, 0, name, &nameSize, nullptr, nullptr, nullptr, &written),
+              ERROR_SUCCESS);
+    EXPECT_EQ(nameSize, 5u);
+    EXPECT_NE(written.dwHighDateTime, 0u);
+
+    BYTE data[260];
+    DWORD type = 0;
+    nameSize = sizeof name;
+    DWORD dataSize = sizeof data;
+    ASSERT_EQ(RegEnumValue(artists, 0, name, &nameSize, nullptr, &type, data, &dataSize),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Bob");
+    EXPECT_EQ(nameSize, 3u);
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(dataSize, 11u);
+    nameSize = 3; // too small for "Bob" and its NUL
+    dataSize = sizeof data;
+    EXPECT_EQ(RegEnumValue(artists, 0, name, &nameSize, nullptr, &type, data, &dataSize),
+              ERROR_MORE_DATA);
+    nameSize = sizeof name;
+    dataSize = 4; // too small for the data
+    EXPECT_EQ(RegEnumValue(artists, 0, name, &nameSize, nullptr, &type, data, &dataSize),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(dataSize, 11u);
+    nameSize = sizeof name;
+    dataSize = sizeof data;
+    EXPECT_EQ(RegEnumValue(artists, 1, name, &nameSize, nullptr, &type, data, &dataSize),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Count");
+    nameSize = sizeof name;
+    EXPECT_EQ(RegEnumValue(artists, 2, name, &nameSize, nullptr, &type, data, &dataSize),
+              ERROR_NO_MORE_ITEMS);
+
+    DWORD subKeys = 0, values = 0, longestKey = 0, longestData = 0;
+    EXPECT_EQ(RegQueryInfoKey(artists, nullptr, nullptr, nullptr, &subKeys, &longestKey, nullptr,
+                              &values, nullptr, &longestData, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 3u);
+    EXPECT_EQ(values, 2u);
+    EXPECT_EQ(longestKey, 5u);
+    EXPECT_EQ(longestData, 11u);
+    RegCloseKey(artists);
+}
+
+TEST(Registry, DeleteKeyRefusesKeysWithSubkeysAndOpenHandlesSeeTheDeletion) {
+    HKEY parent = create(HKEY_LOCAL_MACHINE, "Software\\DeleteTest\\Artists");
+    HKEY child = create(parent, "Bob\\Thumbs");
+    ASSERT_EQ(setString(child, "0", "PIC1.ART"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(parent, "Bob"), ERROR_ACCESS_DENIED);
+    HKEY stillThere = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(parent, "bob\\thumbs", 0, KEY_READ, &stillThere), ERROR_SUCCESS);
+    RegCloseKey(stillThere);
+
+    EXPECT_EQ(RegDeleteKey(parent, "BOB\\THUMBS"), ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(child, "0", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(setString(child, "1", "x"), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(child), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(parent, "Bob"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(parent, "Bob"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKey(parent, nullptr), ERROR_INVALID_PARAMETER);
+    char name[32];
+    EXPECT_EQ(RegEnumKey(parent, 0, name, sizeof name), ERROR_NO_MORE_ITEMS);
+    RegCloseKey(parent);
+}
+
+TEST(Registry, ChangesPersistAcrossAReloadWithAnyBytes) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Persist\\Odd\tName %41");
+    const char weird[] = "line1\nline2\t\xE9%00\\";
+    ASSERT_EQ(RegSetValueEx(key, "na\nme=\x01", 0, REG_SZ, reinterpret_cast<const BYTE*>(weird),
+                            sizeof weird),
+              ERROR_SUCCESS);
+    ASSERT_EQ(setDword(key, "", 0xDEADBEEF), ERROR_SUCCESS); // the default value
+    ASSERT_EQ(setDword(HKEY_CURRENT_USER, "OnTheRoot", 7), ERROR_SUCCESS);
+    HKEY user = create(HKEY_CURRENT_USER, "Software\\Persist");
+    ASSERT_EQ(setDword(user, "Tree", 2), ERROR_SUCCESS);
+    HKEY gone = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Persist\\Volatile", 0, nullptr,
+                             REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &gone, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(gone);
+    RegCloseKey(user);
+
+    RegistryReload();
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "", nullptr, nullptr, nullptr, &size),
+              ERROR_KEY_DELETED); // an old handle
+    RegCloseKey(key);
+
+    ASSERT_EQ(
+        RegOpenKeyEx(HKEY_LOCAL_MACHINE, "software\\persist\\ODD\tNAME %41", 0, KEY_READ, &key),
+        ERROR_SUCCESS);
+    char out[64];
+    DWORD type = 0;
+    size = sizeof out;
+    ASSERT_EQ(
+        RegQueryValueEx(key, "NA\nME=\x01", nullptr, &type, reinterpret_cast<BYTE*>(out), &size),
+        ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(size, sizeof weird);
+    EXPECT_EQ(std::memcmp(out, weird, sizeof weird), 0);
+    DWORD n = 0;
+    size = sizeof n;
+    EXPECT_EQ(RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(&n), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(n, 0xDEADBEEFu);
+    RegCloseKey(key);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Persist", 0, KEY_READ, &user),
+              ERROR_SUCCESS);
+    size = sizeof n;
+    EXPECT_EQ(RegQueryValueEx(user, "Tree", nullptr, nullptr, reinterpret_cast<BYTE*>(&n), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(n, 2u);
+    RegCloseKey(user);
+    size = sizeof n;
+    EXPECT_EQ(RegQueryValueEx(HKEY_CURRENT_USER, "OnTheRoot", nullptr, nullptr,
+                              reinterpret_cast<BYTE*>(&n), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(n, 7u);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Persist\\Volatile", 0, KEY_READ, &gone),
+              ERROR_FILE_NOT_FOUND);
+
+    // The file is plain text, one line a key or value.
+    std::string text = fileText();
+    EXPECT_EQ(text.rfind("daubel registry 1\n", 0), 0u);
+    EXPECT_NE(text.find("key\tHKEY_CURRENT_USER\\Software\\Persist\n"), std::string::npos);
+    EXPECT_NE(text.find("value\t4\t%02%00%00%00\tTree\n"), std::string::npos);
+    for (char c : text) EXPECT_TRUE(c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F));
+}
+
+TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Corrupt");
+    ASSERT_EQ(setDword(key, "Before", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    std::string path = RegistryFilePath();
+    for (const auto& e : fs::directory_iterator(SettingsFolder()))
+        if (e.path().string().rfind(path + ".bad", 0) == 0) fs::remove(e.path());
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"junk", std::string("\x00\x01garbage", 9)},
+        {"bad escape", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A%G1\n"},
+        {"value before key", "daubel registry 1\nvalue\t4\t%01%00%00%00\tx\n"},
+        {"unknown tree", "daubel registry 1\nkey\tHKEY_NOWHERE\\A\n"},
+        {"cut short", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A"},
+    };
+    int kept = 0;
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        RegistryReload();
+        std::string aside = path + ".bad" + (kept ? std::to_string(kept) : "");
+        ASSERT_TRUE(fs::exists(aside)) << c.name;
+        std::ifstream in(aside, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        EXPECT_EQ(s.str(), c.bytes) << c.name;
+        ++kept;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corrupt", 0, KEY_READ, &key),
+                  ERROR_FILE_NOT_FOUND)
+            << c.name;
+        // The fresh registry works and is saved.
+        key = create(HKEY_LOCAL_MACHINE, "Software\\Fresh");
+        EXPECT_EQ(setDword(key, "After", 1), ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_NE(fileText().find("Fresh"), std::string::npos) << c.name;
+    }
+}
+
+TEST(Registry, AChangeThatCannotBeSavedIsReportedAndTheFileKept) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Full");
+    RegDeleteValue(key, "Unsaved");
+    ASSERT_EQ(setDword(key, "Saved", 1), ERROR_SUCCESS);
+    std::string before = fileText();
+    SetFolderFreeSpace(SettingsFolder(), 0);
+    EXPECT_EQ(setString(key, "Unsaved", std::string(1000, 'x').c_str()), ERROR_CANTWRITE);
+    ClearFolderFreeSpace();
+    EXPECT_EQ(fileText(), before);
+    RegCloseKey(key);
+}
