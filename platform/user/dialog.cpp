@@ -61,6 +61,8 @@ HWND createControl(HWND dialog, HINSTANCE instance, const DialogItem& item, HFON
             item.title.isOrdinal ? MAKEINTRESOURCE(item.title.ordinal) : item.title.text.c_str();
         HANDLE image = type == SS_ICON ? static_cast<HANDLE>(LoadIcon(instance, name))
                                        : static_cast<HANDLE>(LoadBitmap(instance, name));
+        // A system icon's id, when the module has no icon of it.
+        if (!image && type == SS_ICON && IS_INTRESOURCE(name)) image = LoadIcon(nullptr, name);
         if (image)
             SendMessage(control, STM_SETIMAGE, type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP,
                         reinterpret_cast<LPARAM>(image));
@@ -194,6 +196,7 @@ void DialogRegisterClasses() {
     RegisterStaticClass();
     RegisterButtonClass();
     RegisterEditClass();
+    RegisterListBoxClass();
 }
 
 bool ClassNameEquals(const char* a, const char* b) {

@@ -21,11 +21,12 @@ struct DialogState {
 // The state of a window made by the dialog functions, or null.
 DialogState* DialogFind(HWND dialog);
 
-// Registers "#32770", "STATIC", "BUTTON" and "EDIT" as system classes.
+// Registers "#32770", "STATIC", "BUTTON", "EDIT" and "LISTBOX" as system classes.
 void DialogRegisterClasses();
 void RegisterStaticClass();
 void RegisterButtonClass();
 void RegisterEditClass();
+void RegisterListBoxClass();
 
 // ASCII comparison without regard to case, for class names.
 bool ClassNameEquals(const char* a, const char* b);

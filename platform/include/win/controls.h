@@ -1,7 +1,8 @@
-// The standard controls: "STATIC", "BUTTON" and "EDIT", with their styles, messages and
-// notifications. Each asks its parent for colours with WM_CTLCOLORSTATIC, WM_CTLCOLORBTN or
-// WM_CTLCOLOREDIT and paints with the text colour, background colour, background mode and
-// brush it gets. Carets, which the edit control shows, are here too.
+// The standard controls: "STATIC", "BUTTON", "EDIT" and "LISTBOX", with their styles,
+// messages and notifications. Each asks its parent for colours with WM_CTLCOLORSTATIC,
+// WM_CTLCOLORBTN, WM_CTLCOLOREDIT or WM_CTLCOLORLISTBOX and paints with the text colour,
+// background colour, background mode and brush it gets. Carets, which the edit control shows,
+// are here too.
 #pragma once
 
 #include "win/types.h"
@@ -139,6 +140,42 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 #define EN_CHANGE 0x0300
 #define EN_UPDATE 0x0400
 #define EN_MAXTEXT 0x0501
+
+// ---- list box ----
+#define LBS_NOTIFY 0x0001L
+#define LBS_SORT 0x0002L
+#define LBS_NOREDRAW 0x0004L
+#define LBS_HASSTRINGS 0x0040L
+#define LBS_NOINTEGRALHEIGHT 0x0100L
+#define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
+
+#define LB_ADDSTRING 0x0180
+#define LB_INSERTSTRING 0x0181
+#define LB_DELETESTRING 0x0182
+#define LB_RESETCONTENT 0x0184
+#define LB_SETCURSEL 0x0186
+#define LB_GETCURSEL 0x0188
+#define LB_GETTEXT 0x0189
+#define LB_GETTEXTLEN 0x018A
+#define LB_GETCOUNT 0x018B
+#define LB_SELECTSTRING 0x018C
+#define LB_GETTOPINDEX 0x018E
+#define LB_FINDSTRING 0x018F
+#define LB_SETTOPINDEX 0x0197
+#define LB_GETITEMDATA 0x0199
+#define LB_SETITEMDATA 0x019A
+#define LB_GETITEMHEIGHT 0x01A1
+#define LB_FINDSTRINGEXACT 0x01A2
+#define LB_OKAY 0
+#define LB_ERR (-1)
+#define LB_ERRSPACE (-2)
+
+#define LBN_ERRSPACE (-2)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define LBN_SELCANCEL 3
+#define LBN_SETFOCUS 4
+#define LBN_KILLFOCUS 5
 
 // ---- carets: one per thread, drawn inverted over the window; ShowCaret and HideCaret nest ----
 BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
