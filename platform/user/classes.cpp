@@ -60,12 +60,12 @@ ATOM add(const WNDCLASSEX& wc, bool system) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    auto& t = table();
-    auto c = std::make_unique<WindowClass>();
     if (IS_INTRESOURCE(wc.lpszClassName)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    auto& t = table();
+    auto c = std::make_unique<WindowClass>();
     c->name = wc.lpszClassName;
     c->system = system;
     c->style = wc.style;
@@ -138,13 +138,12 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    UserEnsureSystemClasses();
-    if (wc->lpszClassName && lookup(wc->lpszClassName, wc->hInstance, false)) {
-        WindowClass* have = lookup(wc->lpszClassName, wc->hInstance, false);
-        if (have->instance == wc->hInstance || (wc->style & CS_GLOBALCLASS)) {
-            SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-            return 0;
-        }
+    // A class of this instance, or a global one when registering a global one, is a clash; a
+    // local class may share a global class's name.
+    WindowClass* have = lookup(wc->lpszClassName, wc->hInstance, false);
+    if (have && (have->instance == wc->hInstance || (wc->style & CS_GLOBALCLASS))) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
     }
     return add(*wc, false);
 }
