@@ -221,3 +221,29 @@ TEST_F(UserPaint, InvalidateAllAndScrollWindow) {
     DestroyWindow(a);
     DestroyWindow(b);
 }
+
+TEST_F(UserPaint, RedrawWindowPaintsEverythingAtOnce) {
+    HWND a = MakeWindow(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100);
+    HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, a, 1);
+    HWND b = MakeWindow(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    drain();
+    Log().clear();
+    RedrawWindow(nullptr, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(Entries(WM_PAINT, a).size(), 1u);
+    EXPECT_EQ(Entries(WM_PAINT, child).size(), 1u)
+        << "RDW_ALLCHILDREN reaches past WS_CLIPCHILDREN";
+    EXPECT_EQ(Entries(WM_PAINT, b).size(), 1u);
+    EXPECT_EQ(Entries(WM_ERASEBKGND, b).size(), 1u);
+
+    Log().clear();
+    InvalidateRect(a, nullptr, TRUE); // WS_CLIPCHILDREN: the child keeps its pixels
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+    RedrawWindow(a, nullptr, nullptr, RDW_VALIDATE | RDW_NOERASE);
+    EXPECT_FALSE(GetUpdateRect(a, nullptr, FALSE));
+    RedrawWindow(a, nullptr, nullptr, RDW_INTERNALPAINT);
+    drain();
+    EXPECT_EQ(Entries(WM_PAINT, a).size(), 1u) << "an internal paint without an update area";
+    DestroyWindow(a);
+    DestroyWindow(b);
+}
