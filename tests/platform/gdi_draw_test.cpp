@@ -265,7 +265,7 @@ TEST(GdiDraw, PolygonFillModes) {
         SelectObject(canvas.dc, GetStockObject(BLACK_BRUSH));
         EXPECT_EQ(SetPolyFillMode(canvas.dc, mode), ALTERNATE);
         Polygon(canvas.dc, star, 5);
-        EXPECT_EQ(GetPixel(canvas.dc, 10, 3), RGB(0, 0, 0));  // a point of the star
+        EXPECT_EQ(GetPixel(canvas.dc, 10, 3), RGB(0, 0, 0)); // a point of the star
         EXPECT_EQ(GetPixel(canvas.dc, 10, 11), mode == WINDING ? RGB(0, 0, 0) : kBack);
         EXPECT_EQ(GetPixel(canvas.dc, 2, 18), kBack);
         SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
@@ -297,6 +297,14 @@ TEST(GdiDraw, HugeCoordinatesAreClippedNotWalked) {
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(255, 255, 255));
     EXPECT_TRUE(Rectangle(canvas.dc, -big, -big, big, big));
     EXPECT_TRUE(RoundRect(canvas.dc, -big, -big, big, big, big, big));
+    HPEN huge = CreatePen(PS_SOLID, big, RGB(0, 255, 0));
+    oldPen = SelectObject(canvas.dc, huge);
+    MoveToEx(canvas.dc, -big, -big, nullptr);
+    EXPECT_TRUE(LineTo(canvas.dc, big, big));
+    EXPECT_EQ(GetPixel(canvas.dc, 15, 0), RGB(0, 255, 0));
+    EXPECT_TRUE(Ellipse(canvas.dc, -40, -40, 60, 60));
+    SelectObject(canvas.dc, oldPen);
+    DeleteObject(huge);
 }
 
 TEST(GdiDraw, ViewportAndWindowOriginsMoveLogicalCoordinates) {
