@@ -57,6 +57,9 @@ TEST_F(BackendHeadless, WallpaperAndMetricsAreRecorded) {
     EXPECT_TRUE(SystemParametersInfo(SPI_SETDESKWALLPAPER, 0, const_cast<char*>("DAUBEL.BMP"),
                                      SPIF_UPDATEINIFILE));
     EXPECT_EQ(HeadlessWallpaper(), "DAUBEL.BMP");
+    char kept[64];
+    GetProfileString("Desktop", "Wallpaper", "", kept, sizeof kept);
+    EXPECT_STREQ(kept, "DAUBEL.BMP");
     RECT work;
     EXPECT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_EQ(work.right, 640);
