@@ -9,7 +9,7 @@ string(REPEAT "0x[0-9a-f][0-9a-f]," 16 row)
 string(REGEX REPLACE "(${row})" "\\1\n    " bytes "${bytes}")
 file(WRITE ${OUTPUT}.tmp
 "// Made by the build from ${INPUT}; do not edit.\n#include <cstddef>\n\n"
-"extern const unsigned char ${SYMBOL}[] = {\n    ${bytes}\n};\n"
+"alignas(16) extern const unsigned char ${SYMBOL}[] = {\n    ${bytes}\n};\n"
 "extern const size_t ${SYMBOL}Size = ${size};\n")
 file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.tmp)

@@ -22,6 +22,7 @@ BOOL CALLBACK visitName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR) {
     if (type == RT_ACCELERATOR) DestroyAcceleratorTable(LoadAccelerators(module, name));
     if (type == RT_GROUP_CURSOR) LoadCursor(module, name);
     if (type == RT_GROUP_ICON) LoadIcon(module, name);
+    if (type == RT_BITMAP) DeleteObject(LoadBitmap(module, name));
     if (type == RT_STRING && IS_INTRESOURCE(name)) {
         char text[64];
         UINT first = (LOWORD(name) - 1u) * 16;

@@ -172,7 +172,8 @@ std::vector<uint8_t> WriteModule(const std::vector<Resource>& resources) {
     put32(f, sh + 16, rawSize);
     put32(f, sh + 20, kFileAlignment);
     put32(f, sh + 36, 0x40000040); // initialised data, readable
-    f.insert(f.end(), section.begin(), section.end());
+    f.resize(kFileAlignment + section.size());
+    std::memcpy(f.data() + kFileAlignment, section.data(), section.size());
     put32(f, o + 64, checksum(f, o + 64));
     return f;
 }

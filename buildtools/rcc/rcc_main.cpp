@@ -42,9 +42,10 @@ int main(int argc, char** argv) {
     std::string input, output, depfile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        // An option's value: joined to it ("-Ifolder") or the next argument.
         auto value = [&](size_t prefix) -> std::string {
-            if (a.size() > prefix) return a.substr(prefix);
-            if (i + 1 < argc) return argv[++i];
+            if (a.size() > prefix) return std::string(argv[i] + prefix);
+            if (i + 1 < argc) return std::string(argv[++i]);
             return {};
         };
         if (a.rfind("-I", 0) == 0) {
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
             std::string define = value(2);
             if (define.empty()) return usage();
             size_t eq = define.find('=');
-            if (eq == std::string::npos) options.defines[define] = "1";
-            else options.defines[define.substr(0, eq)] = define.substr(eq + 1);
+            std::string name = define.substr(0, eq);
+            std::string text = eq == std::string::npos ? std::string(1, '1') : define.substr(eq + 1);
+            options.defines[name] = std::move(text);
         } else if (a == "-o") {
             output = value(2);
         } else if (a == "--depfile") {

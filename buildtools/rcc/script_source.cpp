@@ -183,6 +183,8 @@ class Preprocessor {
 public:
     Preprocessor(const Options& options, std::vector<std::string>& dependencies)
         : options_(options), dependencies_(dependencies) {
+        // Headers shared with C code test this to leave their declarations out.
+        macros_["RC_INVOKED"] = Macro{tokenize("1", "<built-in>", 0), false};
         for (const auto& [name, value] : options.defines)
             macros_[name] = Macro{tokenize(value, "<command line>", 0), false};
     }

@@ -167,7 +167,7 @@ bool pickFromGroup(const ResourceBytes& group, bool icon, uint16_t& id) {
 
 CursorImage* fromModule(HMODULE module, LPCSTR name, bool icon) {
     ResourceBytes group, image;
-    uint16_t id;
+    uint16_t id = 0;
     if (!ResourceGet(module, icon ? RT_GROUP_ICON : RT_GROUP_CURSOR, name, group)) return nullptr;
     if (!pickFromGroup(group, icon, id) ||
         !ResourceGet(module, icon ? RT_ICON : RT_CURSOR, MAKEINTRESOURCE(id), image)) {

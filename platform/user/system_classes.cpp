@@ -1,5 +1,6 @@
 // The system classes: registered once, before the first class lookup, by the parts that own
 // them. Each part lists its loader here.
+#include "dialog_internal.h"
 #include "win/internal/user_classes.h"
 #include "wm.h"
 
@@ -9,6 +10,8 @@ namespace {
 using Loader = void (*)();
 const Loader kLoaders[] = {
     wm::RegisterMessageBoxClass,
+    wm::RegisterMdiClientClass,
+    DialogRegisterClasses,
 };
 
 } // namespace

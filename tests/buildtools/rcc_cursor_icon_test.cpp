@@ -208,3 +208,42 @@ TEST(SystemCursors, CreateCursorFromPlanes) {
     EXPECT_EQ(winlayer::CursorGetImage(c), nullptr);
     EXPECT_EQ(CreateCursor(nullptr, 0, 0, 0, 2, andPlane, xorPlane), nullptr);
 }
+
+TEST(RccBitmaps, LoadBitmapMakesADeviceBitmapAndRefusesShortData) {
+    std::string folder = testsupport::MakeTempFolder("bitmaps");
+    // 3 x 2, 24 bits, bottom-up: the bottom row red, green, blue; the top row white.
+    std::vector<uint8_t> info;
+    put32(info, 40), put32(info, 3), put32(info, 2), put16(info, 1), put16(info, 24);
+    for (int i = 0; i < 6; ++i) put32(info, 0);
+    std::vector<uint8_t> rows = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,
+                                 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0};
+    std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
+    file.insert(file.end(), info.begin(), info.end());
+    std::vector<uint8_t> whole = file;
+    whole.insert(whole.end(), rows.begin(), rows.end());
+    WriteBytes(folder + "/good.bmp", whole);
+    std::vector<uint8_t> cut = file;
+    cut.insert(cut.end(), rows.begin(), rows.begin() + 20);
+    WriteBytes(folder + "/cut.bmp", cut);
+    Compiled c = Compile(folder, "bitmaps", "150 BITMAP \"good.bmp\"\nSHORT BITMAP \"cut.bmp\"\n");
+    ASSERT_EQ(c.status, 0) << c.errors;
+    HMODULE m = LoadLibrary(winlayer::WinPathFromHost(c.module).c_str());
+    ASSERT_NE(m, nullptr);
+    HBITMAP b = LoadBitmap(m, MAKEINTRESOURCE(150));
+    ASSERT_NE(b, nullptr);
+    BITMAP bm{};
+    ASSERT_NE(GetObject(b, sizeof bm, &bm), 0);
+    EXPECT_EQ(bm.bmWidth, 3);
+    EXPECT_EQ(bm.bmHeight, 2);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    EXPECT_EQ(GetPixel(dc, 0, 1), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 2, 1), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(b);
+    EXPECT_EQ(LoadBitmap(m, "short"), nullptr);
+    EXPECT_EQ(LoadBitmap(m, MAKEINTRESOURCE(151)), nullptr);
+    FreeLibrary(m);
+}

@@ -129,6 +129,9 @@ STRINGTABLE BEGIN /* a comment */ BASE * 2 - 1, "199" // and another
 #ifdef WITHOUT_VALUE
 STRINGTABLE BEGIN 7 "bare" END
 #endif
+#ifndef RC_INVOKED
+#error RC_INVOKED is always defined
+#endif
 )", "-DFROM_COMMAND_LINE=42 -D WITHOUT_VALUE");
     ASSERT_NE(m, nullptr);
     char b[32];

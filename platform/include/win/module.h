@@ -113,3 +113,8 @@ BOOL DestroyCursor(HCURSOR cursor);
 HICON CopyIcon(HICON icon);
 BOOL DestroyIcon(HICON icon);
 #define CopyCursor(c) ((HCURSOR)CopyIcon((HICON)(c)))
+
+// A device bitmap of the screen's format from a module's RT_BITMAP resource (a DIB without
+// its file header); null when the resource is missing or its header, colours or rows do not
+// fit in it.
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);

@@ -16,4 +16,5 @@
 #include "win/user.h"
 #include "win/menu.h"
 #include "win/dialog.h"
+#include "win/controls.h"
 #include "win/layer.h"

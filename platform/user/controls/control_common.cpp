@@ -1,0 +1,25 @@
+// The colour protocol and notifications of the standard controls.
+#include "control_common.h"
+
+namespace winlayer {
+
+HBRUSH ControlColour(HWND control, HDC dc, UINT message) {
+    HWND parent = GetParent(control);
+    LRESULT brush = 0;
+    if (parent)
+        brush = SendMessage(parent, message, reinterpret_cast<WPARAM>(dc),
+                            reinterpret_cast<LPARAM>(control));
+    if (!brush)
+        brush = DefWindowProc(parent ? parent : control, message, reinterpret_cast<WPARAM>(dc),
+                              reinterpret_cast<LPARAM>(control));
+    return reinterpret_cast<HBRUSH>(brush);
+}
+
+void ControlNotify(HWND control, UINT code) {
+    HWND parent = GetParent(control);
+    if (parent)
+        SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                    reinterpret_cast<LPARAM>(control));
+}
+
+} // namespace winlayer

@@ -1,0 +1,162 @@
+// The "STATIC" control: text, frames and rectangles, icons and bitmaps.
+#include "../dialog_internal.h"
+#include "control_common.h"
+#include "win/internal/cursor.h"
+#include "win/internal/user_classes.h"
+#include "win/module.h"
+
+namespace winlayer {
+namespace {
+
+struct StaticData {
+    HFONT font = nullptr;
+    HANDLE image = nullptr;
+    UINT imageType = IMAGE_BITMAP;
+};
+
+// Draws an icon's image: screen = (screen AND mask) XOR colour.
+void paintIcon(HDC dc, int x, int y, HICON icon) {
+    const CursorImage* image = CursorGetImage(icon);
+    if (!image) return;
+    for (int row = 0; row < image->height; ++row)
+        for (int col = 0; col < image->width; ++col) {
+            size_t i = size_t(row) * image->width + col;
+            uint32_t c = image->colour[i];
+            COLORREF xorColour = RGB(c >> 16, (c >> 8) & 0xFF, c & 0xFF);
+            if (!image->andMask[i]) {
+                SetPixelV(dc, x + col, y + row, xorColour);
+            } else if (c) {
+                COLORREF under = GetPixel(dc, x + col, y + row);
+                SetPixelV(dc, x + col, y + row, under ^ xorColour);
+            }
+        }
+}
+
+void paintBitmap(HDC dc, HBITMAP bitmap) {
+    BITMAP info;
+    if (!bitmap || !GetObject(bitmap, sizeof info, &info)) return;
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+void paint(HWND w, HDC dc) {
+    StaticData& d = ControlData<StaticData>(w);
+    DWORD style = static_cast<DWORD>(GetWindowLong(w, GWL_STYLE));
+    RECT r;
+    GetClientRect(w, &r);
+    DWORD type = style & SS_TYPEMASK;
+    switch (type) {
+    case SS_BLACKRECT: FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME)); return;
+    case SS_GRAYRECT: FillRect(dc, &r, GetSysColorBrush(COLOR_3DSHADOW)); return;
+    case SS_WHITERECT: FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW)); return;
+    case SS_BLACKFRAME: FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME)); return;
+    case SS_GRAYFRAME: FrameRect(dc, &r, GetSysColorBrush(COLOR_3DSHADOW)); return;
+    case SS_WHITEFRAME: FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOW)); return;
+    default: break;
+    }
+    HBRUSH brush = ControlColour(w, dc, WM_CTLCOLORSTATIC);
+    if (type == SS_ICON || type == SS_BITMAP) {
+        if (brush) FillRect(dc, &r, brush);
+        if (type == SS_ICON) paintIcon(dc, 0, 0, static_cast<HICON>(d.image));
+        else paintBitmap(dc, static_cast<HBITMAP>(d.image));
+        return;
+    }
+    if (type == SS_OWNERDRAW) {
+        DRAWITEMSTRUCT item{ODT_STATIC, static_cast<UINT>(GetDlgCtrlID(w)), 0, ODA_DRAWENTIRE,
+                            IsWindowEnabled(w) ? 0u : static_cast<UINT>(ODS_DISABLED), w, dc, r, 0};
+        SendMessage(GetParent(w), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+        return;
+    }
+    if (brush) FillRect(dc, &r, brush);
+    char text[1024];
+    int length = GetWindowText(w, text, sizeof text);
+    if (length <= 0) return;
+    UINT format = DT_EXPANDTABS;
+    switch (type) {
+    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
+    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
+    case SS_SIMPLE: format = DT_SINGLELINE; break;
+    case SS_LEFTNOWORDWRAP: break;
+    default: format |= DT_WORDBREAK; break;
+    }
+    if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+    if (style & SS_CENTERIMAGE) format |= DT_SINGLELINE | DT_VCENTER;
+    if (!IsWindowEnabled(w)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    HGDIOBJ oldFont = d.font ? SelectObject(dc, d.font) : nullptr;
+    DrawText(dc, text, length, &r, format);
+    if (oldFont) SelectObject(dc, oldFont);
+}
+
+LRESULT CALLBACK staticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    StaticData& d = ControlData<StaticData>(w);
+    DWORD style = static_cast<DWORD>(GetWindowLong(w, GWL_STYLE));
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(w, &ps);
+        paint(w, dc);
+        if (!wParam) EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProc(w, message, wParam, lParam);
+        DWORD type = style & SS_TYPEMASK;
+        if (type == SS_ICON && lParam) {
+            HICON icon = LoadIcon(reinterpret_cast<HINSTANCE>(GetWindowLongPtr(w, GWLP_HINSTANCE)),
+                                  reinterpret_cast<LPCSTR>(lParam));
+            if (icon) d.image = icon, d.imageType = IMAGE_ICON;
+        }
+        InvalidateRect(w, nullptr, TRUE);
+        return r;
+    }
+    case WM_SETFONT:
+        d.font = reinterpret_cast<HFONT>(wParam);
+        if (lParam) InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(d.font);
+    case STM_SETIMAGE:
+    case STM_SETICON: {
+        HANDLE old = d.image;
+        d.image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : lParam);
+        d.imageType = message == STM_SETICON ? IMAGE_ICON : static_cast<UINT>(wParam);
+        InvalidateRect(w, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE:
+    case STM_GETICON: return reinterpret_cast<LRESULT>(d.image);
+    case WM_NCHITTEST:
+        return (style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_LBUTTONDOWN:
+        if (style & SS_NOTIFY) ControlNotify(w, STN_CLICKED);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (style & SS_NOTIFY) ControlNotify(w, STN_DBLCLK);
+        return 0;
+    case WM_ENABLE:
+        if (style & SS_NOTIFY) ControlNotify(w, wParam ? STN_ENABLE : STN_DISABLE);
+        InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_NCDESTROY: ControlForget<StaticData>(w); break;
+    default: break;
+    }
+    return DefWindowProc(w, message, wParam, lParam);
+}
+
+} // namespace
+
+void RegisterStaticClass() {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = staticProc;
+    wc.cbWndExtra = 6;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "STATIC";
+    UserRegisterSystemClass(wc);
+}
+
+} // namespace winlayer

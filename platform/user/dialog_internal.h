@@ -1,0 +1,34 @@
+// What the dialog manager's files share: the state of each dialog and the system classes of
+// the dialog class and the standard controls.
+#pragma once
+
+#include "win/dialog.h"
+#include "win/gdi.h"
+
+namespace winlayer {
+
+struct DialogState {
+    DLGPROC proc = nullptr;
+    bool modal = false;
+    bool ended = false;
+    INT_PTR result = 0;
+    UINT defId = 0; // set by DM_SETDEFID; 0: the BS_DEFPUSHBUTTON control's
+    HWND savedFocus = nullptr;
+    HFONT font = nullptr;
+    bool ownsFont = false;
+};
+
+// The state of a window made by the dialog functions, or null.
+DialogState* DialogFind(HWND dialog);
+
+// Registers "#32770", "STATIC", "BUTTON", "EDIT" and "LISTBOX" as system classes.
+void DialogRegisterClasses();
+void RegisterStaticClass();
+void RegisterButtonClass();
+void RegisterEditClass();
+void RegisterListBoxClass();
+
+// ASCII comparison without regard to case, for class names.
+bool ClassNameEquals(const char* a, const char* b);
+
+} // namespace winlayer

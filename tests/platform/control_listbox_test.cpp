@@ -1,0 +1,114 @@
+// The LISTBOX control: strings, sorting, finding, selection by program, keys and mouse, and
+// the notifications of LBS_NOTIFY.
+#include "dialog_fixture.h"
+
+using namespace dialogtest;
+
+namespace {
+
+const char* kLists = R"(
+1 DIALOG 0, 0, 200, 100
+STYLE WS_POPUP | WS_VISIBLE
+BEGIN
+    LISTBOX 10, 5, 5, 80, 60, LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_TABSTOP
+    LISTBOX 11, 100, 5, 80, 60, NOT LBS_NOTIFY
+END
+)";
+
+std::string itemText(HWND list, int i) {
+    char b[64];
+    LRESULT n = SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(b));
+    return n == LB_ERR ? "<err>" : std::string(b, static_cast<size_t>(n));
+}
+
+int notifications(int id, int code) {
+    int n = 0;
+    for (WPARAM c : Commands()) n += c == MAKEWPARAM(id, code);
+    return n;
+}
+
+} // namespace
+
+TEST_F(DialogTest, ListBoxStringsSortingAndFinding) {
+    HMODULE m = Module(kLists);
+    HWND d = CreateDialogParam(m, MAKEINTRESOURCE(1), nullptr, RecordingProc, 0);
+    ASSERT_NE(d, nullptr);
+    HWND sorted = GetDlgItem(d, 10), plain = GetDlgItem(d, 11);
+    ASSERT_NE(sorted, nullptr);
+    for (const char* s : {"PIC3.ART", "pic1.art", "PIC2.ART"}) {
+        SendMessage(sorted, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendMessage(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    }
+    EXPECT_EQ(SendMessage(sorted, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(itemText(sorted, 0), "pic1.art");
+    EXPECT_EQ(itemText(sorted, 2), "PIC3.ART");
+    EXPECT_EQ(itemText(plain, 0), "PIC3.ART");
+    EXPECT_EQ(itemText(plain, 3), "<err>");
+    EXPECT_EQ(SendMessage(sorted, LB_GETTEXTLEN, 1, 0), 8);
+    EXPECT_EQ(SendMessage(sorted, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>("pic2.ART")),
+              1);
+    EXPECT_EQ(SendMessage(sorted, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>("pic2")),
+              LB_ERR);
+    EXPECT_EQ(SendMessage(sorted, LB_FINDSTRING, 1, reinterpret_cast<LPARAM>("pic")), 2);
+    EXPECT_EQ(SendMessage(sorted, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessage(sorted, LB_SETCURSEL, 2, 0), 2);
+    EXPECT_EQ(SendMessage(sorted, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(SendMessage(sorted, LB_DELETESTRING, 0, 0), 2);
+    EXPECT_EQ(SendMessage(sorted, LB_GETCURSEL, 0, 0), 1); // follows its item
+    EXPECT_EQ(SendMessage(sorted, LB_SETITEMDATA, 0, 99), LB_OKAY);
+    EXPECT_EQ(SendMessage(sorted, LB_GETITEMDATA, 0, 0), 99);
+    EXPECT_EQ(SendMessage(sorted, LB_SETCURSEL, 7, 0), LB_ERR);
+    EXPECT_EQ(SendMessage(sorted, LB_GETCURSEL, 0, 0), LB_ERR);
+    SendMessage(sorted, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessage(sorted, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(notifications(10, LBN_SELCHANGE), 0); // nothing the user did
+    EXPECT_EQ(notifications(10, LBN_SETFOCUS), 1);  // the first tab stop
+    DestroyWindow(d);
+}
+
+TEST_F(DialogTest, ListBoxUserSelectionNotifies) {
+    HMODULE m = Module(kLists);
+    HWND d = CreateDialogParam(m, MAKEINTRESOURCE(1), nullptr, RecordingProc, 0);
+    SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    HWND list = GetDlgItem(d, 10), quiet = GetDlgItem(d, 11);
+    for (const char* s : {"apple", "banana", "cherry", "date"}) {
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendMessage(quiet, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    }
+    UpdateWindow(d);
+    Pump(d);
+    SetFocus(list);
+    Records().clear();
+    Press(d, VK_DOWN);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 0);
+    Press(d, VK_DOWN);
+    Press(d, VK_END);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
+    Press(d, VK_DOWN); // already last: no change, no notification
+    winlayer::HeadlessTypeText("b");
+    Pump(d);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(notifications(10, LBN_SELCHANGE), 4);
+    // A double click on the third row selects it and tells the parent.
+    Records().clear();
+    int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    POINT p{10, 2 * h + h / 2};
+    ClientToScreen(list, &p);
+    winlayer::HeadlessClick(p.x, p.y);
+    winlayer::HeadlessClick(p.x, p.y);
+    Pump(d);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(notifications(10, LBN_SELCHANGE), 1);
+    EXPECT_EQ(notifications(10, LBN_DBLCLK), 1);
+    // Without LBS_NOTIFY the parent hears nothing.
+    Records().clear();
+    POINT q{10, h / 2};
+    ClientToScreen(quiet, &q);
+    winlayer::HeadlessClick(q.x, q.y);
+    Pump(d);
+    EXPECT_EQ(SendMessage(quiet, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(notifications(11, LBN_SELCHANGE), 0);
+    DestroyWindow(d);
+}
