@@ -216,6 +216,24 @@ TEST(GdiBlit, MemoryDcsAndSelectedBitmaps) {
     DeleteDC(dc);
 }
 
+TEST(GdiBlit, ObjectsHeldBySavedStatesOutliveTheirDeletion) {
+    MemoryCanvas canvas(4, 1, 24);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ stockPen = SelectObject(canvas.dc, red);
+    int saved = SaveDC(canvas.dc);
+    SelectObject(canvas.dc, GetStockObject(WHITE_PEN));
+    EXPECT_TRUE(DeleteObject(red)); // only the saved state holds it now
+    EXPECT_EQ(GetObjectType(red), DWORD(OBJ_PEN));
+    EXPECT_TRUE(RestoreDC(canvas.dc, saved));
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), red);
+    MoveToEx(canvas.dc, 0, 0, nullptr);
+    LineTo(canvas.dc, 2, 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 1, 0), RGB(255, 0, 0));
+    SelectObject(canvas.dc, stockPen);
+    EXPECT_EQ(GetObjectType(red), 0u);     // gone with its last holder
+    EXPECT_FALSE(RestoreDC(canvas.dc, 1)); // nothing saved any more
+}
+
 TEST(GdiBlit, BitmapBitsRoundTripInWordAlignedRows) {
     const BYTE bits[] = {1, 2, 3, 0, 4, 5, 6, 0}; // 3x2 at 8 bits, rows padded to 4 bytes
     HBITMAP bitmap = CreateBitmap(3, 2, 1, 8, bits);
