@@ -27,8 +27,8 @@ struct Canvas {
 };
 
 void report(benchmark::State& state) {
-    state.counters["Mpix/s"] = benchmark::Counter(double(kWidth) * kHeight * double(state.iterations()) / 1e6,
-                                                  benchmark::Counter::kIsRate);
+    state.counters["Mpix/s"] = benchmark::Counter(
+        double(kWidth) * kHeight * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 void MemcpyReference(benchmark::State& state) {
@@ -84,12 +84,13 @@ BENCHMARK(SetDibitsToDevicePaletteIndices);
 
 void StretchDibitsTrueColour(benchmark::State& state) {
     Canvas to(24);
-    BITMAPINFO info{{sizeof(BITMAPINFOHEADER), kWidth / 2, kHeight / 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {}};
+    BITMAPINFO info{
+        {sizeof(BITMAPINFOHEADER), kWidth / 2, kHeight / 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {}};
     std::vector<BYTE> bits(size_t(kWidth / 2 * 3) * (kHeight / 2));
     for (size_t i = 0; i < bits.size(); ++i) bits[i] = BYTE(i * 13);
     for (auto _ : state)
-        StretchDIBits(to.dc, 0, 0, kWidth, kHeight, 0, 0, kWidth / 2, kHeight / 2, bits.data(), &info,
-                      DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(to.dc, 0, 0, kWidth, kHeight, 0, 0, kWidth / 2, kHeight / 2, bits.data(),
+                      &info, DIB_RGB_COLORS, SRCCOPY);
     report(state);
 }
 BENCHMARK(StretchDibitsTrueColour);

@@ -34,12 +34,15 @@ void exercise(HDC dc, const BITMAPINFO* info, const void* bits, std::vector<uint
     const BITMAPINFOHEADER& h = info->bmiHeader;
     int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     for (UINT usage : {UINT(DIB_RGB_COLORS), UINT(DIB_PAL_COLORS)}) {
-        SetDIBitsToDevice(dc, 1, 1, DWORD(h.biWidth), DWORD(height), 0, 0, 0, UINT(height), bits, info, usage);
+        SetDIBitsToDevice(dc, 1, 1, DWORD(h.biWidth), DWORD(height), 0, 0, 0, UINT(height), bits,
+                          info, usage);
         StretchDIBits(dc, 0, 0, 24, 24, 0, 0, h.biWidth, height, bits, info, usage, SRCCOPY);
-        StretchDIBits(dc, 20, 20, -13, 9, 2, 1, h.biWidth / 2 + 1, -height, bits, info, usage, SRCINVERT);
+        StretchDIBits(dc, 20, 20, -13, 9, 2, 1, h.biWidth / 2 + 1, -height, bits, info, usage,
+                      SRCINVERT);
         if (HBITMAP made = CreateDIBitmap(dc, &h, CBM_INIT, bits, info, usage)) {
             std::memcpy(outInfo.data(), info, sizeof(BITMAPINFOHEADER));
-            GetDIBits(dc, made, 0, UINT(height), out.data(), reinterpret_cast<BITMAPINFO*>(outInfo.data()), usage);
+            GetDIBits(dc, made, 0, UINT(height), out.data(),
+                      reinterpret_cast<BITMAPINFO*>(outInfo.data()), usage);
             DeleteObject(made);
         }
         void* sectionBits = nullptr;
@@ -59,9 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&h, data, sizeof(h));
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 1024) return 0;
     int64_t width = h.biWidth, height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
+    if (width <= 0 || height <= 0 || width > 65536 || height > 65536) return 0;
     int64_t stride = ((width * h.biBitCount + 31) / 32) * 4;
     int64_t bitsBytes = h.biCompression == BI_RLE8 ? int64_t(h.biSizeImage) : stride * height;
-    if (width <= 0 || height <= 0 || stride <= 0 || bitsBytes > int64_t(kMaxBits)) return 0;
+    if (stride <= 0 || bitsBytes > int64_t(kMaxBits)) return 0;
     // Room for the 32-bit rows GetDIBits may write for the same geometry.
     int64_t outBytes = ((width * 32 + 31) / 32) * 4 * height;
     if (outBytes > int64_t(kMaxBits)) return 0;
@@ -70,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> info(infoBytes, 0), bits(size_t(bitsBytes) + 4, 0);
     size_t infoPart = size < infoBytes ? size : infoBytes;
     std::memcpy(info.data(), data, infoPart);
-    if (size > infoPart) std::memcpy(bits.data(), data + infoPart, std::min(size - infoPart, bits.size()));
+    if (size > infoPart)
+        std::memcpy(bits.data(), data + infoPart, std::min(size - infoPart, bits.size()));
     std::vector<uint8_t> out(size_t(outBytes) + 4), outInfo(infoBytes, 0);
 
     const auto* bitmapInfo = reinterpret_cast<const BITMAPINFO*>(info.data());

@@ -237,11 +237,14 @@ void* FrameToPackedDib(ImageFrame* frame) {
         writeColourTable(frame, table);
         std::memcpy(dib + sizeof h, table, size_t(tableCount) * sizeof(RGBQUAD));
     }
-    // Row bytes past the pixels are zero: the block goes to the clipboard and other programs.
+    // Row bytes past the pixels, and the bits past the width in the last byte of a 1-bit row,
+    // are zero: the block goes to the clipboard and other programs.
     const int64_t used = (int64_t(frame->width) * bits + 7) / 8;
+    const int tailBits = int(int64_t(frame->width) * bits % 8);
     uint8_t* out = dib + headerBytes;
     for (int32_t y = frame->height - 1; y >= 0; --y, out += stride) {
         writeDibRow(frame, FrameRowAddress(frame, y), out);
+        if (tailBits) out[used - 1] &= uint8_t(0xFF00 >> tailBits);
         RowZero(out + used, int(stride - used));
     }
     return dib;

@@ -14,8 +14,13 @@ const Backend* active = nullptr;
 bool started = false;
 std::thread::id uiThread;
 bool pumping = false;
+bool fromClock = false;
 
-void pumpHook() { BackendPump(); }
+void pumpHook() {
+    fromClock = true;
+    BackendPump();
+    fromClock = false;
+}
 
 } // namespace
 
@@ -37,6 +42,10 @@ const Backend* BackendActive() {
     active = chosen;
     SetClockPumpHook(pumpHook);
     return active;
+}
+
+bool BackendPumpIsFromClock() {
+    return fromClock;
 }
 
 bool BackendIsHeadless() {

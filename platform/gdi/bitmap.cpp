@@ -28,7 +28,8 @@ const std::vector<RGBQUAD>& VgaColors() {
 }
 
 // A new device bitmap, zeroed; null when the size or depth cannot be made.
-HBITMAP NewDeviceBitmap(int width, int height, int bitsPerPixel, const std::vector<RGBQUAD>* colors) {
+HBITMAP NewDeviceBitmap(int width, int height, int bitsPerPixel,
+                        const std::vector<RGBQUAD>* colors) {
     if (width == 0 || height == 0) return StockBitmap();
     if (width < 0 || height < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -41,10 +42,14 @@ HBITMAP NewDeviceBitmap(int width, int height, int bitsPerPixel, const std::vect
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (colors) b->surface.colors = *colors;
-    else if (bitsPerPixel == 1) b->surface.colors = MonoColors();
-    else if (bitsPerPixel == 4) b->surface.colors = VgaColors();
-    else if (bitsPerPixel == 8) b->surface.systemIndexed = true;
+    if (colors)
+        b->surface.colors = *colors;
+    else if (bitsPerPixel == 1)
+        b->surface.colors = MonoColors();
+    else if (bitsPerPixel == 4)
+        b->surface.colors = VgaColors();
+    else if (bitsPerPixel == 8)
+        b->surface.systemIndexed = true;
     b->surface.mono = bitsPerPixel == 1 && !colors;
     return static_cast<HBITMAP>(ObjectRegister(b));
 }
@@ -75,8 +80,10 @@ LONG moveBits(BitmapObject& b, LONG bytes, uint8_t* out, const uint8_t* in) {
     LONG moved = 0;
     for (int y = 0; y < s.height && moved + rowBytes <= bytes; ++y) {
         uint8_t* row = s.top + ptrdiff_t(y) * s.stride;
-        if (out) std::memcpy(out + moved, row, size_t(used));
-        else std::memcpy(row, in + moved, size_t(used));
+        if (out)
+            std::memcpy(out + moved, row, size_t(used));
+        else
+            std::memcpy(row, in + moved, size_t(used));
         moved += rowBytes;
     }
     return moved;
@@ -131,7 +138,8 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
     if (!selected) return nullptr;
     const Surface& s = selected->surface;
     if (s.bitsPerPixel == 1 && s.mono) return NewDeviceBitmap(width, height, 1, nullptr);
-    if (s.systemIndexed || s.bitsPerPixel > 8) return NewDeviceBitmap(width, height, s.bitsPerPixel, nullptr);
+    if (s.systemIndexed || s.bitsPerPixel > 8)
+        return NewDeviceBitmap(width, height, s.bitsPerPixel, nullptr);
     return NewDeviceBitmap(width, height, s.bitsPerPixel, &s.colors);
 }
 

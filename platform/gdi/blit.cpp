@@ -46,8 +46,8 @@ SourceMap SourceMapByColor(const Surface& from, const Surface& to) {
     SourceMap map;
     map.from = &from;
     map.to = &to;
-    bool sameSpace = (from.bitsPerPixel > 8 && to.bitsPerPixel > 8) ||
-                     (from.systemIndexed && to.systemIndexed);
+    bool sameSpace =
+        (from.bitsPerPixel > 8 && to.bitsPerPixel > 8) || (from.systemIndexed && to.systemIndexed);
     if (sameSpace) return map;
     if (from.bitsPerPixel <= 8) {
         map.kind = SourceMap::Lookup;
@@ -110,7 +110,9 @@ void Blit(BlitJob& job) {
     Surface& dst = *job.dest;
     int x = job.x, y = job.y;
     // Extents up to twice the coordinate limit: any rectangle between two coordinates.
-    auto extent = [](int v) { return int(std::clamp<int64_t>(v, -2 * kCoordinateLimit, 2 * kCoordinateLimit)); };
+    auto extent = [](int v) {
+        return int(std::clamp<int64_t>(v, -2 * kCoordinateLimit, 2 * kCoordinateLimit));
+    };
     int w = extent(job.width), h = extent(job.height);
     bool mirrorX = false, mirrorY = false;
     if (w < 0) {
@@ -148,7 +150,8 @@ void Blit(BlitJob& job) {
     Surface snapshot;
     const Surface* src = job.source;
     if (src == &dst) {
-        RECT grab = RectIntersection(RECT{sx, sy, sx + sw, sy + sh}, RECT{0, 0, dst.width, dst.height});
+        RECT grab =
+            RectIntersection(RECT{sx, sy, sx + sw, sy + sh}, RECT{0, 0, dst.width, dst.height});
         if (RectEmpty(grab)) return;
         SurfaceAllocate(snapshot, dst.width, dst.height, dst.bitsPerPixel);
         snapshot.colors = dst.colors;
@@ -173,8 +176,8 @@ void Blit(BlitJob& job) {
     uint32_t mask = SurfaceValueMask(dst);
     bool readsDest = RopUsesDest(job.table) || (job.pattern && !job.pattern->skip.empty());
 
-    std::vector<uint32_t> srcRaw, srcMapped, srcRow(static_cast<size_t>(n)), acc(static_cast<size_t>(n)), dstRow(static_cast<size_t>(n)),
-        patRow(static_cast<size_t>(n));
+    std::vector<uint32_t> srcRaw, srcMapped, srcRow(static_cast<size_t>(n)),
+        acc(static_cast<size_t>(n)), dstRow(static_cast<size_t>(n)), patRow(static_cast<size_t>(n));
     std::vector<uint8_t> skip(static_cast<size_t>(n)), valid(static_cast<size_t>(n));
     int srcLeft = 0, srcRight = 0;
     if (src) {
@@ -198,7 +201,8 @@ void Blit(BlitJob& job) {
             if (shrinking) {
                 int b = std::min(cols.end[size_t(i)], srcRight) - srcLeft;
                 for (int k = a + 1; k < b; ++k)
-                    v = mode == BLACKONWHITE ? (v & srcMapped[size_t(k)]) : (v | srcMapped[size_t(k)]);
+                    v = mode == BLACKONWHITE ? (v & srcMapped[size_t(k)])
+                                             : (v | srcMapped[size_t(k)]);
             }
             out[i] = v;
         }
@@ -218,7 +222,8 @@ void Blit(BlitJob& job) {
             ForClippedSpans(*job.clip, row, area.left, area.right, [&](int a, int b) {
                 int first = std::max(a, x - sx), last = std::min(b, x - sx + src->width);
                 if (first < last)
-                    std::memmove(to + ptrdiff_t(first) * bytes, from + ptrdiff_t(first - x + sx) * bytes,
+                    std::memmove(to + ptrdiff_t(first) * bytes,
+                                 from + ptrdiff_t(first - x + sx) * bytes,
                                  size_t(last - first) * size_t(bytes));
             });
         }
@@ -320,8 +325,8 @@ BOOL blitBetween(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, i
         job.source = from;
         job.xSrc = s.x;
         job.ySrc = s.y;
-        SIZE sourceExtent = stretch ? DcExtentToSurface(*source, xSrc, ySrc, sw, sh)
-                                    : SIZE{job.width, job.height};
+        SIZE sourceExtent =
+            stretch ? DcExtentToSurface(*source, xSrc, ySrc, sw, sh) : SIZE{job.width, job.height};
         job.srcWidth = sourceExtent.cx;
         job.srcHeight = sourceExtent.cy;
         job.map = SourceMapBetween(*source, *from, *dest, *to);

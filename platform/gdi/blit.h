@@ -27,7 +27,7 @@ void SourceMapRow(const SourceMap& map, const uint32_t* in, uint32_t* out, int c
 
 struct BlitJob {
     Surface* dest = nullptr;
-    const Region* clip = nullptr; // surface coordinates
+    const Region* clip = nullptr;            // surface coordinates
     int x = 0, y = 0, width = 0, height = 0; // destination, surface coordinates; negative mirrors
     const Surface* source = nullptr;         // null for pattern-only operations
     int xSrc = 0, ySrc = 0, srcWidth = 0, srcHeight = 0;

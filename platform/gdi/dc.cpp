@@ -79,7 +79,9 @@ Surface* DcSurface(Dc& dc) {
     return &ScreenSurface();
 }
 
-void DcClipChanged(Dc& dc) { dc.clipValid = false; }
+void DcClipChanged(Dc& dc) {
+    dc.clipValid = false;
+}
 
 bool DcPrepare(Dc& dc) {
     Surface* surface = DcSurface(dc);
@@ -98,8 +100,7 @@ bool DcPrepare(Dc& dc) {
             visible.rects.clear();
         } else {
             dc.origin = geometry.origin;
-            Region shown =
-                RegionFromRects(geometry.visible.data(), int(geometry.visible.size()));
+            Region shown = RegionFromRects(geometry.visible.data(), int(geometry.visible.size()));
             visible = RegionCombine(visible, shown, RGN_AND);
         }
     }
@@ -121,11 +122,6 @@ bool DcPrepare(Dc& dc) {
     return !dc.effectiveClip.rects.empty();
 }
 
-bool DcIsPaletteDevice(Dc& dc) {
-    Surface* s = DcSurface(dc);
-    return s && s->systemIndexed;
-}
-
 uint32_t DcColorValue(Dc& dc, const Surface& surface, COLORREF color) {
     uint32_t kind = color >> 24;
     uint32_t rgb = RgbFromColorRef(color & 0xFFFFFF);
@@ -134,7 +130,8 @@ uint32_t DcColorValue(Dc& dc, const Surface& surface, COLORREF color) {
         uint32_t index = color & 0xFFFF;
         if (!palette || index >= palette->entries.size()) index = 0;
         if (palette && index < palette->entries.size()) {
-            if (surface.systemIndexed && PaletteIsMapped(*palette)) return uint32_t(palette->systemIndex[index]);
+            if (surface.systemIndexed && PaletteIsMapped(*palette))
+                return uint32_t(palette->systemIndex[index]);
             rgb = RgbFromEntry(palette->entries[index]);
         }
     }
@@ -358,7 +355,8 @@ DC_MODE_SETTER(SetBkMode, GetBkMode, bkMode, TRANSPARENT, OPAQUE)
 DC_MODE_SETTER(SetROP2, GetROP2, rop2, R2_BLACK, R2_WHITE)
 DC_MODE_SETTER(SetStretchBltMode, GetStretchBltMode, stretchMode, BLACKONWHITE, HALFTONE)
 DC_MODE_SETTER(SetPolyFillMode, GetPolyFillMode, polyFillMode, ALTERNATE, WINDING)
-DC_MODE_SETTER(SetMapMode, GetMapMode, mapMode, MM_TEXT, MM_ANISOTROPIC)
+// Only MM_TEXT is drawn; other mapping modes are refused rather than ignored.
+DC_MODE_SETTER(SetMapMode, GetMapMode, mapMode, MM_TEXT, MM_TEXT)
 #undef DC_MODE_SETTER
 
 namespace {
@@ -384,7 +382,9 @@ BOOL getPoint(HDC handle, POINT DcState::*field, LPPOINT out) {
 BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous) {
     return setPoint(dc, &DcState::brushOrg, x, y, false, previous);
 }
-BOOL GetBrushOrgEx(HDC dc, LPPOINT origin) { return getPoint(dc, &DcState::brushOrg, origin); }
+BOOL GetBrushOrgEx(HDC dc, LPPOINT origin) {
+    return getPoint(dc, &DcState::brushOrg, origin);
+}
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous) {
     return setPoint(dc, &DcState::viewportOrg, x, y, false, previous);
 }
@@ -397,7 +397,9 @@ BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous) {
     return setPoint(dc, &DcState::windowOrg, x, y, false, previous);
 }
-BOOL GetWindowOrgEx(HDC dc, LPPOINT origin) { return getPoint(dc, &DcState::windowOrg, origin); }
+BOOL GetWindowOrgEx(HDC dc, LPPOINT origin) {
+    return getPoint(dc, &DcState::windowOrg, origin);
+}
 BOOL GetCurrentPositionEx(HDC dc, LPPOINT position) {
     return getPoint(dc, &DcState::position, position);
 }

@@ -62,7 +62,9 @@ void DcClipChanged(Dc& dc);
 // GDI's coordinate space: 28-bit signed values, so that sums and sizes never overflow.
 constexpr LONG kCoordinateLimit = 1 << 27;
 inline LONG ClampCoordinate(int64_t v) {
-    return LONG(v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : v);
+    return LONG(v < -kCoordinateLimit  ? -kCoordinateLimit
+                : v > kCoordinateLimit ? kCoordinateLimit
+                                       : v);
 }
 // Logical to surface coordinates.
 inline POINT DcToSurface(const Dc& dc, int64_t x, int64_t y) {
@@ -79,6 +81,5 @@ inline SIZE DcExtentToSurface(const Dc& dc, int x, int y, int width, int height)
 uint32_t DcColorValue(Dc& dc, const Surface& surface, COLORREF color);
 // The COLORREF of a device value read from the DC's surface.
 COLORREF DcColorOfValue(const Surface& surface, uint32_t value);
-bool DcIsPaletteDevice(Dc& dc);
 
 } // namespace gdi

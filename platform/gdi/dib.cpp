@@ -12,7 +12,8 @@
 
 namespace gdi {
 
-HBITMAP NewDeviceBitmap(int width, int height, int bitsPerPixel, const std::vector<RGBQUAD>* colors);
+HBITMAP NewDeviceBitmap(int width, int height, int bitsPerPixel,
+                        const std::vector<RGBQUAD>* colors);
 const std::vector<RGBQUAD>& MonoColors();
 const std::vector<RGBQUAD>& VgaColors();
 
@@ -30,8 +31,9 @@ bool DibParse(const BITMAPINFO* info, DibLayout& layout) {
     if (h.biCompression == BI_BITFIELDS) {
         // Only the masks that match the plain layouts: 5-5-5 and 8-8-8.
         const DWORD* masks = reinterpret_cast<const DWORD*>(tableStart);
-        bool plain = (bpp == 16 && masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ||
-                     (bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF);
+        bool plain =
+            (bpp == 16 && masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ||
+            (bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF);
         if (!plain) return false;
         if (h.biSize == sizeof(BITMAPINFOHEADER)) tableStart += 3 * sizeof(DWORD);
     } else if (h.biCompression == BI_RLE8) {
@@ -191,6 +193,23 @@ int putScans(Surface& target, UINT start, UINT lines, const void* bits, const BI
 }
 
 // The colour table GetDIBits writes for an indexed depth.
+// 8-bit device pixels are system slots: with the default palette the table is the system
+// palette and the slots are the indices; with a palette realized, each slot goes back to the
+// entry that holds it, and other slots to the nearest colour of the table.
+SourceMap systemSlotsToTable(Dc& dc, const Surface& band) {
+    SourceMap map;
+    PaletteObject* palette = PaletteOf(dc.state.palette);
+    if (!palette || palette->stock) return map;
+    Surface system;
+    system.bitsPerPixel = 8;
+    system.systemIndexed = true;
+    map = SourceMapByColor(system, band);
+    if (PaletteIsMapped(*palette))
+        for (size_t k = palette->entries.size(); k-- > 0;)
+            if (k < 256) map.lookup[size_t(palette->systemIndex[k])] = uint32_t(k);
+    return map;
+}
+
 std::vector<RGBQUAD> tableFor(int bpp, const Surface& source, Dc* dc) {
     if (bpp == 1) return MonoColors();
     if (bpp == 4) return VgaColors();
@@ -204,16 +223,19 @@ std::vector<RGBQUAD> tableFor(int bpp, const Surface& source, Dc* dc) {
         return table;
     }
     if (source.bitsPerPixel == 8 && !source.systemIndexed) {
-        std::copy(source.colors.begin(), source.colors.begin() + std::min<size_t>(256, source.colors.size()),
+        std::copy(source.colors.begin(),
+                  source.colors.begin() + std::min<size_t>(256, source.colors.size()),
                   table.begin());
         return table;
     }
     const PALETTEENTRY* system = SystemPaletteEntries();
-    for (int i = 0; i < 256; ++i) table[size_t(i)] = RGBQUAD{system[i].peBlue, system[i].peGreen, system[i].peRed, 0};
+    for (int i = 0; i < 256; ++i)
+        table[size_t(i)] = RGBQUAD{system[i].peBlue, system[i].peGreen, system[i].peRed, 0};
     if (!source.systemIndexed) {
         // For true-colour sources: the static colours around a 6x6x6 cube and a grey ramp.
         for (int i = 0; i < 216; ++i)
-            table[size_t(10 + i)] = RGBQUAD{BYTE((i % 6) * 51), BYTE((i / 6 % 6) * 51), BYTE((i / 36) * 51), 0};
+            table[size_t(10 + i)] =
+                RGBQUAD{BYTE((i % 6) * 51), BYTE((i / 6 % 6) * 51), BYTE((i / 36) * 51), 0};
         for (int i = 0; i < 20; ++i) {
             BYTE g = BYTE(8 + i * 12);
             table[size_t(226 + i)] = RGBQUAD{g, g, g, 0};
@@ -243,7 +265,8 @@ HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, c
                             : NewDeviceBitmap(width, height, ScreenSurface().bitsPerPixel, nullptr);
     BitmapObject* b = BitmapOf(bitmap);
     if (!b) return nullptr;
-    if ((init & CBM_INIT) && !b->stock) putScans(b->surface, 0, UINT(layout.height), bits, info, usage, dc);
+    if ((init & CBM_INIT) && !b->stock)
+        putScans(b->surface, 0, UINT(layout.height), bits, info, usage, dc);
     return bitmap;
 }
 
@@ -344,6 +367,7 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, L
     job.srcWidth = band.width;
     job.srcHeight = count;
     job.map = SourceMapByColor(s, band);
+    if (s.systemIndexed && bpp == 8) job.map = systemSlotsToTable(*dc, band);
     Blit(job);
     return std::min(count, std::max(0, s.height - int(start)));
 }

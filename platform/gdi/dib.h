@@ -10,10 +10,10 @@ struct DibLayout {
     int height = 0; // rows, always positive
     bool bottomUp = true;
     int bitsPerPixel = 0;
-    int stride = 0; // bytes per row, DWORD-aligned
+    int stride = 0;     // bytes per row, DWORD-aligned
     int colorCount = 0; // colour table entries (indexed DIBs)
     const uint8_t* colorTable = nullptr;
-    bool rle8 = false;       // BI_RLE8: the bits are runs, biSizeImage bytes of them
+    bool rle8 = false; // BI_RLE8: the bits are runs, biSizeImage bytes of them
     DWORD compressedSize = 0;
 };
 

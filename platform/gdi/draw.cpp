@@ -13,6 +13,9 @@ using namespace gdi;
 
 namespace {
 
+// Wide pens are drawn at most this wide, which bounds the work of a hostile width.
+constexpr LONG kMaxPenWidth = 256;
+
 enum Cell : uint8_t { Empty = 0, PenCell = 1, BrushCell = 2, GapCell = 3 };
 
 struct Mask {
@@ -22,10 +25,6 @@ struct Mask {
     void set(LONG x, LONG y, uint8_t v) {
         if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return;
         cells[size_t(y - box.top) * size_t(width) + size_t(x - box.left)] = v;
-    }
-    uint8_t get(LONG x, LONG y) const {
-        if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return Empty;
-        return cells[size_t(y - box.top) * size_t(width) + size_t(x - box.left)];
     }
 };
 
@@ -39,7 +38,7 @@ struct Painter {
     Mask mask;
 };
 
-// Prepares drawing for a shape whose surface bounding box (pen included) is `bounds`.
+// Takes the DC's pen and brush for a drawing; false for a DC that is not one.
 bool begin(HDC handle, Painter& p, bool useBrush) {
     p.dc = DcOf(handle);
     if (!p.dc) {
@@ -47,9 +46,10 @@ bool begin(HDC handle, Painter& p, bool useBrush) {
         return false;
     }
     p.surface = DcSurface(*p.dc);
+    DcPrepare(*p.dc); // brings a window DC's origin up to date before points are mapped
     PenObject* pen = PenOf(p.dc->state.pen);
     p.hasPen = pen && pen->pen.lopnStyle != PS_NULL;
-    p.penWidth = pen ? std::max<LONG>(1, pen->pen.lopnWidth.x) : 1;
+    p.penWidth = pen ? std::clamp<LONG>(pen->pen.lopnWidth.x, 1, kMaxPenWidth) : 1;
     p.penStyle = pen ? pen->pen.lopnStyle : PS_NULL;
     BrushObject* brush = BrushOf(p.dc->state.brush);
     p.hasBrush = useBrush && brush && brush->brush.lbStyle != BS_NULL;
@@ -82,7 +82,10 @@ void flush(Painter& p) {
             uint8_t v = row[x];
             int e = x + 1;
             while (e < m.width && row[e] == v) ++e;
-            const Ink* ink = v == PenCell ? &pen : v == BrushCell ? &brush : v == GapCell ? &gap : nullptr;
+            const Ink* ink = v == PenCell     ? &pen
+                             : v == BrushCell ? &brush
+                             : v == GapCell   ? &gap
+                                              : nullptr;
             if (ink) InkSpan(s, dc.effectiveClip, *ink, y, m.box.left + x, m.box.left + e);
             x = e;
         }
@@ -90,17 +93,17 @@ void flush(Painter& p) {
     SurfaceTouched(s);
 }
 
-// Bresenham: the pixels from (x0, y0) towards (x1, y1), the end left out unless asked. Step i
+// Bresenham: the pixels from (x0, y0) towards (x1, y1), the end left out. Step i
 // of an x-major line is at x0 + i*sx with y0 + sy*floor((2*dy*i + dx - 1) / (2*dx)) (y-major
 // alike), so only the steps inside [lowMajor, highMajor] on the major axis are walked.
 template <typename F>
-void walkLine(int x0, int y0, int x1, int y1, bool withEnd, F&& visit,
-              int64_t lowMajor = INT64_MIN, int64_t highMajor = INT64_MAX) {
+void walkLine(int x0, int y0, int x1, int y1, F&& visit, int64_t lowMajor = INT64_MIN,
+              int64_t highMajor = INT64_MAX) {
     int64_t dx = std::abs(int64_t(x1) - x0), dy = std::abs(int64_t(y1) - y0);
     int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
     bool xMajor = dx >= dy;
     int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    int64_t steps = major + (withEnd ? 1 : 0);
+    int64_t steps = major;
     int64_t start = xMajor ? x0 : y0;
     int s = xMajor ? sx : sy;
     // Steps i with start + s*i inside the window.
@@ -114,18 +117,64 @@ void walkLine(int x0, int y0, int x1, int y1, bool withEnd, F&& visit,
     }
     for (int64_t i = first; i <= last; ++i) {
         int64_t m = major == 0 ? 0 : (2 * minor * i + major - 1) / (2 * major);
-        if (xMajor) visit(int(x0 + sx * i), int(y0 + sy * m), i);
-        else visit(int(x0 + sx * m), int(y0 + sy * i), i);
+        if (xMajor)
+            visit(int(x0 + sx * i), int(y0 + sy * m), i);
+        else
+            visit(int(x0 + sx * m), int(y0 + sy * i), i);
     }
 }
 
-// Marks a round pen tip of the pen's width centred on a pixel.
+// Narrows [low, high] to the x where a*x + c lies within [from, to].
+void clipLinear(double& low, double& high, double a, double c, double from, double to) {
+    if (std::fabs(a) < 1e-12) {
+        if (c < from || c > to) low = INFINITY;
+        return;
+    }
+    double t1 = (from - c) / a, t2 = (to - c) / a;
+    if (t1 > t2) std::swap(t1, t2);
+    low = std::max(low, t1);
+    high = std::min(high, t2);
+}
+
+// Marks the pixels whose centres lie within half the pen's width of the segment a-b: a wide
+// geometric pen's stroke with round ends (a single point gives its round tip). Even widths sit
+// half a pixel up and left, as the pixel grid has no centre between two pixels. Each row's run
+// is worked out directly, so wide pens cost rows, not pixels squared.
+void markCapsule(Painter& p, double ax, double ay, double bx, double by) {
+    double r = p.penWidth / 2.0;
+    double shift = (p.penWidth % 2) ? 0.0 : -0.5;
+    ax += shift, ay += shift, bx += shift, by += shift;
+    const RECT& box = p.mask.box;
+    LONG y0 = std::max<LONG>(box.top, LONG(std::ceil(std::min(ay, by) - r - 1e-9)));
+    LONG y1 = std::min<LONG>(box.bottom - 1, LONG(std::floor(std::max(ay, by) + r + 1e-9)));
+    double dx = bx - ax, dy = by - ay, length = std::sqrt(dx * dx + dy * dy);
+    for (LONG y = y0; y <= y1; ++y) {
+        double low = INFINITY, high = -INFINITY;
+        for (auto [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+            double v = r * r - (y - cy) * (y - cy);
+            if (v < 0) continue;
+            low = std::min(low, cx - std::sqrt(v));
+            high = std::max(high, cx + std::sqrt(v));
+        }
+        if (length > 0) {
+            // Within r of the line through a and b, and between the ends.
+            double bandLow = -INFINITY, bandHigh = INFINITY;
+            clipLinear(bandLow, bandHigh, -dy, dx * (y - ay) + dy * ax, -r * length, r * length);
+            clipLinear(bandLow, bandHigh, dx, -dx * ax + dy * (y - ay), 0, length * length);
+            if (bandLow <= bandHigh) {
+                low = std::min(low, bandLow);
+                high = std::max(high, bandHigh);
+            }
+        }
+        if (low > high) continue;
+        LONG x0 = std::max<LONG>(box.left, LONG(std::ceil(low - 1e-9)));
+        LONG x1 = std::min<LONG>(box.right - 1, LONG(std::floor(high + 1e-9)));
+        for (LONG x = x0; x <= x1; ++x) p.mask.set(x, y, PenCell);
+    }
+}
+
 void stamp(Painter& p, int cx, int cy) {
-    int w = p.penWidth;
-    double c = (w - 1) / 2.0, r2 = (w / 2.0) * (w / 2.0);
-    for (int j = 0; j < w; ++j)
-        for (int i = 0; i < w; ++i)
-            if ((i - c) * (i - c) + (j - c) * (j - c) <= r2) p.mask.set(cx + i - w / 2, cy + j - w / 2, PenCell);
+    markCapsule(p, cx, cy, cx, cy);
 }
 
 bool dashOn(UINT style, int index) {
@@ -142,18 +191,20 @@ bool dashOn(UINT style, int index) {
 }
 
 void markSegment(Painter& p, POINT a, POINT b) {
+    if (p.penWidth > 1) {
+        markCapsule(p, a.x, a.y, b.x, b.y);
+        return;
+    }
     // Only the steps that can reach the mask are walked.
     const RECT& box = p.mask.box;
     bool xMajor = std::abs(int64_t(b.x) - a.x) >= std::abs(int64_t(b.y) - a.y);
-    int64_t low = (xMajor ? box.left : box.top) - p.penWidth;
-    int64_t high = (xMajor ? box.right : box.bottom) + p.penWidth;
-    if (p.penWidth > 1) {
-        walkLine(a.x, a.y, b.x, b.y, true, [&](int x, int y, int64_t) { stamp(p, x, y); }, low, high);
-        return;
-    }
+    int64_t low = xMajor ? box.left : box.top;
+    int64_t high = xMajor ? box.right : box.bottom;
     walkLine(
-        a.x, a.y, b.x, b.y, false,
-        [&](int x, int y, int64_t i) { p.mask.set(x, y, dashOn(p.penStyle, int(i % 360)) ? PenCell : GapCell); },
+        a.x, a.y, b.x, b.y,
+        [&](int x, int y, int64_t i) {
+            p.mask.set(x, y, dashOn(p.penStyle, int(i % 360)) ? PenCell : GapCell);
+        },
         low, high);
 }
 
@@ -174,14 +225,13 @@ std::vector<POINT> toSurface(Dc& dc, const POINT* points, int count) {
     return out;
 }
 
-BOOL drawPolyline(HDC handle, const POINT* points, int count, bool closed) {
+BOOL drawPolyline(HDC handle, const POINT* points, int count) {
     Painter p;
     if (!begin(handle, p, false)) return FALSE;
     if (!p.hasPen || count < 2) return TRUE;
     std::vector<POINT> pts = toSurface(*p.dc, points, count);
     if (!makeMask(p, boundsOf(pts.data(), count, p.penWidth))) return TRUE;
     for (int i = 0; i + 1 < count; ++i) markSegment(p, pts[size_t(i)], pts[size_t(i + 1)]);
-    if (closed) markSegment(p, pts.back(), pts.front());
     flush(p);
     return TRUE;
 }
@@ -226,8 +276,10 @@ void markShape(Painter& p, LONG shapeTop, LONG shapeBottom, RowSpan&& rowSpan) {
                 bool inner = x >= innerLeft && x <= innerRight;
                 if (pass == 0 && inner && p.hasBrush) p.mask.set(x, y, BrushCell);
                 if (pass == 1 && !inner) {
-                    if (p.penWidth > 1) stamp(p, x, y);
-                    else p.mask.set(x, y, PenCell);
+                    if (p.penWidth > 1)
+                        stamp(p, x, y);
+                    else
+                        p.mask.set(x, y, PenCell);
                 }
             }
         }
@@ -275,7 +327,8 @@ BOOL drawBoxShape(HDC handle, int left, int top, int right, int bottom, int corn
         bool corners = rw > 0 && rh > 0;
         markShape(p, box.top, bt, [&](LONG y) {
             LONG inset = 0, fromTop = y - box.top, fromBottom = bt - y;
-            if (corners && fromTop < rh) inset = ellipseRow(0, 0, 2 * rw - 1, 2 * rh - 1, fromTop).first;
+            if (corners && fromTop < rh)
+                inset = ellipseRow(0, 0, 2 * rw - 1, 2 * rh - 1, fromTop).first;
             else if (corners && fromBottom < rh)
                 inset = ellipseRow(0, 0, 2 * rw - 1, 2 * rh - 1, 2 * rh - 1 - fromBottom).first;
             return Span{box.left + inset, r - inset};
@@ -329,12 +382,12 @@ BOOL LineTo(HDC handle, int x, int y) {
     if (!dc) return FALSE;
     POINT pts[2] = {dc->state.position, POINT{x, y}};
     dc->state.position = pts[1];
-    return drawPolyline(handle, pts, 2, false);
+    return drawPolyline(handle, pts, 2);
 }
 
 BOOL Polyline(HDC dc, const POINT* points, int count) {
     if (!points || count < 0) return FALSE;
-    return drawPolyline(dc, points, count, false);
+    return drawPolyline(dc, points, count);
 }
 
 BOOL PolylineTo(HDC handle, const POINT* points, DWORD count) {
@@ -344,7 +397,7 @@ BOOL PolylineTo(HDC handle, const POINT* points, DWORD count) {
     pts.push_back(dc->state.position);
     pts.insert(pts.end(), points, points + count);
     if (count > 0) dc->state.position = points[count - 1];
-    return drawPolyline(handle, pts.data(), int(pts.size()), false);
+    return drawPolyline(handle, pts.data(), int(pts.size()));
 }
 
 BOOL Polygon(HDC handle, const POINT* points, int count) {
@@ -355,7 +408,8 @@ BOOL Polygon(HDC handle, const POINT* points, int count) {
     if (!makeMask(p, boundsOf(pts.data(), count, p.penWidth))) return TRUE;
     if (p.hasBrush) markPolygonFill(p, pts, p.dc->state.polyFillMode);
     if (p.hasPen)
-        for (int i = 0; i < count; ++i) markSegment(p, pts[size_t(i)], pts[size_t((i + 1) % count)]);
+        for (int i = 0; i < count; ++i)
+            markSegment(p, pts[size_t(i)], pts[size_t((i + 1) % count)]);
     flush(p);
     return TRUE;
 }
@@ -374,6 +428,6 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
 
 BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data) {
     if (!proc) return FALSE;
-    walkLine(x1, y1, x2, y2, false, [&](int x, int y, int64_t) { proc(x, y, data); });
+    walkLine(x1, y1, x2, y2, [&](int x, int y, int64_t) { proc(x, y, data); });
     return TRUE;
 }

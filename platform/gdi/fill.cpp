@@ -32,7 +32,8 @@ bool PaintLogicalRegion(HDC handle, const Region& logical, HGDIOBJ brush, uint8_
                ClampCoordinate(int64_t(logicalRect.right) + shift.x),
                ClampCoordinate(int64_t(logicalRect.bottom) + shift.y)};
         r = RectIntersection(r, clipBox);
-        for (LONG y = r.top; y < r.bottom; ++y) InkSpan(*surface, dc->effectiveClip, ink, y, r.left, r.right);
+        for (LONG y = r.top; y < r.bottom; ++y)
+            InkSpan(*surface, dc->effectiveClip, ink, y, r.left, r.right);
     }
     SurfaceTouched(*surface);
     return true;

@@ -8,8 +8,8 @@
 namespace gdi {
 namespace {
 
-constexpr int kCellRows = 10;  // accent row, 7 rows to the baseline, 2 below
-constexpr int kGlyphRows = 9;  // glyph rows start at cell row 1
+constexpr int kCellRows = 10; // accent row, 7 rows to the baseline, 2 below
+constexpr int kGlyphRows = 9; // glyph rows start at cell row 1
 constexpr int kBaseAscent = 8;
 
 // Printable ASCII, 0x20-0x7E: nine rows of five columns (bit 4 is the left column), as hex.
@@ -53,17 +53,19 @@ struct Composed {
 
 // Latin-1 letters 0xC0-0xFF as a base letter and an accent; base 0 marks a glyph of its own.
 const Composed kLatin[64] = {
-    {'A', Grave}, {'A', Acute}, {'A', Circumflex}, {'A', Tilde}, {'A', Diaeresis}, {'A', Ring},
-    {0, None},    {'C', Cedilla}, {'E', Grave}, {'E', Acute}, {'E', Circumflex}, {'E', Diaeresis},
-    {'I', Grave}, {'I', Acute}, {'I', Circumflex}, {'I', Diaeresis}, {0, None}, {'N', Tilde},
-    {'O', Grave}, {'O', Acute}, {'O', Circumflex}, {'O', Tilde}, {'O', Diaeresis}, {0, None},
-    {0, None},    {'U', Grave}, {'U', Acute}, {'U', Circumflex}, {'U', Diaeresis}, {'Y', Acute},
-    {0, None},    {0, None},    {'a', Grave}, {'a', Acute}, {'a', Circumflex}, {'a', Tilde},
-    {'a', Diaeresis}, {'a', Ring}, {0, None}, {'c', Cedilla}, {'e', Grave}, {'e', Acute},
-    {'e', Circumflex}, {'e', Diaeresis}, {'i', Grave}, {'i', Acute}, {'i', Circumflex},
-    {'i', Diaeresis}, {0, None}, {'n', Tilde}, {'o', Grave}, {'o', Acute}, {'o', Circumflex},
-    {'o', Tilde}, {'o', Diaeresis}, {0, None}, {0, None}, {'u', Grave}, {'u', Acute},
-    {'u', Circumflex}, {'u', Diaeresis}, {'y', Acute}, {0, None}, {'y', Diaeresis},
+    {'A', Grave},      {'A', Acute},      {'A', Circumflex}, {'A', Tilde},     {'A', Diaeresis},
+    {'A', Ring},       {0, None},         {'C', Cedilla},    {'E', Grave},     {'E', Acute},
+    {'E', Circumflex}, {'E', Diaeresis},  {'I', Grave},      {'I', Acute},     {'I', Circumflex},
+    {'I', Diaeresis},  {0, None},         {'N', Tilde},      {'O', Grave},     {'O', Acute},
+    {'O', Circumflex}, {'O', Tilde},      {'O', Diaeresis},  {0, None},        {0, None},
+    {'U', Grave},      {'U', Acute},      {'U', Circumflex}, {'U', Diaeresis}, {'Y', Acute},
+    {0, None},         {0, None},         {'a', Grave},      {'a', Acute},     {'a', Circumflex},
+    {'a', Tilde},      {'a', Diaeresis},  {'a', Ring},       {0, None},        {'c', Cedilla},
+    {'e', Grave},      {'e', Acute},      {'e', Circumflex}, {'e', Diaeresis}, {'i', Grave},
+    {'i', Acute},      {'i', Circumflex}, {'i', Diaeresis},  {0, None},        {'n', Tilde},
+    {'o', Grave},      {'o', Acute},      {'o', Circumflex}, {'o', Tilde},     {'o', Diaeresis},
+    {0, None},         {0, None},         {'u', Grave},      {'u', Acute},     {'u', Circumflex},
+    {'u', Diaeresis},  {'y', Acute},      {0, None},         {'y', Diaeresis},
 };
 
 // Letters of their own, by code.
@@ -161,7 +163,9 @@ const Glyph& glyph(unsigned char c) {
     return table[c];
 }
 
-double scaleOf(const FontFace& face) { return face.cellHeight / double(kCellRows); }
+double scaleOf(const FontFace& face) {
+    return face.cellHeight / double(kCellRows);
+}
 
 } // namespace
 
@@ -199,7 +203,8 @@ void FontGlyphRow(const FontFace& face, unsigned char c, int row, uint8_t* out) 
     for (int x = 0; x < width; ++x) {
         int u = std::min(units - 1, x * units / width);
         bool ink = u < g.width && (bits & (0x10 >> (g.left + u)));
-        if (face.bold && u > 0 && u - 1 < g.width && (bits & (0x10 >> (g.left + u - 1)))) ink = true;
+        if (face.bold && u > 0 && u - 1 < g.width && (bits & (0x10 >> (g.left + u - 1))))
+            ink = true;
         out[x] = ink ? 1 : 0;
     }
     int ascent = FontAscent(face);
@@ -219,7 +224,8 @@ void FontMetrics(const FontFace& face, TEXTMETRIC& tm) {
     tm.tmExternalLeading = 0;
     tm.tmAveCharWidth = FontCharWidth(face, 'x');
     int widest = 0;
-    for (int c = 0x20; c <= 0xFF; ++c) widest = std::max(widest, FontCharWidth(face, static_cast<unsigned char>(c)));
+    for (int c = 0x20; c <= 0xFF; ++c)
+        widest = std::max(widest, FontCharWidth(face, static_cast<unsigned char>(c)));
     tm.tmMaxCharWidth = widest;
     tm.tmWeight = face.bold ? FW_BOLD : FW_NORMAL;
     tm.tmDigitizedAspectX = 96;

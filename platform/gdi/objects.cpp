@@ -145,14 +145,28 @@ void ObjectDeselected(HGDIOBJ handle) {
     if (o->selections == 0 && o->deletePending) destroy(handle, o);
 }
 
-PenObject* PenOf(HGDIOBJ h) { return typed<PenObject>(h, OBJ_PEN); }
-BrushObject* BrushOf(HGDIOBJ h) { return typed<BrushObject>(h, OBJ_BRUSH); }
-FontObject* FontOf(HGDIOBJ h) { return typed<FontObject>(h, OBJ_FONT); }
-PaletteObject* PaletteOf(HGDIOBJ h) { return typed<PaletteObject>(h, OBJ_PAL); }
-BitmapObject* BitmapOf(HGDIOBJ h) { return typed<BitmapObject>(h, OBJ_BITMAP); }
-RegionObject* RegionOf(HGDIOBJ h) { return typed<RegionObject>(h, OBJ_REGION); }
+PenObject* PenOf(HGDIOBJ h) {
+    return typed<PenObject>(h, OBJ_PEN);
+}
+BrushObject* BrushOf(HGDIOBJ h) {
+    return typed<BrushObject>(h, OBJ_BRUSH);
+}
+FontObject* FontOf(HGDIOBJ h) {
+    return typed<FontObject>(h, OBJ_FONT);
+}
+PaletteObject* PaletteOf(HGDIOBJ h) {
+    return typed<PaletteObject>(h, OBJ_PAL);
+}
+BitmapObject* BitmapOf(HGDIOBJ h) {
+    return typed<BitmapObject>(h, OBJ_BITMAP);
+}
+RegionObject* RegionOf(HGDIOBJ h) {
+    return typed<RegionObject>(h, OBJ_REGION);
+}
 
-HBITMAP StockBitmap() { return static_cast<HBITMAP>(stock().bitmap); }
+HBITMAP StockBitmap() {
+    return static_cast<HBITMAP>(stock().bitmap);
+}
 
 } // namespace gdi
 
@@ -221,7 +235,8 @@ int GetObject(HGDIOBJ object, int bytes, LPVOID buffer) {
             ds.dsBm.bmBits = s.stride < 0 ? s.top + ptrdiff_t(s.height - 1) * s.stride : s.top;
             ds.dsBmih = b->dibHeader;
             if (!buffer) return sizeof(BITMAP);
-            if (bytes >= int(sizeof(DIBSECTION))) return copyOut(&ds, sizeof(DIBSECTION), bytes, buffer);
+            if (bytes >= int(sizeof(DIBSECTION)))
+                return copyOut(&ds, sizeof(DIBSECTION), bytes, buffer);
         }
         if (buffer && bytes < int(sizeof(BITMAP))) return 0;
         return copyOut(&ds.dsBm, sizeof(BITMAP), bytes, buffer);

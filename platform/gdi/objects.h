@@ -11,9 +11,9 @@
 namespace gdi {
 
 struct GdiObject {
-    DWORD type = 0;        // OBJ_PEN, OBJ_BRUSH, OBJ_PAL, OBJ_FONT, OBJ_BITMAP, OBJ_REGION
-    bool stock = false;    // never deleted
-    int selections = 0;    // DCs that have it selected
+    DWORD type = 0;             // OBJ_PEN, OBJ_BRUSH, OBJ_PAL, OBJ_FONT, OBJ_BITMAP, OBJ_REGION
+    bool stock = false;         // never deleted
+    int selections = 0;         // DCs that have it selected
     bool deletePending = false; // DeleteObject while selected: goes with its last deselection
     virtual ~GdiObject() = default;
 };
@@ -24,8 +24,8 @@ struct PenObject : GdiObject {
 
 struct BrushObject : GdiObject {
     LOGBRUSH brush{};
-    Surface pattern;            // BS_PATTERN and BS_HATCHED: a copy of the bitmap (hatches 8x8 mono)
-    bool monoPattern = false;   // 0 bits take the text colour, 1 bits the background colour
+    Surface pattern;          // BS_PATTERN and BS_HATCHED: a copy of the bitmap (hatches 8x8 mono)
+    bool monoPattern = false; // 0 bits take the text colour, 1 bits the background colour
 };
 
 struct FontObject : GdiObject {

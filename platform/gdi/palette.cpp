@@ -14,7 +14,9 @@ int g_nextPaletteId = 1;
 int g_foregroundId = 0;
 unsigned g_epoch = 1;
 
-bool isDefault(const PaletteObject* p) { return p == PaletteOf(GetStockObject(DEFAULT_PALETTE)); }
+bool isDefault(const PaletteObject* p) {
+    return p == PaletteOf(GetStockObject(DEFAULT_PALETTE));
+}
 
 } // namespace
 
@@ -117,7 +119,8 @@ UINT RealizePalette(HDC handle) {
     }
     p->realized = true;
     p->dirty = false;
-    p->epoch = g_epoch; // palettes realized under an earlier epoch map by colour until realized again
+    p->epoch =
+        g_epoch; // palettes realized under an earlier epoch map by colour until realized again
     return taken;
 }
 

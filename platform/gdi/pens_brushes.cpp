@@ -52,7 +52,9 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     return CreatePenIndirect(&pen);
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) { return makeBrush(LOGBRUSH{BS_SOLID, color, 0}); }
+HBRUSH CreateSolidBrush(COLORREF color) {
+    return makeBrush(LOGBRUSH{BS_SOLID, color, 0});
+}
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
     if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) {
@@ -93,7 +95,8 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     case BS_NULL: return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     case BS_HATCHED: return CreateHatchBrush(int(brush->lbHatch), brush->lbColor);
     case BS_PATTERN:
-        return CreatePatternBrush(reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(brush->lbHatch)));
+        return CreatePatternBrush(
+            reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(brush->lbHatch)));
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
 }

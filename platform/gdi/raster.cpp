@@ -174,23 +174,4 @@ void InkSpan(Surface& surface, const Region& clip, const Ink& ink, int y, int x0
     });
 }
 
-void InkPixels(Surface& surface, const Region& clip, const Ink& ink, std::vector<POINT>& pixels) {
-    if (ink.none || pixels.empty()) return;
-    std::sort(pixels.begin(), pixels.end(), [](const POINT& a, const POINT& b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
-    pixels.erase(std::unique(pixels.begin(), pixels.end(),
-                             [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }),
-                 pixels.end());
-    size_t i = 0;
-    while (i < pixels.size()) {
-        size_t j = i + 1;
-        while (j < pixels.size() && pixels[j].y == pixels[i].y &&
-               pixels[j].x == pixels[j - 1].x + 1)
-            ++j;
-        InkSpan(surface, clip, ink, pixels[i].y, pixels[i].x, pixels[j - 1].x + 1);
-        i = j;
-    }
-}
-
 } // namespace gdi

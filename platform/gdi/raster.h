@@ -11,21 +11,30 @@
 namespace gdi {
 
 // The truth table of a ternary raster operation: bit (P*4 + S*2 + D) is the result.
-inline uint8_t Rop3Table(DWORD rop) { return uint8_t(rop >> 16); }
+inline uint8_t Rop3Table(DWORD rop) {
+    return uint8_t(rop >> 16);
+}
 // The same table for a binary mix (R2_*), with the pen as the pattern.
 uint8_t Rop3FromRop2(int rop2);
-inline bool RopUsesSource(uint8_t t) { return ((t >> 2) & 0x33) != (t & 0x33); }
-inline bool RopUsesPattern(uint8_t t) { return (t >> 4) != (t & 0x0F); }
-inline bool RopUsesDest(uint8_t t) { return ((t >> 1) & 0x55) != (t & 0x55); }
+inline bool RopUsesSource(uint8_t t) {
+    return ((t >> 2) & 0x33) != (t & 0x33);
+}
+inline bool RopUsesPattern(uint8_t t) {
+    return (t >> 4) != (t & 0x0F);
+}
+inline bool RopUsesDest(uint8_t t) {
+    return ((t >> 1) & 0x55) != (t & 0x55);
+}
 // dst = rop(pattern, source, dst) over count values; src or pat may be null when unused.
 void RopRow(uint8_t table, uint32_t* dst, const uint32_t* src, const uint32_t* pat, int count,
             uint32_t mask);
 
 struct Ink {
-    bool none = false;  // null pen or brush: nothing is drawn
+    bool none = false; // null pen or brush: nothing is drawn
     uint8_t table = 0xF0;
     uint32_t solid = 0;
-    // A tiled pattern in device values, with pixels to leave alone (hatch gaps in transparent mode).
+    // A tiled pattern in device values, with pixels to leave alone (hatch gaps in transparent
+    // mode).
     int patternWidth = 0;
     int patternHeight = 0;
     std::vector<uint32_t> pattern;
@@ -42,8 +51,6 @@ void InkRow(const Ink& ink, int x, int y, int count, uint32_t* out, uint8_t* ski
 
 // Puts the ink on the span [x0, x1) of row y, clipped; surface coordinates.
 void InkSpan(Surface& surface, const Region& clip, const Ink& ink, int y, int x0, int x1);
-// Puts the ink once on every pixel of the list (duplicates are drawn once).
-void InkPixels(Surface& surface, const Region& clip, const Ink& ink, std::vector<POINT>& pixels);
 // Visits the parts of the span [x0, x1) of row y inside the clip.
 template <typename F> void ForClippedSpans(const Region& clip, int y, int x0, int x1, F&& visit) {
     for (const RECT& r : clip.rects) {

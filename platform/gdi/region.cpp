@@ -49,8 +49,10 @@ std::vector<Interval> combineIntervals(const std::vector<Interval>& a,
     for (size_t k = 0; k + 1 < edges.size(); ++k) {
         LONG x = edges[k];
         if (!apply(mode, inside(a, x), inside(b, x))) continue;
-        if (!out.empty() && out.back().right == x) out.back().right = edges[k + 1];
-        else out.push_back({x, edges[k + 1]});
+        if (!out.empty() && out.back().right == x)
+            out.back().right = edges[k + 1];
+        else
+            out.push_back({x, edges[k + 1]});
     }
     return out;
 }

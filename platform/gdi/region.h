@@ -22,7 +22,9 @@ int RegionComplexity(const Region& region); // NULLREGION, SIMPLEREGION or COMPL
 bool RegionContains(const Region& region, int x, int y);
 bool RegionIntersectsRect(const Region& region, const RECT& rect);
 
-inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline bool RectEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 RECT RectIntersection(const RECT& a, const RECT& b);
 
 } // namespace gdi

@@ -16,7 +16,9 @@ HRGN makeRegion(Region region) {
 }
 
 // A region covering everything a DC can address: the start of clip arithmetic without a clip.
-Region everything() { return RegionFromRect(RECT{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27}); }
+Region everything() {
+    return RegionFromRect(RECT{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27});
+}
 
 int clipResult(Dc& dc) {
     DcPrepare(dc);
@@ -132,7 +134,9 @@ int ExtSelectClipRgn(HDC handle, HRGN region, int mode) {
     return clipResult(*dc);
 }
 
-int SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN_COPY); }
+int SelectClipRgn(HDC dc, HRGN region) {
+    return ExtSelectClipRgn(dc, region, RGN_COPY);
+}
 
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
     Dc* dc = DcOf(handle);
@@ -148,7 +152,8 @@ int ExcludeClipRect(HDC handle, int left, int top, int right, int bottom) {
     Dc* dc = DcOf(handle);
     if (!dc) return ERROR;
     Region rect = RegionFromRect(logicalToDevice(*dc, left, top, right, bottom));
-    dc->state.clip = RegionCombine(dc->state.hasClip ? dc->state.clip : everything(), rect, RGN_DIFF);
+    dc->state.clip =
+        RegionCombine(dc->state.hasClip ? dc->state.clip : everything(), rect, RGN_DIFF);
     dc->state.hasClip = true;
     DcClipChanged(*dc);
     return clipResult(*dc);

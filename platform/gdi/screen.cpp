@@ -58,15 +58,21 @@ Screen& readyScreen() {
 
 } // namespace
 
-Surface& ScreenSurface() { return readyScreen().surface; }
+Surface& ScreenSurface() {
+    return readyScreen().surface;
+}
 
-void ScreenTouched() { ++screen().serial; }
+void ScreenTouched() {
+    ++screen().serial;
+}
 
 } // namespace gdi
 
 namespace winlayer {
 
-const ScreenFormat& ScreenGetFormat() { return gdi::readyScreen().format; }
+const ScreenFormat& ScreenGetFormat() {
+    return gdi::readyScreen().format;
+}
 
 void ScreenReadRgb(const RECT& area, uint32_t* out, int outPixelsPerRow) {
     const gdi::Surface& surface = gdi::readyScreen().surface;
@@ -91,7 +97,9 @@ void ScreenReadRgb(const RECT& area, uint32_t* out, int outPixelsPerRow) {
     }
 }
 
-uint32_t ScreenSerial() { return gdi::screen().serial; }
+uint32_t ScreenSerial() {
+    return gdi::screen().serial;
+}
 
 void ScreenRecreate(int width, int height, int bitsPerPixel) {
     ScreenFormat f{width, height, bitsPerPixel == 8 ? 8 : 24};

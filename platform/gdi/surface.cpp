@@ -30,8 +30,6 @@ uint32_t SurfaceValueMask(const Surface& surface) {
     }
 }
 
-bool SurfaceIsIndexed(const Surface& surface) { return surface.bitsPerPixel <= 8; }
-
 void SurfaceReadRow(const Surface& s, int x, int y, int count, uint32_t* out) {
     const uint8_t* row = s.top + ptrdiff_t(y) * s.stride;
     switch (s.bitsPerPixel) {
@@ -82,16 +80,20 @@ void SurfaceWriteRow(Surface& s, int x, int y, int count, const uint32_t* in) {
         for (int i = 0; i < count; ++i) {
             int px = x + i;
             uint8_t bit = uint8_t(0x80 >> (px & 7));
-            if (in[i] & 1) row[px >> 3] |= bit;
-            else row[px >> 3] &= uint8_t(~bit);
+            if (in[i] & 1)
+                row[px >> 3] |= bit;
+            else
+                row[px >> 3] &= uint8_t(~bit);
         }
         break;
     case 4:
         for (int i = 0; i < count; ++i) {
             int px = x + i;
             uint8_t& b = row[px >> 1];
-            if (px & 1) b = uint8_t((b & 0xF0) | (in[i] & 0xF));
-            else b = uint8_t((b & 0x0F) | ((in[i] & 0xF) << 4));
+            if (px & 1)
+                b = uint8_t((b & 0xF0) | (in[i] & 0xF));
+            else
+                b = uint8_t((b & 0x0F) | ((in[i] & 0xF) << 4));
         }
         break;
     case 8:

@@ -14,13 +14,13 @@ namespace gdi {
 struct Surface {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 0;  // 1, 4, 8, 16, 24 or 32
-    uint8_t* top = nullptr; // first byte of the top row
-    ptrdiff_t stride = 0;   // bytes from a row to the one below (negative for bottom-up DIBs)
-    std::vector<uint8_t> storage;  // the bits, unless they belong to a DIB section's block
-    std::vector<RGBQUAD> colors;   // colour table of indexed surfaces not on the system palette
-    bool systemIndexed = false;    // 8-bit device surface: values are system palette indices
-    bool mono = false;             // 1-bit device bitmap: blits map it through the DCs' colours
+    int bitsPerPixel = 0;         // 1, 4, 8, 16, 24 or 32
+    uint8_t* top = nullptr;       // first byte of the top row
+    ptrdiff_t stride = 0;         // bytes from a row to the one below (negative for bottom-up DIBs)
+    std::vector<uint8_t> storage; // the bits, unless they belong to a DIB section's block
+    std::vector<RGBQUAD> colors;  // colour table of indexed surfaces not on the system palette
+    bool systemIndexed = false;   // 8-bit device surface: values are system palette indices
+    bool mono = false;            // 1-bit device bitmap: blits map it through the DCs' colours
     bool isScreen = false;
 };
 
@@ -33,7 +33,6 @@ inline int RowBytes(int width, int bitsPerPixel, int align) {
 // Makes an owned, zeroed, top-down surface with WORD-aligned rows. False when too large.
 bool SurfaceAllocate(Surface& surface, int width, int height, int bitsPerPixel);
 uint32_t SurfaceValueMask(const Surface& surface);
-bool SurfaceIsIndexed(const Surface& surface);
 
 void SurfaceReadRow(const Surface& surface, int x, int y, int count, uint32_t* out);
 void SurfaceWriteRow(Surface& surface, int x, int y, int count, const uint32_t* in);

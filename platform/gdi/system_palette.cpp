@@ -31,7 +31,9 @@ SystemPalette& palette() {
     return p;
 }
 
-int staticIndex(int i) { return i < 10 ? i : kSystemPaletteSize - kStaticColors + i; }
+int staticIndex(int i) {
+    return i < 10 ? i : kSystemPaletteSize - kStaticColors + i;
+}
 
 } // namespace
 
@@ -51,8 +53,12 @@ void SystemPaletteReset() {
     }
 }
 
-const uint32_t* SystemPaletteRgb() { return palette().rgb; }
-const PALETTEENTRY* SystemPaletteEntries() { return palette().entries; }
+const uint32_t* SystemPaletteRgb() {
+    return palette().rgb;
+}
+const PALETTEENTRY* SystemPaletteEntries() {
+    return palette().entries;
+}
 
 int SystemPaletteNearest(uint32_t rgb, bool staticOnly) {
     SystemPalette& p = palette();
@@ -74,7 +80,9 @@ void SystemPaletteSetEntry(int index, const PALETTEENTRY& entry) {
     }
 }
 
-int SystemPaletteOwner(int index) { return palette().owner[index]; }
+int SystemPaletteOwner(int index) {
+    return palette().owner[index];
+}
 void SystemPaletteSetOwner(int index, int owner) {
     SystemPalette& p = palette();
     if (p.owner[index] != -1) p.owner[index] = owner;

@@ -38,7 +38,8 @@ void drawText(Dc& dc, Surface& s, const Region& clip, int x, int y, const char* 
     ink.table = 0xF0;
     if (opaque) {
         ink.solid = DcColorValue(dc, s, dc.state.bkColor);
-        for (int row = 0; row < face.cellHeight; ++row) InkSpan(s, clip, ink, y + row, x, x + total);
+        for (int row = 0; row < face.cellHeight; ++row)
+            InkSpan(s, clip, ink, y + row, x, x + total);
     }
     ink.solid = DcColorValue(dc, s, dc.state.textColor);
     std::vector<uint8_t> bits;
@@ -108,7 +109,8 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
     FontFace face = faceOf(*dc);
     int n = int(count);
     int64_t sum = 0;
-    for (int i = 0; i < n; ++i) sum += dx ? dx[i] : FontCharWidth(face, static_cast<unsigned char>(text[i]));
+    for (int i = 0; i < n; ++i)
+        sum += dx ? dx[i] : FontCharWidth(face, static_cast<unsigned char>(text[i]));
     int width = ClampCoordinate(sum);
     UINT align = dc->state.textAlign;
     if (align & TA_UPDATECP) {
@@ -116,24 +118,30 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
         y = dc->state.position.y;
     }
     int left = x;
-    if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
-    else if (align & TA_RIGHT) left = x - width;
+    if ((align & TA_CENTER) == TA_CENTER)
+        left = x - width / 2;
+    else if (align & TA_RIGHT)
+        left = x - width;
     int top = y;
-    if ((align & TA_BASELINE) == TA_BASELINE) top = y - FontAscent(face);
-    else if (align & TA_BOTTOM) top = y - face.cellHeight;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        top = y - FontAscent(face);
+    else if (align & TA_BOTTOM)
+        top = y - face.cellHeight;
     // The current position moves past the text (back over it when right-aligned).
     if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
         dc->state.position.x = (align & TA_RIGHT) ? left : left + width;
     Region clip = dc->effectiveClip;
     if (rect) {
-        POINT a = DcToSurface(*dc, rect->left, rect->top), b = DcToSurface(*dc, rect->right, rect->bottom);
+        POINT a = DcToSurface(*dc, rect->left, rect->top),
+              b = DcToSurface(*dc, rect->right, rect->bottom);
         Region box = RegionFromRect(RECT{a.x, a.y, b.x, b.y});
         if (options & ETO_OPAQUE) {
             Ink ink;
             ink.table = 0xF0;
             ink.solid = DcColorValue(*dc, *s, dc->state.bkColor);
             for (const RECT& r : box.rects)
-                for (LONG row = r.top; row < r.bottom; ++row) InkSpan(*s, clip, ink, row, r.left, r.right);
+                for (LONG row = r.top; row < r.bottom; ++row)
+                    InkSpan(*s, clip, ink, row, r.left, r.right);
         }
         if (options & ETO_CLIPPED) clip = RegionCombine(clip, box, RGN_AND);
     }
@@ -171,7 +179,8 @@ BOOL GetCharWidth(HDC handle, UINT first, UINT last, LPINT widths) {
     Dc* dc = DcOf(handle);
     if (!dc || !widths || last < first || last > 0xFF) return FALSE;
     FontFace face = faceOf(*dc);
-    for (UINT c = first; c <= last; ++c) widths[c - first] = FontCharWidth(face, static_cast<unsigned char>(c));
+    for (UINT c = first; c <= last; ++c)
+        widths[c - first] = FontCharWidth(face, static_cast<unsigned char>(c));
     return TRUE;
 }
 
@@ -246,7 +255,8 @@ std::vector<std::string> layoutLines(const FontFace& face, const std::string& te
                 w += cw;
                 ++end;
             }
-            if (end < p.size() && lastBreak != std::string::npos && lastBreak > start) end = lastBreak;
+            if (end < p.size() && lastBreak != std::string::npos && lastBreak > start)
+                end = lastBreak;
             std::string line = p.substr(start, end - start);
             while (!line.empty() && line.back() == ' ') line.pop_back();
             lines.push_back(line);
@@ -273,21 +283,26 @@ int DrawText(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
     int height = lineHeight * int(lines.size());
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const Line& l : lines) widest = std::max(widest, textWidth(face, l.text.data(), int(l.text.size())));
+        for (const Line& l : lines)
+            widest = std::max(widest, textWidth(face, l.text.data(), int(l.text.size())));
         rect->right = rect->left + widest;
         rect->bottom = rect->top + height;
         return height;
     }
     int y = rect->top;
-    if ((format & DT_SINGLELINE) && (format & DT_VCENTER)) y = rect->top + (rect->bottom - rect->top - height) / 2;
-    else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) y = rect->bottom - height;
+    if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
+        y = rect->top + (rect->bottom - rect->top - height) / 2;
+    else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
+        y = rect->bottom - height;
     UINT savedAlign = dc->state.textAlign;
     dc->state.textAlign = TA_LEFT | TA_TOP;
     for (const Line& l : lines) {
         int w = textWidth(face, l.text.data(), int(l.text.size()));
         int x = rect->left;
-        if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - w) / 2;
-        else if (format & DT_RIGHT) x = rect->right - w;
+        if (format & DT_CENTER)
+            x = rect->left + (rect->right - rect->left - w) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - w;
         UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
         ExtTextOut(handle, x, y, options, rect, l.text.data(), UINT(l.text.size()), nullptr);
         if (l.prefixAt >= 0) {

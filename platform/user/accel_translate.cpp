@@ -19,8 +19,8 @@ int TranslateAccelerator(HWND window, HACCEL table, LPMSG msg) {
     for (const ACCEL& a : *entries) {
         bool match;
         if (a.fVirt & FVIRTKEY) {
-            match = keyDown && a.key == msg->wParam &&
-                    (a.fVirt & (FSHIFT | FCONTROL | FALT)) == held;
+            match =
+                keyDown && a.key == msg->wParam && (a.fVirt & (FSHIFT | FCONTROL | FALT)) == held;
         } else {
             match = character && a.key == msg->wParam && ((a.fVirt & FALT) == (held & FALT));
         }

@@ -43,9 +43,12 @@ WindowClass* lookup(LPCSTR name, HINSTANCE instance, bool systemToo) {
     WindowClass* system = nullptr;
     for (auto& c : table().classes) {
         if (!matches(*c, name)) continue;
-        if (c->system) system = c.get();
-        else if (c->instance == instance) return c.get();
-        else if (c->style & CS_GLOBALCLASS) global = c.get();
+        if (c->system)
+            system = c.get();
+        else if (c->instance == instance)
+            return c.get();
+        else if (c->style & CS_GLOBALCLASS)
+            global = c.get();
     }
     if (global) return global;
     return systemToo ? system : nullptr;
@@ -57,12 +60,12 @@ ATOM add(const WNDCLASSEX& wc, bool system) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    auto& t = table();
-    auto c = std::make_unique<WindowClass>();
     if (IS_INTRESOURCE(wc.lpszClassName)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    auto& t = table();
+    auto c = std::make_unique<WindowClass>();
     c->name = wc.lpszClassName;
     c->system = system;
     c->style = wc.style;
@@ -105,7 +108,9 @@ WNDCLASSEX fromClass(const WNDCLASS& w) {
 
 } // namespace
 
-WindowClass* FindClass(LPCSTR name, HINSTANCE instance) { return lookup(name, instance, true); }
+WindowClass* FindClass(LPCSTR name, HINSTANCE instance) {
+    return lookup(name, instance, true);
+}
 
 } // namespace winlayer::wm
 
@@ -133,13 +138,12 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    UserEnsureSystemClasses();
-    if (wc->lpszClassName && lookup(wc->lpszClassName, wc->hInstance, false)) {
-        WindowClass* have = lookup(wc->lpszClassName, wc->hInstance, false);
-        if (have->instance == wc->hInstance || (wc->style & CS_GLOBALCLASS)) {
-            SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-            return 0;
-        }
+    // A class of this instance, or a global one when registering a global one, is a clash; a
+    // local class may share a global class's name.
+    WindowClass* have = lookup(wc->lpszClassName, wc->hInstance, false);
+    if (have && (have->instance == wc->hInstance || (wc->style & CS_GLOBALCLASS))) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
     }
     return add(*wc, false);
 }
@@ -221,7 +225,9 @@ namespace {
 template <typename T> T uintFromHandle(void* h) {
     return static_cast<T>(reinterpret_cast<uintptr_t>(h));
 }
-template <typename H> H handleFromUint(ULONG_PTR v) { return reinterpret_cast<H>(v); }
+template <typename H> H handleFromUint(ULONG_PTR v) {
+    return reinterpret_cast<H>(v);
+}
 
 // Reads or (when write) replaces one class long; pointerForm: GCL_WNDPROC as a real pointer.
 ULONG_PTR classLong(HWND window, int index, bool write, LONG_PTR value, bool pointerForm) {
@@ -282,8 +288,10 @@ ULONG_PTR classLong(HWND window, int index, bool write, LONG_PTR value, bool poi
             old = static_cast<DWORD>(WinPtrToToken(reinterpret_cast<void*>(c->proc), nullptr));
             if (write) {
                 void* p = WinTokenToPtr(static_cast<LONG>(value));
-                if (p) c->proc = reinterpret_cast<WNDPROC>(p);
-                else SetLastError(ERROR_INVALID_PARAMETER);
+                if (p)
+                    c->proc = reinterpret_cast<WNDPROC>(p);
+                else
+                    SetLastError(ERROR_INVALID_PARAMETER);
             }
         }
         break;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "win/gdi.h"
+#include "win/module.h"
 #include "wm.h"
 
 using namespace winlayer;
@@ -35,7 +36,9 @@ void paintBorder(Window* w) {
 
 LRESULT controlColour(UINT message, HDC dc) {
     bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-    int back = field ? COLOR_WINDOW : message == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR : COLOR_3DFACE;
+    int back = field                             ? COLOR_WINDOW
+               : message == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR
+                                                 : COLOR_3DFACE;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(back));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
@@ -55,11 +58,27 @@ LRESULT setCursor(Window* w, WPARAM wParam, LPARAM lParam) {
         if (SendTo(w->parent->handle, WM_SETCURSOR, wParam, lParam)) return TRUE;
         if (!(w = FindQuiet(w->handle))) return TRUE;
     }
-    if (LOWORD(lParam) == HTCLIENT && w->cls->cursor) {
+    auto hit = static_cast<SHORT>(LOWORD(lParam));
+    UINT mouse = HIWORD(lParam);
+    switch (hit) {
+    case HTCLIENT:
+        if (!w->cls->cursor) return FALSE;
         SetCursor(w->cls->cursor);
         return TRUE;
+    case HTERROR:
+        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)
+            MessageBeep(0);
+        return FALSE;
+    case HTLEFT:
+    case HTRIGHT: SetCursor(LoadCursor(nullptr, IDC_SIZEWE)); return TRUE;
+    case HTTOP:
+    case HTBOTTOM: SetCursor(LoadCursor(nullptr, IDC_SIZENS)); return TRUE;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: SetCursor(LoadCursor(nullptr, IDC_SIZENWSE)); return TRUE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: SetCursor(LoadCursor(nullptr, IDC_SIZENESW)); return TRUE;
+    default: SetCursor(LoadCursor(nullptr, IDC_ARROW)); return TRUE;
     }
-    return FALSE;
 }
 
 } // namespace
@@ -74,9 +93,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_SETTEXT:
-        w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-        return TRUE;
+    case WM_SETTEXT: w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : ""; return TRUE;
     case WM_GETTEXT: {
         auto* out = reinterpret_cast<LPSTR>(lParam);
         if (!out || wParam == 0) return 0;

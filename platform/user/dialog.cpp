@@ -77,16 +77,18 @@ RECT placeDialog(const DialogTemplate& t, HWND parent) {
     }
     if (t.style & DS_CENTER) {
         RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        if (child && parent) GetClientRect(parent, &area);
-        else if (parent) GetWindowRect(parent, &area);
+        if (child && parent)
+            GetClientRect(parent, &area);
+        else if (parent)
+            GetWindowRect(parent, &area);
         x = area.left + ((area.right - area.left) - w) / 2;
         y = area.top + ((area.bottom - area.top) - h) / 2;
     }
     return RECT{x, y, x + w, y + h};
 }
 
-HWND createDialog(HINSTANCE instance, const uint8_t* data, size_t size, HWND parent,
-                  DLGPROC proc, LPARAM param, bool modal) {
+HWND createDialog(HINSTANCE instance, const uint8_t* data, size_t size, HWND parent, DLGPROC proc,
+                  LPARAM param, bool modal) {
     DialogTemplate t;
     if (!DialogReadTemplate(data, size, t)) {
         SetLastError(ERROR_INVALID_DATA);
@@ -103,8 +105,8 @@ HWND createDialog(HINSTANCE instance, const uint8_t* data, size_t size, HWND par
     s.proc = proc;
     s.modal = modal;
     if (t.hasFont) {
-        s.font = CreateFont(-2 * t.pointSize, 0, 0, 0, t.weight ? t.weight : FW_NORMAL, t.italic,
-                            0, 0, t.charset, 0, 0, 0, 0, t.face.c_str());
+        s.font = CreateFont(-2 * t.pointSize, 0, 0, 0, t.weight ? t.weight : FW_NORMAL, t.italic, 0,
+                            0, t.charset, 0, 0, 0, 0, t.face.c_str());
         s.ownsFont = s.font != nullptr;
     }
     if (s.font) SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(s.font), FALSE);
@@ -204,8 +206,8 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return createDialog(instance, reinterpret_cast<const uint8_t*>(dialogTemplate),
-                        kIndirectLimit, parent, proc, param, false);
+    return createDialog(instance, reinterpret_cast<const uint8_t*>(dialogTemplate), kIndirectLimit,
+                        parent, proc, param, false);
 }
 
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
@@ -304,8 +306,9 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SETFOCUS: {
-        HWND focus = s && s->savedFocus && IsWindow(s->savedFocus) ? s->savedFocus
-                                                                    : GetNextDlgTabItem(dialog, nullptr, FALSE);
+        HWND focus = s && s->savedFocus && IsWindow(s->savedFocus)
+                         ? s->savedFocus
+                         : GetNextDlgTabItem(dialog, nullptr, FALSE);
         if (focus && IsChild(dialog, focus)) SetFocus(focus);
         return 0;
     }
@@ -332,4 +335,6 @@ BOOL MapDialogRect(HWND, LPRECT rect) {
     return TRUE;
 }
 
-LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
+LONG GetDialogBaseUnits() {
+    return MAKELONG(8, 16);
+}

@@ -12,7 +12,7 @@ struct DialogState {
     bool modal = false;
     bool ended = false;
     INT_PTR result = 0;
-    UINT defId = 0;         // set by DM_SETDEFID; 0: the BS_DEFPUSHBUTTON control's
+    UINT defId = 0; // set by DM_SETDEFID; 0: the BS_DEFPUSHBUTTON control's
     HWND savedFocus = nullptr;
     HFONT font = nullptr;
     bool ownsFont = false;

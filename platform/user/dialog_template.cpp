@@ -28,8 +28,8 @@ TemplateName readName(ResourceReader& in) {
 }
 
 std::string className(const TemplateName& n) {
-    static const char* const kPredefined[] = {"BUTTON",    "EDIT",     "STATIC",
-                                              "LISTBOX",   "SCROLLBAR", "COMBOBOX"};
+    static const char* const kPredefined[] = {"BUTTON",  "EDIT",      "STATIC",
+                                              "LISTBOX", "SCROLLBAR", "COMBOBOX"};
     if (!n.isOrdinal) return n.text;
     if (n.ordinal >= 0x80 && n.ordinal <= 0x85) return kPredefined[n.ordinal - 0x80];
     return "#" + std::to_string(n.ordinal);

@@ -1,10 +1,21 @@
 // Window coordinates: client and window rectangles, point mapping, hit testing by point.
+#include <algorithm>
+
 #include "win/errors.h"
 #include "wm.h"
 
 namespace winlayer::wm {
 
-int BorderWidth(const Window* w) { return (w->style & (WS_BORDER | WS_DLGFRAME)) ? 1 : 0; }
+int ClampCoordinate(int v) {
+    return std::clamp(v, -32768, 32767);
+}
+int ClampExtent(int v) {
+    return std::clamp(v, 0, 32767);
+}
+
+int BorderWidth(const Window* w) {
+    return (w->style & (WS_BORDER | WS_DLGFRAME)) ? 1 : 0;
+}
 
 RECT ClientRectOf(const Window* w) {
     int b = BorderWidth(w);
@@ -62,8 +73,8 @@ BOOL ClientToScreen(HWND window, LPPOINT point) {
     Window* w = Find(window);
     if (!w || !point) return FALSE;
     POINT o = ClientOrigin(w);
-    point->x += o.x;
-    point->y += o.y;
+    point->x = WrapAdd(point->x, o.x);
+    point->y = WrapAdd(point->y, o.y);
     return TRUE;
 }
 
@@ -71,8 +82,8 @@ BOOL ScreenToClient(HWND window, LPPOINT point) {
     Window* w = Find(window);
     if (!w || !point) return FALSE;
     POINT o = ClientOrigin(w);
-    point->x -= o.x;
-    point->y -= o.y;
+    point->x = WrapAdd(point->x, -o.x);
+    point->y = WrapAdd(point->y, -o.y);
     return TRUE;
 }
 
@@ -83,8 +94,8 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
     POINT oa = ClientOrigin(a), ob = ClientOrigin(b);
     int dx = oa.x - ob.x, dy = oa.y - ob.y;
     for (UINT i = 0; i < count; ++i) {
-        points[i].x += dx;
-        points[i].y += dy;
+        points[i].x = WrapAdd(points[i].x, dx);
+        points[i].y = WrapAdd(points[i].y, dy);
     }
     SetLastError(0);
     return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
@@ -124,7 +135,9 @@ HWND ChildWindowFromPointEx(HWND parent, POINT p, UINT flags) {
     return c ? c->handle : parent;
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT p) { return ChildWindowFromPointEx(parent, p, CWP_ALL); }
+HWND ChildWindowFromPoint(HWND parent, POINT p) {
+    return ChildWindowFromPointEx(parent, p, CWP_ALL);
+}
 
 HWND WindowFromPoint(POINT p) {
     // Visible windows only; a disabled child passes the point to its parent.

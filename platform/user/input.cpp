@@ -20,32 +20,43 @@ enum class RawKind { Move, Button, Wheel, Key, Char };
 struct Raw {
     RawKind kind;
     POINT pt;
-    int button;  // 0 left, 1 right, 2 middle
+    int button; // 0 left, 1 right, 2 middle
     bool down;
     int delta;
-    UINT key;    // virtual key, or the character for Char
+    UINT key; // virtual key, or the character for Char
     LPARAM keyBits;
-    WPARAM mk;   // MK_ flags after the event
+    WPARAM mk; // MK_ flags after the event
     bool alt;
     DWORD time;
+    int text = -1; // the character the back end says the key typed; -1: the layout decides
+};
+
+// The key press TranslateMessage is asked about and what it typed.
+struct KeyText {
+    WPARAM key = 0;
+    LPARAM bits = 0;
+    DWORD time = 0;
+    int text = -1;
 };
 
 struct InputState {
     std::deque<Raw> raw;
     POINT pointer{0, 0};
-    BYTE live[256]{};      // 0x80 down
-    BYTE pressed[256]{};   // pressed since GetAsyncKeyState last asked
-    BYTE synced[256]{};    // as of the last message retrieved: 0x80 down, 0x01 toggled
+    BYTE live[256]{};    // 0x80 down
+    BYTE pressed[256]{}; // pressed since GetAsyncKeyState last asked
+    BYTE synced[256]{};  // as of the last message retrieved: 0x80 down, 0x01 toggled
     HWND capture = nullptr;
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND lastActive = nullptr;
-    bool appActive = true;
+    bool appActive = true;  // the back end's window has the focus (headless: until the test says)
+    bool activated = false; // WM_ACTIVATEAPP(TRUE) went out and no FALSE since
     HCURSOR cursor = nullptr;
     int cursorCount = 0;
     bool clipping = false;
     RECT clip{};
     UINT doubleClickTime = 500;
+    KeyText lastKey;
     // The last button press, for double clicks.
     HWND clickWindow = nullptr;
     int clickButton = -1;
@@ -88,7 +99,8 @@ void push(Raw r) {
     r.mk = mkFlags(s.live);
     if (r.kind == RawKind::Move && !s.raw.empty() && s.raw.back().kind == RawKind::Move)
         s.raw.back() = r;
-    else s.raw.push_back(r);
+    else
+        s.raw.push_back(r);
     Wake();
 }
 
@@ -140,8 +152,9 @@ bool routeMouse(const Raw& r, MouseRoute& route) {
             route.disabledTop = true;
             route.hit = HTERROR;
         } else {
-            route.hit = static_cast<int>(static_cast<LONG>(Send(
-                w, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(r.pt.x), static_cast<WORD>(r.pt.y)))));
+            route.hit = static_cast<int>(static_cast<LONG>(
+                Send(w, WM_NCHITTEST, 0,
+                     MAKELPARAM(static_cast<WORD>(r.pt.x), static_cast<WORD>(r.pt.y)))));
             if (!(w = FindQuiet(route.target = w->handle))) return false;
         }
     }
@@ -200,6 +213,13 @@ bool routeKey(const Raw& r, HWND& target, UINT& message, WPARAM& wParam, LPARAM&
 
 void activateApplication(HWND top, int how);
 
+// WM_MOUSEACTIVATE and WM_SETCURSOR name the mouse message in its client-area form.
+UINT clientMessage(UINT message) {
+    if (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK)
+        return message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+    return message;
+}
+
 // The side effects of taking a mouse event off the queue; false when the event is eaten.
 bool takeMouse(const Raw& r, MouseRoute& route) {
     InputState& s = state();
@@ -211,15 +231,16 @@ bool takeMouse(const Raw& r, MouseRoute& route) {
     }
     if (route.disabledTop) {
         SendTo(route.target, WM_SETCURSOR, reinterpret_cast<WPARAM>(route.target),
-               MAKELPARAM(HTERROR, route.message));
+               MAKELPARAM(HTERROR, clientMessage(route.message)));
         return false;
     }
     if (press && !s.capture) {
         Window* w = FindQuiet(route.target);
         Window* top = w ? TopLevelOf(w) : nullptr;
-        if (top && top != Desktop() && (!s.appActive || s.active != top->handle)) {
+        if (top && top != Desktop() &&
+            (!s.appActive || s.active != top->handle || MdiChildIsInactive(route.target))) {
             LRESULT how = Send(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
-                               MAKELPARAM(route.hit, route.message));
+                               MAKELPARAM(route.hit, clientMessage(route.message)));
             if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT || how == 0)
                 activateApplication(top->handle, WA_CLICKACTIVE);
             if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT) return false;
@@ -227,7 +248,7 @@ bool takeMouse(const Raw& r, MouseRoute& route) {
     }
     if (!s.capture && FindQuiet(route.target) && r.kind != RawKind::Wheel)
         SendTo(route.target, WM_SETCURSOR, reinterpret_cast<WPARAM>(route.target),
-               MAKELPARAM(route.hit, r.kind == RawKind::Move ? WM_MOUSEMOVE : route.message));
+               MAKELPARAM(route.hit, clientMessage(route.message)));
     if (press) {
         if (route.doubleClick) {
             s.clickWasDouble = true;
@@ -249,11 +270,7 @@ void sendToTopLevels(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void activateApplication(HWND top, int how) {
-    InputState& s = state();
-    if (!s.appActive) {
-        s.appActive = true;
-        sendToTopLevels(WM_ACTIVATEAPP, TRUE, 0);
-    }
+    state().appActive = true;
     if (Window* w = FindQuiet(top)) SetActive(w, how);
 }
 
@@ -265,7 +282,9 @@ HWND candidateToActivate(HWND exclude) {
 
 } // namespace
 
-bool InputPending() { return !state().raw.empty(); }
+bool InputPending() {
+    return !state().raw.empty();
+}
 
 bool InputFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
     InputState& s = state();
@@ -276,7 +295,8 @@ bool InputFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
         WPARAM wParam = 0;
         LPARAM lParam = 0;
         MouseRoute route;
-        bool mouse = r.kind == RawKind::Move || r.kind == RawKind::Button || r.kind == RawKind::Wheel;
+        bool mouse =
+            r.kind == RawKind::Move || r.kind == RawKind::Button || r.kind == RawKind::Wheel;
         bool routed = mouse ? routeMouse(r, route) : routeKey(r, target, message, wParam, lParam);
         if (mouse) {
             target = route.target;
@@ -305,6 +325,7 @@ bool InputFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
             if (!takeMouse(r, route)) continue;
         } else if (r.kind == RawKind::Key) {
             syncKey(r.key, r.down);
+            if (r.down) s.lastKey = KeyText{wParam, lParam, r.time, r.text};
         }
         msg = MSG{target, message, wParam, lParam, r.time, r.pt};
         return true;
@@ -322,10 +343,18 @@ void WindowGone(Window* w) {
     if (s.clickWindow == h) s.clickWindow = nullptr;
 }
 
-HWND ActiveWindow() { return state().active; }
-HWND FocusWindow() { return state().focus; }
-bool ApplicationActive() { return state().appActive; }
+int KeyTypedText(const MSG& msg) {
+    const KeyText& k = state().lastKey;
+    if (k.key != msg.wParam || k.bits != msg.lParam || k.time != msg.time) return -1;
+    return k.text;
+}
 
+HWND ActiveWindow() {
+    return state().active;
+}
+HWND FocusWindow() {
+    return state().focus;
+}
 void SetActive(Window* w, int how) {
     InputState& s = state();
     HWND next = w ? w->handle : nullptr;
@@ -335,6 +364,13 @@ void SetActive(Window* w, int how) {
     }
     if (next == s.active) return;
     HWND old = s.active;
+    if (next && !s.activated) {
+        // The application's first active window: it becomes the active application.
+        s.activated = true;
+        sendToTopLevels(WM_ACTIVATEAPP, TRUE, 0);
+        if (!FindQuiet(next) || s.active != old) return;
+    }
+    if (!next) s.activated = false;
     if (old && FindQuiet(old)) {
         SendTo(old, WM_NCACTIVATE, FALSE, 0);
         SendTo(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
@@ -404,6 +440,16 @@ void InputKey(UINT key, bool down) {
     push(Raw{RawKind::Key, s.pointer, 0, down, 0, key, bits, 0, alt, 0});
 }
 
+void InputKeyText(BYTE ch) {
+    InputState& s = state();
+    if (!s.raw.empty() && s.raw.back().kind == RawKind::Key && s.raw.back().down &&
+        s.raw.back().text < 0) {
+        s.raw.back().text = ch;
+        return;
+    }
+    InputChar(ch);
+}
+
 void InputChar(BYTE ch) {
     InputState& s = state();
     push(Raw{RawKind::Char, s.pointer, 0, true, 0, ch, 1, 0, false, 0});
@@ -428,7 +474,8 @@ void InputSetApplicationActive(bool active) {
     s.appActive = false;
     s.active = nullptr;
     s.lastActive = old;
-    sendToTopLevels(WM_ACTIVATEAPP, FALSE, 0);
+    if (s.activated) sendToTopLevels(WM_ACTIVATEAPP, FALSE, 0);
+    s.activated = false;
     if (s.focus) {
         HWND f = s.focus;
         s.focus = nullptr;
@@ -436,13 +483,13 @@ void InputSetApplicationActive(bool active) {
     }
 }
 
-bool InputApplicationActive() { return state().appActive; }
-
 void InputCloseRequested() {
     InputState& s = state();
     HWND target = s.active ? s.active : s.lastActive;
-    if (target && FindQuiet(target)) PostMessage(target, WM_CLOSE, 0, 0);
-    else PostQuitMessage(0);
+    if (target && FindQuiet(target))
+        PostMessage(target, WM_CLOSE, 0, 0);
+    else
+        PostQuitMessage(0);
 }
 
 } // namespace winlayer
@@ -489,7 +536,9 @@ HWND SetFocus(HWND window) {
     return old;
 }
 
-HWND GetFocus() { return state().focus; }
+HWND GetFocus() {
+    return state().focus;
+}
 
 HWND SetCapture(HWND window) {
     InputState& s = state();
@@ -508,9 +557,13 @@ BOOL ReleaseCapture() {
     return TRUE;
 }
 
-HWND GetCapture() { return state().capture; }
+HWND GetCapture() {
+    return state().capture;
+}
 
-HWND GetActiveWindow() { return state().appActive ? state().active : nullptr; }
+HWND GetActiveWindow() {
+    return state().appActive ? state().active : nullptr;
+}
 
 HWND SetActiveWindow(HWND window) {
     Window* w = Find(window);
@@ -521,7 +574,9 @@ HWND SetActiveWindow(HWND window) {
     return old;
 }
 
-HWND GetForegroundWindow() { return GetActiveWindow(); }
+HWND GetForegroundWindow() {
+    return GetActiveWindow();
+}
 
 BOOL SetForegroundWindow(HWND window) {
     if (!Find(window)) return FALSE;
@@ -539,7 +594,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR GetCursor() { return state().cursor; }
+HCURSOR GetCursor() {
+    return state().cursor;
+}
 
 int ShowCursor(BOOL show) {
     InputState& s = state();
@@ -586,7 +643,9 @@ BOOL GetClipCursor(LPRECT rect) {
     return TRUE;
 }
 
-UINT GetDoubleClickTime() { return state().doubleClickTime; }
+UINT GetDoubleClickTime() {
+    return state().doubleClickTime;
+}
 
 BOOL SetDoubleClickTime(UINT milliseconds) {
     state().doubleClickTime = milliseconds ? milliseconds : 500;

@@ -105,8 +105,12 @@ constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | M
 
 using namespace winlayer;
 
-HMENU CreateMenu() { return MenuNew(false); }
-HMENU CreatePopupMenu() { return MenuNew(true); }
+HMENU CreateMenu() {
+    return MenuNew(false);
+}
+HMENU CreatePopupMenu() {
+    return MenuNew(true);
+}
 
 BOOL DestroyMenu(HMENU menu) {
     if (!MenuFromHandle(menu)) return FALSE;

@@ -37,8 +37,8 @@ bool readItems(ResourceReader& in, HMENU menu, int depth) {
             flags = MF_SEPARATOR;
         }
         MenuItemRecord item;
-        MenuMakeItem(flags, popup ? static_cast<UINT_PTR>(HandleValue(popup)) : id,
-                     text.c_str(), item);
+        MenuMakeItem(flags, popup ? static_cast<UINT_PTR>(HandleValue(popup)) : id, text.c_str(),
+                     item);
         MenuFromHandle(menu)->items.push_back(item);
         if (option & MF_END) return true;
     }

@@ -47,7 +47,9 @@ std::vector<Button> buttonsOf(UINT type, int& cancelId) {
     case MB_OKCANCEL: return {{IDOK, "OK", 'O', {}}, {IDCANCEL, "Cancel", 'C', {}}};
     case MB_ABORTRETRYIGNORE:
         cancelId = 0;
-        return {{IDABORT, "Abort", 'A', {}}, {IDRETRY, "Retry", 'R', {}}, {IDIGNORE, "Ignore", 'I', {}}};
+        return {{IDABORT, "Abort", 'A', {}},
+                {IDRETRY, "Retry", 'R', {}},
+                {IDIGNORE, "Ignore", 'I', {}}};
     case MB_YESNOCANCEL:
         return {{IDYES, "Yes", 'Y', {}}, {IDNO, "No", 'N', {}}, {IDCANCEL, "Cancel", 'C', {}}};
     case MB_YESNO: cancelId = 0; return {{IDYES, "Yes", 'Y', {}}, {IDNO, "No", 'N', {}}};
@@ -61,7 +63,9 @@ int defaultIndex(UINT type, size_t count) {
     return static_cast<int>(i < count ? i : 0);
 }
 
-Box* boxOf(HWND window) { return reinterpret_cast<Box*>(GetWindowLongPtr(window, GWLP_USERDATA)); }
+Box* boxOf(HWND window) {
+    return reinterpret_cast<Box*>(GetWindowLongPtr(window, GWLP_USERDATA));
+}
 
 void finish(HWND window, Box* box, int id) {
     box->result = id;
@@ -92,10 +96,12 @@ void paintBox(HWND window, Box* box) {
     SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
     RECT title = bar;
     title.left += 4;
-    DrawText(dc, box->caption.c_str(), -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawText(dc, box->caption.c_str(), -1, &title,
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (const char* letter = iconLetter(box->type)) {
         HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_HIGHLIGHT));
-        Ellipse(dc, box->iconRect.left, box->iconRect.top, box->iconRect.right, box->iconRect.bottom);
+        Ellipse(dc, box->iconRect.left, box->iconRect.top, box->iconRect.right,
+                box->iconRect.bottom);
         SelectObject(dc, oldBrush);
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         RECT r = box->iconRect;
@@ -138,7 +144,9 @@ LRESULT CALLBACK boxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN:
         switch (wParam) {
         case VK_RETURN:
-        case VK_SPACE: finish(window, box, box->buttons[static_cast<size_t>(box->focused)].id); return 0;
+        case VK_SPACE:
+            finish(window, box, box->buttons[static_cast<size_t>(box->focused)].id);
+            return 0;
         case VK_ESCAPE:
             if (box->cancelId) finish(window, box, box->cancelId);
             return 0;
@@ -239,9 +247,9 @@ int MessageBoxEx(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD) {
     HWND focus = GetFocus();
     int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
-    HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kClassName, caption,
-                                 WS_POPUP | WS_BORDER, x, y, size.cx, size.cy, owner, nullptr,
-                                 nullptr, &box);
+    HWND window =
+        CreateWindowEx(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kClassName, caption,
+                       WS_POPUP | WS_BORDER, x, y, size.cx, size.cy, owner, nullptr, nullptr, &box);
     if (window) {
         ShowWindow(window, SW_SHOW);
         SetFocus(window);
@@ -262,8 +270,11 @@ int MessageBoxEx(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD) {
     if (window && IsWindow(window)) DestroyWindow(window);
     if (owner && IsWindow(owner)) SetActiveWindow(owner);
     if (focus && IsWindow(focus)) SetFocus(focus);
-    if (box.done) return box.result;
-    return window ? (box.cancelId ? box.cancelId : box.buttons.front().id) : 0;
+    int result = box.done ? box.result
+                 : window ? (box.cancelId ? box.cancelId : box.buttons.front().id)
+                          : 0;
+    HeadlessRecordMessageBox(owner, text, caption, type, result);
+    return result;
 }
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

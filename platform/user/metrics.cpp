@@ -4,6 +4,7 @@
 
 #include "win/internal/backend.h"
 #include "win/internal/screen.h"
+#include "win/profile.h"
 #include "wm.h"
 
 namespace winlayer::wm {
@@ -63,7 +64,7 @@ int GetSystemMetrics(int index) {
     }
 }
 
-BOOL SystemParametersInfo(UINT action, UINT uiParam, LPVOID pvParam, UINT) {
+BOOL SystemParametersInfo(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni) {
     using winlayer::wm::wallpaper;
     switch (action) {
     case SPI_GETWORKAREA: {
@@ -75,6 +76,9 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, LPVOID pvParam, UINT) {
     case SPI_SETDESKWALLPAPER:
         wallpaper = pvParam ? static_cast<const char*>(pvParam) : "";
         winlayer::HeadlessRecordWallpaper(wallpaper);
+        // As Windows, the choice is kept in WIN.INI's [Desktop] section when asked.
+        if (winIni & SPIF_UPDATEINIFILE)
+            WriteProfileString("Desktop", "Wallpaper", wallpaper.c_str());
         return TRUE;
     case SPI_GETDESKWALLPAPER: {
         if (!pvParam || !uiParam) return FALSE;

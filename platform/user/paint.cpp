@@ -30,8 +30,10 @@ void invalidateTree(Window* w, const RECT& clientArea, bool erase, Spread spread
 }
 
 void validateTree(Window* w, const RECT* rect, bool children) {
-    if (rect) RectListSubtract(w->update, *rect);
-    else w->update.clear();
+    if (rect)
+        RectListSubtract(w->update, *rect);
+    else
+        w->update.clear();
     if (w->update.empty()) {
         w->erase = false;
         w->internalPaint = false;
@@ -50,7 +52,9 @@ void validateTree(Window* w, const RECT* rect, bool children) {
     }
 }
 
-bool needsPaint(const Window* w) { return !w->update.empty() || w->internalPaint; }
+bool needsPaint(const Window* w) {
+    return !w->update.empty() || w->internalPaint;
+}
 
 Window* firstToPaint(Window* w) {
     if (!Visible(w)) return nullptr;
@@ -108,7 +112,9 @@ void InvalidateExposed(Window* parent, const RECT& screenArea) {
     invalidateTree(parent, RectOffset(screenArea, -o.x, -o.y), true, Spread::All);
 }
 
-void ValidateAll(Window* w) { validateTree(w, nullptr, false); }
+void ValidateAll(Window* w) {
+    validateTree(w, nullptr, false);
+}
 
 Window* NextToPaint(HWND filter) {
     if (filter) {
@@ -164,7 +170,7 @@ BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) {
         if (GetRgnBox(region, &box) == NULLREGION) return TRUE;
         rect = &box;
     }
-    Spread spread = (flags & RDW_ALLCHILDREN) ? Spread::All
+    Spread spread = (flags & RDW_ALLCHILDREN)  ? Spread::All
                     : (flags & RDW_NOCHILDREN) ? Spread::None
                                                : Spread::Auto;
     if (flags & RDW_INVALIDATE) {
@@ -231,8 +237,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     *paint = PAINTSTRUCT{};
     paint->hdc = dc;
     paint->rcPaint = RectListBounds(area);
-    if (erase)
-        paint->fErase = Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+    if (erase) paint->fErase = Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
     return dc;
 }
 
@@ -274,6 +279,8 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
                    HRGN updateRegion, LPRECT update, UINT flags) {
     Window* w = Find(window);
     if (!w) return ERROR;
+    dx = ClampCoordinate(dx);
+    dy = ClampCoordinate(dy);
     RECT client = ClientRectOf(w);
     RECT area = RectIntersect(scroll ? *scroll : client, client);
     RECT limit = RectIntersect(clip ? *clip : client, client);

@@ -7,7 +7,9 @@
 namespace winlayer::wm {
 namespace {
 
-bool topmost(const Window* w) { return IsTopLevel(w) && (w->exStyle & WS_EX_TOPMOST); }
+bool topmost(const Window* w) {
+    return IsTopLevel(w) && (w->exStyle & WS_EX_TOPMOST);
+}
 
 // The index at which a window goes to the top of its band among parent's children.
 size_t bandTop(const Window* parent, const Window* w) {
@@ -27,8 +29,10 @@ void raiseOwned(Window* owner) {
         auto& s = d->children;
         s.erase(std::find(s.begin(), s.end(), o));
         size_t at = static_cast<size_t>(std::find(s.begin(), s.end(), owner) - s.begin());
-        if (!topmost(o)) at = std::max(at, bandTop(d, o));
-        else at = std::min(at, bandTop(d, o));
+        if (!topmost(o))
+            at = std::max(at, bandTop(d, o));
+        else
+            at = std::min(at, bandTop(d, o));
         s.insert(s.begin() + static_cast<long>(at), o);
     }
 }
@@ -42,8 +46,10 @@ bool applyZOrder(Window* w, HWND after, bool ownerOrder) {
     size_t at;
     if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
         if (IsTopLevel(w)) {
-            if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
-            else w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+            if (after == HWND_TOPMOST)
+                w->exStyle |= WS_EX_TOPMOST;
+            else
+                w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
         }
         at = bandTop(p, w);
     } else if (after == HWND_TOP) {
@@ -126,12 +132,16 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         if (!(w = FindQuiet(window))) return FALSE;
     }
     flags = pos.flags;
+    pos.x = ClampCoordinate(pos.x);
+    pos.y = ClampCoordinate(pos.y);
+    pos.cx = ClampExtent(pos.cx);
+    pos.cy = ClampExtent(pos.cy);
     RECT old = w->rect;
     RECT next = old;
     if (!(flags & SWP_NOMOVE)) next = RectOffset(old, pos.x - old.left, pos.y - old.top);
     if (!(flags & SWP_NOSIZE)) {
-        next.right = next.left + std::max(0, pos.cx);
-        next.bottom = next.top + std::max(0, pos.cy);
+        next.right = next.left + pos.cx;
+        next.bottom = next.top + pos.cy;
     }
     bool moved = next.left != old.left || next.top != old.top;
     bool sized = (next.right - next.left) != (old.right - old.left) ||

@@ -1,5 +1,6 @@
 // The UI thread's message queue: posted messages, retrieval in Windows' order (posted, input,
 // quit, paint, timers), sending and dispatching, and waiting.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -29,6 +30,15 @@ Posted& posted() {
 
 DWORD lastTime = 0;
 POINT lastPos{0, 0};
+// The cursor position posts from other threads stamp on their messages.
+std::atomic<uint32_t> postPos{0};
+
+void retrieved(const MSG& msg) {
+    lastTime = msg.time;
+    lastPos = msg.pt;
+    postPos.store(
+        static_cast<uint32_t>(MAKELONG(static_cast<WORD>(msg.pt.x), static_cast<WORD>(msg.pt.y))));
+}
 
 bool postedFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
     Posted& p = posted();
@@ -94,7 +104,7 @@ void waitForWork() {
         ms = left <= 0 ? 0 : std::min<DWORD>(static_cast<DWORD>(left), 10);
     }
     if (ms) {
-        if (backend && backend->wait && !BackendIsHeadless()) {
+        if (backend && backend->wait) {
             backend->wait(ms);
         } else {
             Posted& p = posted();
@@ -131,7 +141,9 @@ void RemoveWindowMessages(HWND window) {
     std::erase_if(p.messages, [window](const MSG& m) { return m.hwnd == window; });
 }
 
-void Wake() { posted().wake.notify_all(); }
+void Wake() {
+    posted().wake.notify_all();
+}
 
 } // namespace winlayer::wm
 
@@ -144,8 +156,7 @@ BOOL PeekMessage(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
     if (window && window != reinterpret_cast<HWND>(-1) && !Find(window)) return FALSE;
     BackendPump();
     if (!fetch(*msg, window, first, last, (remove & PM_REMOVE) != 0)) return FALSE;
-    lastTime = msg->time;
-    lastPos = msg->pt;
+    retrieved(*msg);
     return TRUE;
 }
 
@@ -158,8 +169,7 @@ BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
         if (fetch(*msg, window, first, last, true)) break;
         waitForWork();
     }
-    lastTime = msg->time;
-    lastPos = msg->pt;
+    retrieved(*msg);
     return msg->message != WM_QUIT;
 }
 
@@ -186,7 +196,9 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Posted& p = posted();
     {
         std::lock_guard<std::mutex> g(p.lock);
-        p.messages.push_back(MSG{window, message, wParam, lParam, ClockPeek(), lastPos});
+        uint32_t pos = postPos.load();
+        POINT pt{static_cast<SHORT>(LOWORD(pos)), static_cast<SHORT>(HIWORD(pos))};
+        p.messages.push_back(MSG{window, message, wParam, lParam, ClockPeek(), pt});
     }
     p.wake.notify_all();
     return TRUE;
@@ -224,9 +236,13 @@ LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, L
     return proc(window, message, wParam, lParam);
 }
 
-BOOL InSendMessage() { return FALSE; } // every send comes from this thread
+BOOL InSendMessage() {
+    return FALSE;
+} // every send comes from this thread
 
-LONG GetMessageTime() { return static_cast<LONG>(lastTime); }
+LONG GetMessageTime() {
+    return static_cast<LONG>(lastTime);
+}
 
 DWORD GetMessagePos() {
     return static_cast<DWORD>(MAKELONG(static_cast<WORD>(lastPos.x), static_cast<WORD>(lastPos.y)));

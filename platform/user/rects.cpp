@@ -5,7 +5,9 @@
 
 namespace winlayer::wm {
 
-bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool RectEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 RECT RectIntersect(const RECT& a, const RECT& b) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -14,11 +16,15 @@ RECT RectIntersect(const RECT& a, const RECT& b) {
     return r;
 }
 
+LONG WrapAdd(LONG a, LONG b) {
+    return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 RECT RectOffset(RECT r, int dx, int dy) {
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
+    r.left = WrapAdd(r.left, dx);
+    r.right = WrapAdd(r.right, dx);
+    r.top = WrapAdd(r.top, dy);
+    r.bottom = WrapAdd(r.bottom, dy);
     return r;
 }
 
@@ -89,7 +95,9 @@ BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL SetRectEmpty(LPRECT rect) {
+    return SetRect(rect, 0, 0, 0, 0);
+}
 
 BOOL CopyRect(LPRECT to, const RECT* from) {
     if (!to || !from) return FALSE;
@@ -99,10 +107,10 @@ BOOL CopyRect(LPRECT to, const RECT* from) {
 
 BOOL InflateRect(LPRECT rect, int dx, int dy) {
     if (!rect) return FALSE;
-    rect->left -= dx;
-    rect->right += dx;
-    rect->top -= dy;
-    rect->bottom += dy;
+    rect->left = WrapAdd(rect->left, -static_cast<LONG>(static_cast<uint32_t>(dx)));
+    rect->right = WrapAdd(rect->right, dx);
+    rect->top = WrapAdd(rect->top, -static_cast<LONG>(static_cast<uint32_t>(dy)));
+    rect->bottom = WrapAdd(rect->bottom, dy);
     return TRUE;
 }
 
@@ -131,11 +139,15 @@ BOOL SubtractRect(LPRECT out, const RECT* a, const RECT* b) {
     RECT in = RectIntersect(*a, *b);
     if (!RectEmpty(in)) {
         if (in.left == r.left && in.right == r.right) {
-            if (in.top == r.top) r.top = in.bottom;
-            else if (in.bottom == r.bottom) r.bottom = in.top;
+            if (in.top == r.top)
+                r.top = in.bottom;
+            else if (in.bottom == r.bottom)
+                r.bottom = in.top;
         } else if (in.top == r.top && in.bottom == r.bottom) {
-            if (in.left == r.left) r.left = in.right;
-            else if (in.right == r.right) r.right = in.left;
+            if (in.left == r.left)
+                r.left = in.right;
+            else if (in.right == r.right)
+                r.right = in.left;
         }
     }
     if (RectEmpty(r)) r = RECT{0, 0, 0, 0};
@@ -143,7 +155,9 @@ BOOL SubtractRect(LPRECT out, const RECT* a, const RECT* b) {
     return !RectEmpty(r);
 }
 
-BOOL IsRectEmpty(const RECT* rect) { return !rect || RectEmpty(*rect); }
+BOOL IsRectEmpty(const RECT* rect) {
+    return !rect || RectEmpty(*rect);
+}
 
 BOOL EqualRect(const RECT* a, const RECT* b) {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&

@@ -1,7 +1,7 @@
 // The system classes: registered once, before the first class lookup, by the parts that own
 // them. Each part lists its loader here.
-#include "win/internal/user_classes.h"
 #include "dialog_internal.h"
+#include "win/internal/user_classes.h"
 #include "wm.h"
 
 namespace winlayer {
@@ -10,6 +10,7 @@ namespace {
 using Loader = void (*)();
 const Loader kLoaders[] = {
     wm::RegisterMessageBoxClass,
+    wm::RegisterMdiClientClass,
     DialogRegisterClasses,
 };
 

@@ -25,7 +25,9 @@ std::vector<Timer>& timers() {
     return *t;
 }
 
-bool isDue(const Timer& t, DWORD now) { return static_cast<int32_t>(now - t.due) >= 0; }
+bool isDue(const Timer& t, DWORD now) {
+    return static_cast<int32_t>(now - t.due) >= 0;
+}
 
 UINT_PTR newThreadTimerId() {
     static UINT_PTR next = 0x7FF0;

@@ -181,8 +181,8 @@ int GetWindowText(HWND window, LPSTR out, int size) {
     if (!out || size <= 0) return 0;
     out[0] = 0;
     if (!Find(window)) return 0;
-    return static_cast<int>(SendMessage(window, WM_GETTEXT, static_cast<WPARAM>(size),
-                                        reinterpret_cast<LPARAM>(out)));
+    return static_cast<int>(
+        SendMessage(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(out)));
 }
 
 BOOL SetWindowText(HWND window, LPCSTR text) {

@@ -2,9 +2,11 @@
 #include <cstring>
 
 #include "win/errors.h"
+#include "win/gdi.h"
 #include "win/internal/backend.h"
 #include "win/internal/screen.h"
 #include "win/internal/user_classes.h"
+#include "win/module.h"
 #include "wm.h"
 
 namespace winlayer::wm {
@@ -26,7 +28,9 @@ bool providerGeometry(HWND window, bool wholeWindow, WindowDcGeometry& out) {
     return true;
 }
 
-uint32_t providerSerial() { return geometrySerial; }
+uint32_t providerSerial() {
+    return geometrySerial;
+}
 
 const WindowGeometryProvider kProvider{providerGeometry, providerSerial};
 
@@ -35,7 +39,8 @@ Window* makeDesktop() {
     cls.name = "#32769";
     cls.system = true;
     cls.proc = desktopProc;
-    cls.background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(2)); // COLOR_BACKGROUND+1
+    cls.background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BACKGROUND + 1));
+    cls.cursor = LoadCursor(nullptr, IDC_ARROW);
     auto* w = new Window;
     w->handle = HandleFromValue<HWND>(HandleNew(HandleKind::Window, w));
     w->cls = &cls;
@@ -104,7 +109,9 @@ Window* Desktop() {
     return desktopWindow;
 }
 
-bool IsTopLevel(const Window* w) { return w->parent && w->parent == desktopWindow; }
+bool IsTopLevel(const Window* w) {
+    return w->parent && w->parent == desktopWindow;
+}
 
 Window* TopLevelOf(Window* w) {
     while (w && w->parent && w->parent != desktopWindow) w = w->parent;
@@ -125,9 +132,9 @@ void EnsureStarted() {
     BackendActive();
 }
 
-void BumpGeometry() { ++geometrySerial; }
-uint32_t GeometrySerial() { return geometrySerial; }
-
+void BumpGeometry() {
+    ++geometrySerial;
+}
 } // namespace winlayer::wm
 
 using namespace winlayer;
@@ -137,6 +144,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param) {
     EnsureStarted();
+    if ((exStyle & WS_EX_MDICHILD) && parent && MdiCreatesThroughClient(parent))
+        return CreateMDIWindow(className, windowName, style, x, y, width, height, parent, instance,
+                               reinterpret_cast<LPARAM>(param));
     WindowClass* cls = FindClass(className, instance);
     if (!cls) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -147,8 +157,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (parent) {
         Window* p = Find(parent);
         if (!p) return nullptr;
-        if (style & WS_CHILD) parentWindow = p;
-        else if (p != desktopWindow) owner = TopLevelOf(p)->handle;
+        if (style & WS_CHILD)
+            parentWindow = p;
+        else if (p != desktopWindow)
+            owner = TopLevelOf(p)->handle;
     } else if (style & WS_CHILD) {
         SetLastError(1406); // ERROR_TLW_WITH_WSCHILD
         return nullptr;
@@ -161,8 +173,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         width = overlapped ? screen.right * 3 / 4 : 0;
         height = overlapped ? screen.bottom * 3 / 4 : 0;
     }
-    if (width < 0) width = 0;
-    if (height < 0) height = 0;
+    x = ClampCoordinate(x);
+    y = ClampCoordinate(y);
+    width = ClampExtent(width);
+    height = ClampExtent(height);
 
     auto* w = new Window;
     uint32_t value = HandleNew(HandleKind::Window, w);
@@ -195,8 +209,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         mmi.ptMaxTrackSize = POINT{screen.right, screen.bottom};
         Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     }
-    CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x,
-                    static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCT cs{
+        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     if (!(w = FindQuiet(handle))) return nullptr;
     if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if (FindQuiet(handle)) {
@@ -225,7 +240,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                reinterpret_cast<LPARAM>(handle));
     if (!FindQuiet(handle)) return nullptr;
     if (style & WS_VISIBLE) {
-        int show = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+        int show = (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
                    : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                                            : SW_SHOW;
         ShowWindow(handle, show);
@@ -263,9 +278,13 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-HWND GetDesktopWindow() { return Desktop()->handle; }
+HWND GetDesktopWindow() {
+    return Desktop()->handle;
+}
 
-BOOL IsWindow(HWND window) { return FindQuiet(window) != nullptr; }
+BOOL IsWindow(HWND window) {
+    return FindQuiet(window) != nullptr;
+}
 
 BOOL IsWindowVisible(HWND window) {
     Window* w = FindQuiet(window);

@@ -56,15 +56,14 @@ struct Window {
 WindowClass* FindClass(LPCSTR name, HINSTANCE instance);
 
 // ---- state (windows.cpp) ----
-Window* Find(HWND handle);            // null (and ERROR_INVALID_WINDOW_HANDLE) for others
-Window* FindQuiet(HWND handle);       // null, last error untouched
+Window* Find(HWND handle);      // null (and ERROR_INVALID_WINDOW_HANDLE) for others
+Window* FindQuiet(HWND handle); // null, last error untouched
 Window* Desktop();
-bool IsTopLevel(const Window* w);     // parent is the desktop
+bool IsTopLevel(const Window* w); // parent is the desktop
 Window* TopLevelOf(Window* w);
-bool Visible(const Window* w);        // it and its ancestors have WS_VISIBLE, none minimised
-void EnsureStarted();                 // back end, GDI provider, desktop
-void BumpGeometry();                  // any window's visible area may have changed
-uint32_t GeometrySerial();
+bool Visible(const Window* w); // it and its ancestors have WS_VISIBLE, none minimised
+void EnsureStarted();          // back end, GDI provider, desktop
+void BumpGeometry();           // any window's visible area may have changed
 
 // ---- coordinates (geometry.cpp) ----
 RECT ClientRectOf(const Window* w);   // in the window's own client coordinates (0, 0, w, h)
@@ -77,7 +76,12 @@ int BorderWidth(const Window* w);
 // ---- rectangle lists (rects.cpp) ----
 bool RectEmpty(const RECT& r);
 RECT RectIntersect(const RECT& a, const RECT& b);
+// Coordinates from callers may be anything: sums wrap as 32-bit Windows arithmetic does.
+LONG WrapAdd(LONG a, LONG b);
 RECT RectOffset(RECT r, int dx, int dy);
+// Window positions and sizes are kept within 16 bits, as Windows keeps them.
+int ClampCoordinate(int v);
+int ClampExtent(int v);
 void RectListAdd(std::vector<RECT>& list, const RECT& r); // keeps the list disjoint
 void RectListSubtract(std::vector<RECT>& list, const RECT& r);
 void RectListClip(std::vector<RECT>& list, const RECT& r);
@@ -111,12 +115,20 @@ void WindowGone(Window* w); // capture, focus, activation, timers forget the win
 void KillWindowTimers(HWND window);
 void ActivateAfterHide(Window* w);
 void SetActive(Window* w, int how);
+// The character the back end reported for the key press msg was made from, or -1 when the
+// keyboard layout decides.
+int KeyTypedText(const MSG& msg);
 HWND ActiveWindow();
 HWND FocusWindow();
-bool ApplicationActive();
 void Wake();
 
-// ---- message box (messagebox.cpp) ----
+// ---- system classes (messagebox.cpp, mdi.cpp) ----
 void RegisterMessageBoxClass();
+void RegisterMdiClientClass();
+// Whether CreateWindowEx with WS_EX_MDICHILD under parent goes through WM_MDICREATE.
+bool MdiCreatesThroughClient(HWND parent);
+// Whether the window is, or lies in, an MDI child that is not its client's active child (a
+// click there activates it through WM_MOUSEACTIVATE).
+bool MdiChildIsInactive(HWND window);
 
 } // namespace winlayer::wm

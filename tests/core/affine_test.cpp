@@ -57,6 +57,30 @@ TEST(Affine, RotateByNinetyDegrees) {
     EXPECT_EQ(y, 4);
 }
 
+TEST(Affine, RotateLeavesARowWhoseFactorsAreBothZero) {
+    const struct {
+        Fixed angleX, angleY;
+        AffineMatrix expected;
+    } cases[] = {
+        // x row: cos A and sin B both 0; y row: b + a, d + c.
+        {90 * 65536, 0, {0x10000, 0x10000, 0, 0x10000, 0x30000, 0x50000}},
+        // y row: cos B and sin A both 0; x row: a - b, c - d.
+        {0, 90 * 65536, {0x10000, 0, -0x10000, 0x10000, 0x10000, 0x20000}},
+    };
+    for (const auto& c : cases) {
+        AffineMatrix m;
+        MatIdentity(&m);
+        MatTranslate(&m, 3, 2);
+        MatRotate(&m, c.angleX, c.angleY);
+        EXPECT_EQ(m.a, c.expected.a);
+        EXPECT_EQ(m.b, c.expected.b);
+        EXPECT_EQ(m.c, c.expected.c);
+        EXPECT_EQ(m.d, c.expected.d);
+        EXPECT_EQ(m.tx, c.expected.tx);
+        EXPECT_EQ(m.ty, c.expected.ty);
+    }
+}
+
 TEST(Affine, MapRectBoundsTheCorners) {
     AffineMatrix m;
     MatIdentity(&m);

@@ -63,6 +63,10 @@ TEST_F(FrameCreation, OutOfMemorySetsTheCodeOfWhatFailed) {
     winlayer::SetMemoryLimit(20000);
     EXPECT_EQ(FrameCreate(kPixRgb, 100, 100, 75), nullptr); // record fits, pixels do not
     EXPECT_EQ(FrameGetError(), kFrameErrNoPixelMemory);
+    winlayer::SetMemoryLimit(sizeof(FramePalette) / 2); // the record fits, its palette does not
+    FrameClearError();
+    EXPECT_EQ(FrameCreate(kPixPalette, 2, 2, 75), nullptr);
+    EXPECT_EQ(FrameGetError(), kFrameErrNoMemory);
     EXPECT_EQ(FrameGetCurrent(), nullptr);
 }
 

@@ -25,6 +25,13 @@ TEST_F(FrameCopy, WholeCopyKeepsTypeDpiPixelsAndPalette) {
     EXPECT_EQ(Bytes(copy->pixels, copy->pixels + 6), pixels);
     ASSERT_NE(FrameGetPalette(copy), p);
     EXPECT_TRUE(PalEqual(FrameGetPalette(copy), p));
+
+    const InclusiveRect rect{1, 0, 2, 1};
+    ImageFrame* part = keep(FrameCrop(f, &rect));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(Bytes(part->pixels, part->pixels + 4), (Bytes{1, 2, 1, 0}));
+    ASSERT_NE(FrameGetPalette(part), p);
+    EXPECT_TRUE(PalEqual(FrameGetPalette(part), p));
 }
 
 TEST_F(FrameCopy, WholeCopyOfOneBitFrameHasThePendingRow) {

@@ -78,6 +78,22 @@ TEST_F(FrameDib, ExportHeaderAndPaddingOfEachType) {
     }
 }
 
+TEST_F(FrameDib, ExportClearsTheBitsPastTheWidthOfOneBitRows) {
+    const struct {
+        int32_t width;
+        Bytes row; // the exported row, stride bytes
+    } cases[] = {{12, {0xFF, 0xF0, 0, 0}}, {1, {0x80, 0, 0, 0}}, {16, {0xFF, 0xFF, 0, 0}}};
+    for (const auto& c : cases) {
+        ImageFrame* f = make(kPix1Bit, c.width, 1);
+        FrameSetFillValue(f, 0xFF); // every bit of the row set, those past the width too
+        void* dib = FrameToPackedDib(f);
+        ASSERT_NE(dib, nullptr) << c.width;
+        const auto* row = static_cast<const uint8_t*>(dib) + 40 + 8;
+        EXPECT_EQ(Bytes(row, row + 4), c.row) << c.width;
+        MemFree(dib);
+    }
+}
+
 TEST_F(FrameDib, ExportWritesTheLastPendingOneBitRow) {
     ImageFrame* f = make(kPix1Bit, 8, 2);
     std::memset(f->pixels, 0, 2);

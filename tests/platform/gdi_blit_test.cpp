@@ -20,7 +20,8 @@ TEST(GdiBlit, ColourToMonoOnPaletteBitmapsMatchesTheKeyColourInAnySlot) {
     struct {
         LOGPALETTE head;
         PALETTEENTRY more[2];
-    } lp{{0x300, 3, {{7, 7, 7, PC_NOCOLLAPSE}}}, {{7, 7, 7, PC_NOCOLLAPSE}, {9, 90, 9, PC_NOCOLLAPSE}}};
+    } lp{{0x300, 3, {{7, 7, 7, PC_NOCOLLAPSE}}},
+         {{7, 7, 7, PC_NOCOLLAPSE}, {9, 90, 9, PC_NOCOLLAPSE}}};
     HPALETTE palette = CreatePalette(&lp.head);
     MemoryCanvas colour(Indexed8Bitmap(3, 1, 0)), mono(3, 1, 1);
     HPALETTE old = SelectPalette(colour.dc, palette, FALSE);
@@ -85,7 +86,7 @@ TEST(GdiBlit, MonoPatternBrushesTakeTheTextAndBackgroundColours) {
     };
     const COLORREF d = RGB(100, 100, 100);
     for (const Case& c : {Case{0x00FA0089, RGB(255, 255, 255), d}, // DPo
-                          Case{0x00A000C9, d, RGB(0, 0, 0)},        // DPa
+                          Case{0x00A000C9, d, RGB(0, 0, 0)},       // DPa
                           Case{PATCOPY, RGB(255, 255, 255), RGB(0, 0, 0)}}) {
         canvas.Clear(d);
         PatBlt(canvas.dc, 0, 0, 4, 2, c.rop);
@@ -116,14 +117,16 @@ TEST(GdiBlit, OverlappingCopiesInsideOneDcMoveLikeMemmove) {
         BitBlt(canvas.dc, 2 + c.dx, 2 + c.dy, 4, 4, canvas.dc, 2, 2, SRCCOPY);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                ASSERT_EQ(GetPixel(canvas.dc, 2 + c.dx + x, 2 + c.dy + y), RGB((2 + x) * 16, (2 + y) * 16, 7))
+                ASSERT_EQ(GetPixel(canvas.dc, 2 + c.dx + x, 2 + c.dy + y),
+                          RGB((2 + x) * 16, (2 + y) * 16, 7))
                     << c.dx << "," << c.dy;
     }
 }
 
 TEST(GdiBlit, StretchModesAndMirroring) {
     MemoryCanvas source(4, 1, 24), dest(2, 1, 24);
-    const COLORREF row[4] = {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 255)};
+    const COLORREF row[4] = {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255),
+                             RGB(255, 255, 255)};
     for (int x = 0; x < 4; ++x) SetPixel(source.dc, x, 0, row[x]);
     EXPECT_EQ(GetStretchBltMode(dest.dc), BLACKONWHITE);
     StretchBlt(dest.dc, 0, 0, 2, 1, source.dc, 0, 0, 4, 1, SRCCOPY);
@@ -211,6 +214,24 @@ TEST(GdiBlit, MemoryDcsAndSelectedBitmaps) {
     DeleteObject(fromColour);
     DeleteDC(other);
     DeleteDC(dc);
+}
+
+TEST(GdiBlit, ObjectsHeldBySavedStatesOutliveTheirDeletion) {
+    MemoryCanvas canvas(4, 1, 24);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ stockPen = SelectObject(canvas.dc, red);
+    int saved = SaveDC(canvas.dc);
+    SelectObject(canvas.dc, GetStockObject(WHITE_PEN));
+    EXPECT_TRUE(DeleteObject(red)); // only the saved state holds it now
+    EXPECT_EQ(GetObjectType(red), DWORD(OBJ_PEN));
+    EXPECT_TRUE(RestoreDC(canvas.dc, saved));
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), red);
+    MoveToEx(canvas.dc, 0, 0, nullptr);
+    LineTo(canvas.dc, 2, 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 1, 0), RGB(255, 0, 0));
+    SelectObject(canvas.dc, stockPen);
+    EXPECT_EQ(GetObjectType(red), 0u);     // gone with its last holder
+    EXPECT_FALSE(RestoreDC(canvas.dc, 1)); // nothing saved any more
 }
 
 TEST(GdiBlit, BitmapBitsRoundTripInWordAlignedRows) {

@@ -21,9 +21,13 @@ Info header(int width, int height, int bpp) {
     return info;
 }
 
-BITMAPINFO* asInfo(Info& i) { return reinterpret_cast<BITMAPINFO*>(&i); }
+BITMAPINFO* asInfo(Info& i) {
+    return reinterpret_cast<BITMAPINFO*>(&i);
+}
 
-COLORREF patternColor(int x, int y) { return RGB(x * 40, y * 60, (x + y) * 20); }
+COLORREF patternColor(int x, int y) {
+    return RGB(x * 40, y * 60, (x + y) * 20);
+}
 
 TEST(GdiDib, GetDibitsRoundTripsTrueColourBothWaysUp) {
     MemoryCanvas canvas(5, 3, 24);
@@ -33,7 +37,9 @@ TEST(GdiDib, GetDibitsRoundTripsTrueColourBothWaysUp) {
     for (int height : {3, -3}) {
         Info info = header(5, height, 24);
         std::vector<BYTE> bits(16 * 3);
-        ASSERT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 0, 3, bits.data(), asInfo(info), DIB_RGB_COLORS), 3);
+        ASSERT_EQ(
+            GetDIBits(canvas.dc, canvas.bitmap, 0, 3, bits.data(), asInfo(info), DIB_RGB_COLORS),
+            3);
         for (int y = 0; y < 3; ++y) {
             int row = height > 0 ? 2 - y : y; // bottom-up rows start at the bottom
             for (int x = 0; x < 5; ++x) {
@@ -61,7 +67,8 @@ TEST(GdiDib, GetDibitsTo8BitsWritesAColourTableThatDescribesThePixels) {
     SelectObject(canvas.dc, canvas.previous);
     Info info = header(4, 2, 8);
     std::vector<BYTE> bits(8);
-    ASSERT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 0, 2, bits.data(), asInfo(info), DIB_RGB_COLORS), 2);
+    ASSERT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 0, 2, bits.data(), asInfo(info), DIB_RGB_COLORS),
+              2);
     EXPECT_EQ(info.header.biClrUsed, 0u);
     EXPECT_EQ(info.header.biSizeImage, 8u);
     for (int x = 0; x < 4; ++x) {
@@ -70,11 +77,45 @@ TEST(GdiDib, GetDibitsTo8BitsWritesAColourTableThatDescribesThePixels) {
     }
     // With null bits: only the header (and the table).
     Info describe = header(0, 0, 0);
-    EXPECT_NE(GetDIBits(canvas.dc, canvas.bitmap, 0, 2, nullptr, asInfo(describe), DIB_RGB_COLORS), 0);
+    EXPECT_NE(GetDIBits(canvas.dc, canvas.bitmap, 0, 2, nullptr, asInfo(describe), DIB_RGB_COLORS),
+              0);
     EXPECT_EQ(describe.header.biWidth, 4);
     EXPECT_EQ(describe.header.biHeight, 2);
     EXPECT_EQ(describe.header.biBitCount, 24);
     EXPECT_EQ(describe.header.biSizeImage, 24u);
+    canvas.previous = SelectObject(canvas.dc, canvas.bitmap);
+}
+
+TEST(GdiDib, GetDibitsOfPaletteBitmapsGivesTheirIndices) {
+    // Slots that share a colour (the free slots start black) keep their own indices.
+    MemoryCanvas canvas(Indexed8Bitmap(4, 1, 0));
+    const BYTE raw[4] = {0, 15, 200, 255};
+    SetBitmapBits(canvas.bitmap, 4, raw);
+    SelectObject(canvas.dc, canvas.previous);
+    Info info = header(4, 1, 8);
+    BYTE bits[4] = {};
+    ASSERT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 0, 1, bits, asInfo(info), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(std::vector<BYTE>(bits, bits + 4), std::vector<BYTE>(raw, raw + 4));
+    EXPECT_EQ(info.colors[255].rgbRed, 255);
+
+    // With a realized palette selected: the entries' indices, whatever slots they took.
+    struct {
+        LOGPALETTE head;
+        PALETTEENTRY more[1];
+    } lp{{0x300, 2, {{0, 0, 0, PC_NOCOLLAPSE}}}, {{30, 60, 90, PC_NOCOLLAPSE}}};
+    HPALETTE palette = CreatePalette(&lp.head);
+    HPALETTE old = SelectPalette(canvas.dc, palette, FALSE);
+    RealizePalette(canvas.dc);
+    canvas.previous = SelectObject(canvas.dc, canvas.bitmap);
+    SetPixel(canvas.dc, 0, 0, PALETTEINDEX(0));
+    SetPixel(canvas.dc, 1, 0, PALETTEINDEX(1));
+    SelectObject(canvas.dc, canvas.previous);
+    ASSERT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 0, 1, bits, asInfo(info), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(bits[0], 0);
+    EXPECT_EQ(bits[1], 1);
+    EXPECT_EQ(info.colors[1].rgbBlue, 90);
+    SelectPalette(canvas.dc, old, FALSE);
+    DeleteObject(palette);
     canvas.previous = SelectObject(canvas.dc, canvas.bitmap);
 }
 
@@ -87,14 +128,17 @@ TEST(GdiDib, SetDibitsToDeviceDrawsABottomUpBandTopFirst) {
     const BYTE shades[3] = {10, 20, 30}; // bottom, middle, top
     for (int r = 0; r < 3; ++r)
         for (int x = 0; x < 2; ++x) std::memset(&bits[size_t(r * 8 + x * 3)], shades[r], 3);
-    EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 1, 2, 2, 3, 0, 0, 0, 3, bits.data(), asInfo(info), DIB_RGB_COLORS), 3);
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 1, 2, 2, 3, 0, 0, 0, 3, bits.data(), asInfo(info),
+                                DIB_RGB_COLORS),
+              3);
     EXPECT_EQ(GetPixel(canvas.dc, 1, 2), RGB(30, 30, 30));
     EXPECT_EQ(GetPixel(canvas.dc, 2, 3), RGB(20, 20, 20));
     EXPECT_EQ(GetPixel(canvas.dc, 1, 4), RGB(10, 10, 10));
     EXPECT_EQ(GetPixel(canvas.dc, 1, 5), RGB(0, 0, 0));
     // Two scans starting at scan 1 of the same DIB: only those rows change.
     canvas.Clear(RGB(0, 0, 0));
-    SetDIBitsToDevice(canvas.dc, 0, 0, 2, 3, 0, 0, 1, 2, bits.data() + 8, asInfo(info), DIB_RGB_COLORS);
+    SetDIBitsToDevice(canvas.dc, 0, 0, 2, 3, 0, 0, 1, 2, bits.data() + 8, asInfo(info),
+                      DIB_RGB_COLORS);
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(30, 30, 30));
     EXPECT_EQ(GetPixel(canvas.dc, 0, 1), RGB(20, 20, 20));
     EXPECT_EQ(GetPixel(canvas.dc, 0, 2), RGB(0, 0, 0));
@@ -103,11 +147,14 @@ TEST(GdiDib, SetDibitsToDeviceDrawsABottomUpBandTopFirst) {
 TEST(GdiDib, StretchDibitsCountsSourceRowsFromTheBottom) {
     // A bottom-up 1x4 DIB: memory rows hold 0, 1, 2, 3 from the bottom.
     Info info = header(1, 4, 8);
-    for (int i = 0; i < 4; ++i) info.colors[i] = RGBQUAD{BYTE(i * 50), BYTE(i * 50), BYTE(i * 50), 0};
+    for (int i = 0; i < 4; ++i)
+        info.colors[i] = RGBQUAD{BYTE(i * 50), BYTE(i * 50), BYTE(i * 50), 0};
     const BYTE bits[16] = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
     MemoryCanvas canvas(1, 2, 24);
     // Source rows 1 and 2 from the bottom: the top destination row gets row 2.
-    EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 1, 2, 0, 1, 1, 2, bits, asInfo(info), DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 1, 2, 0, 1, 1, 2, bits, asInfo(info), DIB_RGB_COLORS,
+                            SRCCOPY),
+              2);
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(100, 100, 100));
     EXPECT_EQ(GetPixel(canvas.dc, 0, 1), RGB(50, 50, 50));
     // A top-down DIB counts from the top.
@@ -116,7 +163,9 @@ TEST(GdiDib, StretchDibitsCountsSourceRowsFromTheBottom) {
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(50, 50, 50));
     EXPECT_EQ(GetPixel(canvas.dc, 0, 1), RGB(100, 100, 100));
     // The raster operation applies: inverting the destination needs no bits at all.
-    EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 1, 2, 0, 0, 1, 2, nullptr, asInfo(info), DIB_RGB_COLORS, DSTINVERT), 2);
+    EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 1, 2, 0, 0, 1, 2, nullptr, asInfo(info),
+                            DIB_RGB_COLORS, DSTINVERT),
+              2);
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(205, 205, 205));
 }
 
@@ -126,7 +175,8 @@ TEST(GdiDib, PaletteIndexTablesMapThroughTheSelectedPalette) {
     struct {
         LOGPALETTE head;
         PALETTEENTRY more[2];
-    } lp{{0x300, 3, {{200, 10, 10, PC_NOCOLLAPSE}}}, {{10, 200, 10, PC_NOCOLLAPSE}, {10, 10, 200, PC_NOCOLLAPSE}}};
+    } lp{{0x300, 3, {{200, 10, 10, PC_NOCOLLAPSE}}},
+         {{10, 200, 10, PC_NOCOLLAPSE}, {10, 10, 200, PC_NOCOLLAPSE}}};
     HPALETTE palette = CreatePalette(&lp.head);
     MemoryCanvas canvas(Indexed8Bitmap(3, 1, 0));
     HPALETTE old = SelectPalette(canvas.dc, palette, FALSE);
@@ -137,7 +187,8 @@ TEST(GdiDib, PaletteIndexTablesMapThroughTheSelectedPalette) {
         WORD indices[3];
     } info{{sizeof(BITMAPINFOHEADER), 3, 1, 1, 8, BI_RGB, 0, 0, 0, 3, 0}, {2, 1, 0}};
     const BYTE bits[4] = {0, 1, 2, 0};
-    SetDIBitsToDevice(canvas.dc, 0, 0, 3, 1, 0, 0, 0, 1, bits, reinterpret_cast<BITMAPINFO*>(&info), DIB_PAL_COLORS);
+    SetDIBitsToDevice(canvas.dc, 0, 0, 3, 1, 0, 0, 0, 1, bits, reinterpret_cast<BITMAPINFO*>(&info),
+                      DIB_PAL_COLORS);
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(10, 10, 200));
     EXPECT_EQ(GetPixel(canvas.dc, 2, 0), RGB(200, 10, 10));
     std::vector<BYTE> raw = RawBits(canvas.bitmap);
@@ -186,7 +237,9 @@ TEST(GdiDib, RunLengthEncodedDibsDecodeAndStayInsideTheBitmap) {
     info.header.biSizeImage = sizeof(runs);
     MemoryCanvas canvas(4, 2, 24);
     canvas.Clear(RGB(9, 9, 9));
-    EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, 4, 2, 0, 0, 0, 2, runs, asInfo(info), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(
+        SetDIBitsToDevice(canvas.dc, 0, 0, 4, 2, 0, 0, 0, 2, runs, asInfo(info), DIB_RGB_COLORS),
+        2);
     EXPECT_EQ(GetPixel(canvas.dc, 0, 1), RGB(0, 0, 60));
     EXPECT_EQ(GetPixel(canvas.dc, 3, 1), RGB(0, 0, 60));
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(0, 0, 120));
@@ -199,7 +252,8 @@ TEST(GdiDib, RunLengthEncodedDibsDecodeAndStayInsideTheBitmap) {
     EXPECT_EQ(GetPixel(canvas.dc, 0, 1), RGB(0, 0, 60));
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(0, 0, 0));
     // Compressed DIBs cannot be DIB sections.
-    EXPECT_EQ(CreateDIBSection(canvas.dc, asInfo(info), DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(CreateDIBSection(canvas.dc, asInfo(info), DIB_RGB_COLORS, nullptr, nullptr, 0),
+              nullptr);
 }
 
 TEST(GdiDib, HostileHeadersAreRefused) {
@@ -212,7 +266,11 @@ TEST(GdiDib, HostileHeadersAreRefused) {
         {"negative width", [](BITMAPINFOHEADER& h) { h.biWidth = -4; }},
         {"zero height", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }},
         {"odd depth", [](BITMAPINFOHEADER& h) { h.biBitCount = 3; }},
-        {"huge", [](BITMAPINFOHEADER& h) { h.biWidth = 65536; h.biHeight = 65536; }},
+        {"huge",
+         [](BITMAPINFOHEADER& h) {
+             h.biWidth = 65536;
+             h.biHeight = 65536;
+         }},
         {"planes", [](BITMAPINFOHEADER& h) { h.biPlanes = 2; }},
         {"compression", [](BITMAPINFOHEADER& h) { h.biCompression = 7; }},
     };
@@ -221,14 +279,27 @@ TEST(GdiDib, HostileHeadersAreRefused) {
     for (const Case& c : cases) {
         Info info = header(4, 4, 8);
         c.spoil(info.header);
-        EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 4, 4, 0, 0, 4, 4, bits.data(), asInfo(info), DIB_RGB_COLORS, SRCCOPY), 0) << c.what;
-        EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, 4, 4, 0, 0, 0, 4, bits.data(), asInfo(info), DIB_RGB_COLORS), 0) << c.what;
-        EXPECT_EQ(CreateDIBSection(canvas.dc, asInfo(info), DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr) << c.what;
-        EXPECT_EQ(CreateDIBitmap(canvas.dc, &info.header, CBM_INIT, bits.data(), asInfo(info), DIB_RGB_COLORS), nullptr) << c.what;
+        EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 4, 4, 0, 0, 4, 4, bits.data(), asInfo(info),
+                                DIB_RGB_COLORS, SRCCOPY),
+                  0)
+            << c.what;
+        EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, 4, 4, 0, 0, 0, 4, bits.data(), asInfo(info),
+                                    DIB_RGB_COLORS),
+                  0)
+            << c.what;
+        EXPECT_EQ(CreateDIBSection(canvas.dc, asInfo(info), DIB_RGB_COLORS, nullptr, nullptr, 0),
+                  nullptr)
+            << c.what;
+        EXPECT_EQ(CreateDIBitmap(canvas.dc, &info.header, CBM_INIT, bits.data(), asInfo(info),
+                                 DIB_RGB_COLORS),
+                  nullptr)
+            << c.what;
     }
     Info big = header(4, 4, 8);
     big.header.biClrUsed = 100000; // more colours than the depth holds: clamped, not read
-    EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, 4, 4, 0, 0, 0, 4, bits.data(), asInfo(big), DIB_RGB_COLORS), 4);
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, 4, 4, 0, 0, 0, 4, bits.data(), asInfo(big),
+                                DIB_RGB_COLORS),
+              4);
 }
 
 } // namespace

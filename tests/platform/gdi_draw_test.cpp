@@ -143,8 +143,8 @@ TEST(GdiDraw, ShapesExcludeTheirRightAndBottomEdges) {
     SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
     Rectangle(canvas.dc, 2, 2, 7, 6);
     EXPECT_EQ(countNot(canvas, kBack), 5 * 4);
-    EXPECT_EQ(GetPixel(canvas.dc, 6, 5), RGB(0, 0, 0));          // outline corner
-    EXPECT_EQ(GetPixel(canvas.dc, 3, 3), RGB(255, 255, 255));    // interior
+    EXPECT_EQ(GetPixel(canvas.dc, 6, 5), RGB(0, 0, 0));       // outline corner
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 3), RGB(255, 255, 255)); // interior
     // Without a pen GDI fills one pixel less to the right and bottom.
     canvas.Clear(kBack);
     SelectObject(canvas.dc, GetStockObject(NULL_PEN));
@@ -225,6 +225,54 @@ TEST(GdiDraw, IconsCombineTheirMaskAndColourWithTheBackground) {
     DestroyCursor(icon);
 }
 
+TEST(GdiDraw, StyledPensAndPolylineTo) {
+    MemoryCanvas canvas(12, 3, 24);
+    canvas.Clear(kBack);
+    HPEN dots = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(canvas.dc, dots);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    MoveToEx(canvas.dc, 0, 0, nullptr);
+    LineTo(canvas.dc, 12, 0);
+    SetBkMode(canvas.dc, OPAQUE);
+    SetBkColor(canvas.dc, RGB(0, 0, 255));
+    MoveToEx(canvas.dc, 0, 1, nullptr);
+    LineTo(canvas.dc, 12, 1);
+    for (int x = 0; x < 12; ++x) {
+        bool on = x % 6 < 3;
+        EXPECT_EQ(GetPixel(canvas.dc, x, 0), on ? RGB(255, 0, 0) : kBack) << x;
+        EXPECT_EQ(GetPixel(canvas.dc, x, 1), on ? RGB(255, 0, 0) : RGB(0, 0, 255)) << x;
+    }
+    SelectObject(canvas.dc, oldPen);
+    DeleteObject(dots);
+
+    POINT path[] = {{4, 2}, {8, 2}};
+    MoveToEx(canvas.dc, 0, 2, nullptr);
+    EXPECT_TRUE(PolylineTo(canvas.dc, path, 2));
+    POINT at;
+    GetCurrentPositionEx(canvas.dc, &at);
+    EXPECT_EQ(at.x, 8);
+    EXPECT_EQ(GetPixel(canvas.dc, 7, 2), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(canvas.dc, 8, 2), kBack);
+}
+
+TEST(GdiDraw, PolygonFillModes) {
+    // A five-pointed star drawn in one path: its centre is wound twice.
+    const POINT star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    for (int mode : {ALTERNATE, WINDING}) {
+        MemoryCanvas canvas(21, 21, 24);
+        canvas.Clear(kBack);
+        SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+        SelectObject(canvas.dc, GetStockObject(BLACK_BRUSH));
+        EXPECT_EQ(SetPolyFillMode(canvas.dc, mode), ALTERNATE);
+        Polygon(canvas.dc, star, 5);
+        EXPECT_EQ(GetPixel(canvas.dc, 10, 3), RGB(0, 0, 0)); // a point of the star
+        EXPECT_EQ(GetPixel(canvas.dc, 10, 11), mode == WINDING ? RGB(0, 0, 0) : kBack);
+        EXPECT_EQ(GetPixel(canvas.dc, 2, 18), kBack);
+        SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+        SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+    }
+}
+
 TEST(GdiDraw, HugeCoordinatesAreClippedNotWalked) {
     MemoryCanvas canvas(16, 16, 24);
     canvas.Clear(kBack);
@@ -249,6 +297,14 @@ TEST(GdiDraw, HugeCoordinatesAreClippedNotWalked) {
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(255, 255, 255));
     EXPECT_TRUE(Rectangle(canvas.dc, -big, -big, big, big));
     EXPECT_TRUE(RoundRect(canvas.dc, -big, -big, big, big, big, big));
+    HPEN huge = CreatePen(PS_SOLID, big, RGB(0, 255, 0));
+    oldPen = SelectObject(canvas.dc, huge);
+    MoveToEx(canvas.dc, -big, -big, nullptr);
+    EXPECT_TRUE(LineTo(canvas.dc, big, big));
+    EXPECT_EQ(GetPixel(canvas.dc, 15, 0), RGB(0, 255, 0));
+    EXPECT_TRUE(Ellipse(canvas.dc, -40, -40, 60, 60));
+    SelectObject(canvas.dc, oldPen);
+    DeleteObject(huge);
 }
 
 TEST(GdiDraw, ViewportAndWindowOriginsMoveLogicalCoordinates) {
@@ -264,6 +320,9 @@ TEST(GdiDraw, ViewportAndWindowOriginsMoveLogicalCoordinates) {
     SetViewportOrgEx(canvas.dc, 0, 0, nullptr);
     SetWindowOrgEx(canvas.dc, 0, 0, nullptr);
     EXPECT_EQ(GetPixel(canvas.dc, 5, 4), RGB(1, 2, 3));
+    EXPECT_EQ(SetMapMode(canvas.dc, MM_TEXT), MM_TEXT);
+    EXPECT_EQ(SetMapMode(canvas.dc, MM_LOMETRIC), 0); // not drawn by this layer: refused
+    EXPECT_EQ(GetMapMode(canvas.dc), MM_TEXT);
 }
 
 } // namespace

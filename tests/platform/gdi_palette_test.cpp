@@ -100,6 +100,33 @@ TEST(GdiPalette, ForegroundRealizationTakesTheFreeSlotsBack) {
     DeleteDC(screen);
 }
 
+TEST(GdiPalette, ChangedEntriesTakeEffectWhenRealizedAgain) {
+    ScreenRecreate(8, 8, 8);
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    LOGPALETTE lp{0x300, 1, {{10, 20, 30, PC_NOCOLLAPSE}}};
+    HPALETTE palette = CreatePalette(&lp);
+    SelectPalette(screen, palette, FALSE);
+    EXPECT_EQ(RealizePalette(screen), 1u);
+    SetPixel(screen, 0, 0, PALETTEINDEX(0));
+    const PALETTEENTRY changed{40, 50, 60, PC_NOCOLLAPSE};
+    EXPECT_EQ(SetPaletteEntries(palette, 0, 1, &changed), 1u);
+    EXPECT_EQ(screenPixel(0, 0), 0x0A141Eu); // not yet realized
+    EXPECT_TRUE(ResizePalette(palette, 3));
+    PALETTEENTRY read[3];
+    EXPECT_EQ(GetPaletteEntries(palette, 0, 3, read), 3u);
+    EXPECT_EQ(read[0].peRed, 40);
+    EXPECT_EQ(read[2].peRed, 0);
+    EXPECT_GE(RealizePalette(screen), 1u);
+    SetPixel(screen, 1, 0, PALETTEINDEX(0));
+    EXPECT_EQ(screenPixel(1, 0), 0x28323Cu);
+    EXPECT_EQ(
+        SetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 1, &changed),
+        0u);
+    SelectPalette(screen, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(palette);
+    DeleteDC(screen);
+}
+
 TEST(GdiPalette, TrueColourScreenTakesPaletteRelativeColoursAsRgb) {
     HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 24);

@@ -36,7 +36,8 @@ TEST(GdiRegion, CombineModes) {
         EXPECT_EQ(box.top, c.box.top);
         EXPECT_EQ(box.right, c.box.right);
         EXPECT_EQ(box.bottom, c.box.bottom);
-        for (const Probe& p : c.probes) EXPECT_EQ(PtInRegion(out, p.x, p.y) != 0, p.inside) << c.mode;
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(PtInRegion(out, p.x, p.y) != 0, p.inside) << c.mode;
     }
     SetRectRgn(b, 20, 20, 30, 30);
     EXPECT_EQ(CombineRgn(out, a, b, RGN_AND), NULLREGION);
@@ -74,6 +75,30 @@ TEST(GdiRegion, EllipticRegionsAndRegionPainting) {
     EXPECT_EQ(GetPixel(canvas.dc, 3, 1), RGB(255, 255, 255));
     DeleteObject(round);
     DeleteObject(square);
+}
+
+TEST(GdiRegion, ExtSelectClipRgnCombinesWithTheCurrentClip) {
+    MemoryCanvas canvas(10, 10, 24);
+    HRGN left = CreateRectRgn(0, 0, 3, 10), middle = CreateRectRgn(2, 0, 6, 10);
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, left, RGN_COPY), SIMPLEREGION);
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, middle, RGN_OR), SIMPLEREGION); // 0..6
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, left, RGN_DIFF), SIMPLEREGION); // 3..6
+    RECT box;
+    GetClipBox(canvas.dc, &box);
+    EXPECT_EQ(box.left, 3);
+    EXPECT_EQ(box.right, 6);
+    EXPECT_EQ(OffsetClipRgn(canvas.dc, 2, 0), SIMPLEREGION);
+    EXPECT_TRUE(PtVisible(canvas.dc, 7, 5));
+    EXPECT_FALSE(PtVisible(canvas.dc, 4, 5));
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, nullptr, RGN_AND), ERROR);
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, nullptr, RGN_COPY), SIMPLEREGION); // removed
+    EXPECT_TRUE(PtVisible(canvas.dc, 0, 0));
+    // Without a clip, RGN_AND is the region itself.
+    EXPECT_EQ(ExtSelectClipRgn(canvas.dc, middle, RGN_AND), SIMPLEREGION);
+    GetClipBox(canvas.dc, &box);
+    EXPECT_EQ(box.left, 2);
+    DeleteObject(left);
+    DeleteObject(middle);
 }
 
 // A window manager stand-in: one window whose client area sits at (10, 5), 20x20, with its
@@ -143,6 +168,15 @@ TEST(GdiRegion, WindowDcsDrawOnlyWhereTheWindowIsVisible) {
     // A move is seen through the serial; a window that is gone draws nothing.
     FakeWindows::origin = POINT{40, 30};
     ++FakeWindows::serial;
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, red);
+    MoveToEx(dc, 0, 1, nullptr);
+    LineTo(dc, 3, 1);
+    EXPECT_EQ(screenPixel(42, 31), 0xFF0000u);
+    EXPECT_EQ(screenPixel(43, 31), 0u);
+    EXPECT_EQ(screenPixel(12, 6), 0xFFFFFFu); // nothing at the old place
+    SelectObject(dc, oldPen);
+    DeleteObject(red);
     SetPixel(dc, 0, 0, RGB(0, 0, 255));
     EXPECT_EQ(screenPixel(40, 30), 0x0000FFu);
     FakeWindows::gone = true;

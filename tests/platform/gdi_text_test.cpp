@@ -14,8 +14,9 @@ TEST(GdiText, FontsScaleToTheRequestedHeight) {
         int cellHeight; // tmHeight
     };
     for (Case c : {Case{30, 30}, Case{12, 12}, Case{-36, 40}, Case{-24, 27}, Case{0, 16}}) {
-        HFONT font = CreateFont(c.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial Bold");
+        HFONT font =
+            CreateFont(c.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial Bold");
         HGDIOBJ old = SelectObject(canvas.dc, font);
         TEXTMETRIC tm{};
         ASSERT_TRUE(GetTextMetrics(canvas.dc, &tm));

@@ -37,7 +37,9 @@ std::vector<Logged> Entries(UINT message, HWND window) {
     return out;
 }
 
-void SetHandler(Handler h) { handler = h; }
+void SetHandler(Handler h) {
+    handler = h;
+}
 
 void RegisterLogClasses() {
     WNDCLASS wc{};

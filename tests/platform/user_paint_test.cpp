@@ -23,7 +23,9 @@ void fill(HWND window, COLORREF colour) {
     ReleaseDC(window, dc);
 }
 
-void drain() { HeadlessDispatchAll(); }
+void drain() {
+    HeadlessDispatchAll();
+}
 
 // Fills its whole client area black while painting: only the update area may change.
 LRESULT paintBlack(HWND window, UINT message, WPARAM, LPARAM, bool& handled) {
@@ -89,9 +91,12 @@ TEST_F(UserPaint, ParentsPaintBeforeChildrenAndOnlyWhenTheQueueIsEmpty) {
     drain();
     std::vector<std::pair<HWND, UINT>> order;
     for (const Logged& l : Log())
-        if (l.message == WM_PAINT || l.message == WM_ERASEBKGND) order.push_back({l.window, l.message});
-    EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
-                         {top, WM_PAINT}, {top, WM_ERASEBKGND}, {child, WM_PAINT}, {child, WM_ERASEBKGND}}));
+        if (l.message == WM_PAINT || l.message == WM_ERASEBKGND)
+            order.push_back({l.window, l.message});
+    EXPECT_EQ(
+        order,
+        (std::vector<std::pair<HWND, UINT>>{
+            {top, WM_PAINT}, {top, WM_ERASEBKGND}, {child, WM_PAINT}, {child, WM_ERASEBKGND}}));
     EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
     DestroyWindow(top);
@@ -133,7 +138,8 @@ TEST_F(UserPaint, EraseUsesTheClassBrushIncludingSystemColours) {
     COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     uint32_t expected = (GetRValue(shadow) << 16) | (GetGValue(shadow) << 8) | GetBValue(shadow);
     EXPECT_EQ(HeadlessPixel(5, 5), expected);
-    SetClassLong(w, GCL_HBRBACKGROUND, static_cast<LONG>(reinterpret_cast<uintptr_t>(GetStockObject(WHITE_BRUSH))));
+    SetClassLong(w, GCL_HBRBACKGROUND,
+                 static_cast<LONG>(reinterpret_cast<uintptr_t>(GetStockObject(WHITE_BRUSH))));
 
     SetHandler(noErase); // the background was not erased: BeginPaint says so
     InvalidateRect(w, nullptr, TRUE);
@@ -156,7 +162,8 @@ TEST_F(UserPaint, HidingRepaintsWhatWasUncoveredUnlessNoRedraw) {
     drain();
     fill(over, RGB(255, 0, 0));
     SetWindowPos(over, nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                     SWP_NOACTIVATE);
     EXPECT_FALSE(GetUpdateRect(below, nullptr, FALSE));
     drain();
     EXPECT_EQ(HeadlessPixel(25, 25), kRed) << "the last pixels stay";
@@ -211,6 +218,32 @@ TEST_F(UserPaint, InvalidateAllAndScrollWindow) {
     ASSERT_TRUE(GetUpdateRect(a, &r, FALSE));
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.bottom, 20) << "only the exposed strip is invalid";
+    DestroyWindow(a);
+    DestroyWindow(b);
+}
+
+TEST_F(UserPaint, RedrawWindowPaintsEverythingAtOnce) {
+    HWND a = MakeWindow(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100);
+    HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, a, 1);
+    HWND b = MakeWindow(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    drain();
+    Log().clear();
+    RedrawWindow(nullptr, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(Entries(WM_PAINT, a).size(), 1u);
+    EXPECT_EQ(Entries(WM_PAINT, child).size(), 1u)
+        << "RDW_ALLCHILDREN reaches past WS_CLIPCHILDREN";
+    EXPECT_EQ(Entries(WM_PAINT, b).size(), 1u);
+    EXPECT_EQ(Entries(WM_ERASEBKGND, b).size(), 1u);
+
+    Log().clear();
+    InvalidateRect(a, nullptr, TRUE); // WS_CLIPCHILDREN: the child keeps its pixels
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+    RedrawWindow(a, nullptr, nullptr, RDW_VALIDATE | RDW_NOERASE);
+    EXPECT_FALSE(GetUpdateRect(a, nullptr, FALSE));
+    RedrawWindow(a, nullptr, nullptr, RDW_INTERNALPAINT);
+    drain();
+    EXPECT_EQ(Entries(WM_PAINT, a).size(), 1u) << "an internal paint without an update area";
     DestroyWindow(a);
     DestroyWindow(b);
 }

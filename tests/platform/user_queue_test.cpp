@@ -167,9 +167,18 @@ TEST_F(UserQueue, TranslateMessageMakesCharacters) {
     };
     const Case cases[] = {
         {{{'A', true}, {'A', false}}, {'a'}},
-        {{{VK_SHIFT, true}, {'A', true}, {'A', false}, {'2', true}, {'2', false}, {VK_SHIFT, false}},
+        {{{VK_SHIFT, true},
+          {'A', true},
+          {'A', false},
+          {'2', true},
+          {'2', false},
+          {VK_SHIFT, false}},
          {'A', '@'}},
-        {{{VK_CAPITAL, true}, {VK_CAPITAL, false}, {'Q', true}, {'Q', false}, {VK_CAPITAL, true},
+        {{{VK_CAPITAL, true},
+          {VK_CAPITAL, false},
+          {'Q', true},
+          {'Q', false},
+          {VK_CAPITAL, true},
           {VK_CAPITAL, false}},
          {'Q'}},
         {{{VK_RETURN, true}, {VK_TAB, true}, {VK_BACK, true}, {VK_ESCAPE, true}}, {13, 9, 8, 27}},
@@ -224,5 +233,24 @@ TEST_F(UserQueue, KeyMessagesCarryWindowsBits) {
     EXPECT_EQ(got[4].second & (1 << 29), 1 << 29);
     EXPECT_EQ(got[5], (std::pair<UINT, LPARAM>{WM_SYSKEYUP, static_cast<LPARAM>(0xE02D0001u)}));
     EXPECT_EQ(GetKeyState(VK_LEFT) & 0x8000, 0);
+    DestroyWindow(w);
+}
+
+TEST_F(UserQueue, WaitMessageAndTheMessagePositionAndTime) {
+    HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    drainMessages();
+    HeadlessAt(GetTickCount() + 40, [] { HeadlessMouseMove(30, 40); });
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(WaitMessage()); // the wait moves the manual clock to the scripted move
+    EXPECT_EQ(GetTickCount() - start, 40u);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+    EXPECT_EQ(GetMessagePos(), static_cast<DWORD>(MAKELONG(30, 40)));
+    EXPECT_EQ(static_cast<DWORD>(GetMessageTime()), start + 40);
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT) & QS_INPUT, 0u);
+    HeadlessKeyDown('K');
+    EXPECT_EQ(HIWORD(GetQueueStatus(QS_KEY)), QS_KEY);
+    EXPECT_TRUE(GetInputState());
+    HeadlessKeyUp('K');
     DestroyWindow(w);
 }

@@ -44,13 +44,13 @@ TEST_F(UserWindows, CreationSendsWindowsMessagesInOrder) {
     HWND popup = MakeWindow(WS_POPUP | WS_VISIBLE, 10, 10, 200, 100);
     HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 5, 5, 50, 50, popup, 7);
     ASSERT_TRUE(popup && child);
-    const std::vector<UINT> interesting{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
-                                        WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
-                                        WM_WINDOWPOSCHANGED};
-    EXPECT_EQ(Messages(interesting, popup),
-              (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE,
-                                 WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
-                                 WM_WINDOWPOSCHANGED}));
+    const std::vector<UINT> interesting{
+        WM_GETMINMAXINFO, WM_NCCREATE,   WM_NCCALCSIZE,        WM_CREATE,          WM_SIZE,
+        WM_MOVE,          WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED};
+    EXPECT_EQ(
+        Messages(interesting, popup),
+        (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE,
+                           WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
     EXPECT_EQ(Messages(interesting, child),
               (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
                                  WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
@@ -64,6 +64,13 @@ TEST_F(UserWindows, CreationSendsWindowsMessagesInOrder) {
     EXPECT_EQ(notes[0].wParam, MAKEWPARAM(WM_CREATE, 7));
     EXPECT_EQ(GetActiveWindow(), popup);
     EXPECT_EQ(GetFocus(), popup);
+    // The first window activated makes the application active.
+    EXPECT_EQ(Messages({WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
+                        WM_SETFOCUS, WM_WINDOWPOSCHANGED},
+                       popup),
+              (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
+                                 WM_SETFOCUS, WM_WINDOWPOSCHANGED}));
+    EXPECT_EQ(Entries(WM_ACTIVATEAPP, popup)[0].wParam, static_cast<WPARAM>(TRUE));
     DestroyWindow(popup);
 }
 
@@ -88,9 +95,10 @@ TEST_F(UserWindows, DestroySendsDestroyParentsFirstAndNcDestroyChildrenFirst) {
     EXPECT_TRUE(DestroyWindow(top));
     std::vector<std::pair<HWND, UINT>> order;
     for (const Logged& l : Log())
-        if (l.message == WM_DESTROY || l.message == WM_NCDESTROY) order.push_back({l.window, l.message});
+        if (l.message == WM_DESTROY || l.message == WM_NCDESTROY)
+            order.push_back({l.window, l.message});
     std::vector<std::pair<HWND, UINT>> expected{
-        {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {top, WM_DESTROY},   {a, WM_DESTROY},
+        {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {top, WM_DESTROY},  {a, WM_DESTROY},
         {a1, WM_DESTROY},    {b, WM_DESTROY},       {a1, WM_NCDESTROY}, {a, WM_NCDESTROY},
         {b, WM_NCDESTROY},   {top, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
@@ -107,7 +115,7 @@ TEST_F(UserWindows, WindowLongsAndWordsAtByteOffsets) {
         int bytes;
         bool ok;
     };
-    const Case cases[] = {{0, 4, true},  {8, 4, true},  {10, 4, true}, {18, 4, true},
+    const Case cases[] = {{0, 4, true},  {8, 4, true},   {10, 4, true},   {18, 4, true},
                           {20, 4, true}, {21, 4, false}, {-30, 4, false}, {16, 2, true},
                           {22, 2, true}, {23, 2, false}};
     for (const Case& c : cases) {
@@ -135,7 +143,8 @@ TEST_F(UserWindows, WindowLongsAndWordsAtByteOffsets) {
     SetWindowLong(w, GWL_USERDATA, 1234);
     EXPECT_EQ(GetWindowLong(w, GWL_USERDATA), 1234);
 
-    previousProcToken = SetWindowLong(w, GWL_WNDPROC, WinPtrToToken(reinterpret_cast<void*>(subclassProc), w));
+    previousProcToken =
+        SetWindowLong(w, GWL_WNDPROC, WinPtrToToken(reinterpret_cast<void*>(subclassProc), w));
     ASSERT_NE(previousProcToken, 0);
     EXPECT_EQ(SendMessage(w, WM_USER + 1, 0, 0), 77);
     SetWindowText(w, "through the old procedure");
@@ -259,7 +268,8 @@ TEST_F(UserWindows, SetWindowPosHonoursTheChangingHandler) {
 
 TEST_F(UserWindows, ZOrderBandsAndVisibility) {
     HWND a = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
-    HWND topmost = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, 0, "LogWindow", WS_EX_TOPMOST);
+    HWND topmost =
+        MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, 0, "LogWindow", WS_EX_TOPMOST);
     HWND b = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
     EXPECT_EQ(GetTopWindow(nullptr), topmost); // b is created later but stays under topmost
     EXPECT_EQ(GetWindow(topmost, GW_HWNDNEXT), b);
@@ -285,4 +295,63 @@ TEST_F(UserWindows, ZOrderBandsAndVisibility) {
     ShowWindow(a, SW_RESTORE);
     EXPECT_FALSE(IsIconic(a));
     for (HWND h : {a, topmost, b}) DestroyWindow(h);
+}
+
+TEST_F(UserWindows, DefWindowProcDefaults) {
+    HWND w = MakeWindow(WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 100, 50, 50);
+    struct Hit {
+        int x, y;
+        LRESULT code;
+    };
+    const Hit hits[] = {
+        {120, 120, HTCLIENT}, {100, 100, HTBORDER}, {149, 130, HTBORDER}, {150, 130, HTNOWHERE}};
+    for (const Hit& h : hits)
+        EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(h.x, h.y)), h.code)
+            << h.x << "," << h.y;
+    EXPECT_EQ(SendMessage(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(w), 0), MA_ACTIVATE);
+
+    HDC dc = GetDC(w);
+    const struct {
+        UINT message;
+        int background;
+    } colours[] = {{WM_CTLCOLOREDIT, COLOR_WINDOW},
+                   {WM_CTLCOLORLISTBOX, COLOR_WINDOW},
+                   {WM_CTLCOLORSTATIC, COLOR_3DFACE},
+                   {WM_CTLCOLORBTN, COLOR_3DFACE},
+                   {WM_CTLCOLORDLG, COLOR_3DFACE}};
+    for (const auto& c : colours) {
+        LRESULT brush = SendMessage(w, c.message, reinterpret_cast<WPARAM>(dc), 0);
+        EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(c.background)) << c.message;
+        EXPECT_EQ(GetBkColor(dc), GetSysColor(c.background)) << c.message;
+        EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWTEXT));
+    }
+    ReleaseDC(w, dc);
+
+    SendMessage(w, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(w)) << "WM_CLOSE destroys by default";
+}
+
+TEST_F(UserWindows, HostileCoordinatesAreKeptInRange) {
+    // Sizes from templates and callers may be anything; nothing may overflow.
+    HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFFF, -5);
+    ASSERT_NE(w, nullptr);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 32767);
+    EXPECT_EQ(r.top, -32768);
+    EXPECT_EQ(r.right - r.left, 32767);
+    EXPECT_EQ(r.bottom, r.top);
+    SetWindowPos(w, nullptr, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, SWP_NOZORDER);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, -32768);
+    EXPECT_EQ(r.bottom - r.top, 32767);
+    POINT p{0x7FFFFFFF, 0x7FFFFFFF};
+    ClientToScreen(w, &p); // wraps as 32-bit Windows does
+    RECT big{0, 0, 0x7FFFFFFF, 0x7FFFFFFF};
+    OffsetRect(&big, 10, 10);
+    InflateRect(&big, 0x7FFFFFFF, 1);
+    InvalidateRect(w, &big, TRUE);
+    ScrollWindow(w, 0x7FFFFFFF, -0x7FFFFFFF, nullptr, nullptr);
+    winlayer::HeadlessDispatchAll();
+    DestroyWindow(w);
 }

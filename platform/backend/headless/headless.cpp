@@ -23,6 +23,7 @@ struct HeadlessState {
     std::deque<Scripted> script; // in tick order
     std::vector<MessageBoxRecord> boxes;
     std::deque<int> answers;
+    bool showBoxes = false;
     std::vector<UINT> beeps;
     std::string wallpaper;
     HCURSOR cursor = nullptr;
@@ -35,11 +36,15 @@ HeadlessState& state() {
     return *s;
 }
 
-bool start() { return true; }
-void stop() {}
+bool start() {
+    return true;
+}
 
 void pump() {
     HeadlessState& s = state();
+    // Polling input moves the manual clock in auto-advance as reading it does, so that a loop
+    // spinning on GetAsyncKeyState alone reaches its scripted input.
+    if (!BackendPumpIsFromClock()) GetTickCount();
     DWORD now = ClockPeek();
     while (!s.script.empty() && static_cast<int32_t>(now - s.script.front().tick) >= 0) {
         auto action = std::move(s.script.front().action);
@@ -48,14 +53,14 @@ void pump() {
     }
 }
 
-void wait(DWORD) {}
-
 void showCursor(HCURSOR cursor, bool visible) {
     state().cursor = cursor;
     state().cursorVisible = visible;
 }
 
-void warpPointer(int x, int y) { state().pointer = POINT{x, y}; }
+void warpPointer(int x, int y) {
+    state().pointer = POINT{x, y};
+}
 
 bool nextScriptTick(DWORD& tick) {
     HeadlessState& s = state();
@@ -64,17 +69,19 @@ bool nextScriptTick(DWORD& tick) {
     return true;
 }
 
-const Backend kHeadless{"headless", start, stop, pump, wait, showCursor, warpPointer, nextScriptTick};
+const Backend kHeadless{"headless", start, pump, nullptr, showCursor, warpPointer, nextScriptTick};
 
 // Makes sure the window manager and this back end run before input is injected.
-void ready() { GetDesktopWindow(); }
+void ready() {
+    GetDesktopWindow();
+}
 
 MouseButton buttonOf(int button) {
     return button == 1 ? MouseButton::Right : button == 2 ? MouseButton::Middle : MouseButton::Left;
 }
 
 int defaultAnswer(UINT type) {
-    static const int kButtons[6][3] = {{IDOK, IDOK, IDOK},         {IDOK, IDCANCEL, IDCANCEL},
+    static const int kButtons[6][3] = {{IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDCANCEL},
                                        {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
                                        {IDYES, IDNO, IDNO},          {IDRETRY, IDCANCEL, IDCANCEL}};
     UINT kind = type & MB_TYPEMASK;
@@ -87,11 +94,14 @@ int defaultAnswer(UINT type) {
 
 } // namespace
 
-const Backend& HeadlessBackend() { return kHeadless; }
+const Backend& HeadlessBackend() {
+    return kHeadless;
+}
 
 bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int& result) {
     if (!BackendIsHeadless()) return false;
     HeadlessState& s = state();
+    if (s.showBoxes) return false;
     result = defaultAnswer(type);
     if (!s.answers.empty()) {
         result = s.answers.front();
@@ -101,8 +111,21 @@ bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type
     return true;
 }
 
-void HeadlessRecordBeep(UINT type) { state().beeps.push_back(type); }
-void HeadlessRecordWallpaper(const std::string& file) { state().wallpaper = file; }
+void HeadlessRecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int result) {
+    if (BackendIsHeadless())
+        state().boxes.push_back(MessageBoxRecord{owner, caption, text, type, result});
+}
+
+void HeadlessShowMessageBoxes(bool show) {
+    state().showBoxes = show;
+}
+
+void HeadlessRecordBeep(UINT type) {
+    state().beeps.push_back(type);
+}
+void HeadlessRecordWallpaper(const std::string& file) {
+    state().wallpaper = file;
+}
 
 void HeadlessMouseMove(int x, int y) {
     ready();
@@ -223,21 +246,29 @@ bool HeadlessSaveScreenshot(const std::string& hostPath) {
     return ScreenshotWriteBmp(hostPath, pixels, f.width, f.height);
 }
 
-const std::vector<MessageBoxRecord>& HeadlessMessageBoxes() { return state().boxes; }
+const std::vector<MessageBoxRecord>& HeadlessMessageBoxes() {
+    return state().boxes;
+}
 
 void HeadlessSetMessageBoxAnswers(std::vector<int> answers) {
     state().answers.assign(answers.begin(), answers.end());
 }
 
-const std::vector<UINT>& HeadlessBeeps() { return state().beeps; }
-const std::string& HeadlessWallpaper() { return state().wallpaper; }
+const std::vector<UINT>& HeadlessBeeps() {
+    return state().beeps;
+}
+const std::string& HeadlessWallpaper() {
+    return state().wallpaper;
+}
 
 HCURSOR HeadlessShownCursor(bool* visible) {
     if (visible) *visible = state().cursorVisible;
     return state().cursor;
 }
 
-POINT HeadlessPointer() { return state().pointer; }
+POINT HeadlessPointer() {
+    return state().pointer;
+}
 
 void HeadlessClearRecords() {
     HeadlessState& s = state();

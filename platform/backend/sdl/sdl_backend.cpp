@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "sdl_keys.h"
 #include "win/internal/backend.h"
+#include "win/internal/cursor.h"
 #include "win/internal/screen.h"
 #include "win/layer.h"
 #include "win/user_input.h"
@@ -26,6 +28,7 @@ struct SdlState {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    int scale = 1;
     uint32_t presentedSerial = 0;
     Uint32 presentedAt = 0;
     bool mustPresent = true;
@@ -54,13 +57,14 @@ bool start() {
     const ScreenFormat& f = ScreenGetFormat();
     s.width = f.width;
     s.height = f.height;
-    int scale = chooseScale(f.width, f.height);
+    int scale = s.scale = chooseScale(f.width, f.height);
     const char* full = std::getenv("DAUBEL_FULLSCREEN");
     Uint32 flags = (full && std::strcmp(full, "1") == 0) ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     s.window = SDL_CreateWindow("Daubel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 f.width * scale, f.height * scale, flags);
     if (s.window) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-    if (!s.renderer && s.window) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer && s.window)
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (s.renderer) {
         SDL_RenderSetLogicalSize(s.renderer, f.width, f.height);
         SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
@@ -80,17 +84,6 @@ bool start() {
     return true;
 }
 
-void stop() {
-    SdlState& s = state();
-    if (s.texture) SDL_DestroyTexture(s.texture);
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
-    if (s.window) SDL_DestroyWindow(s.window);
-    s.texture = nullptr;
-    s.renderer = nullptr;
-    s.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
 void present() {
     SdlState& s = state();
     uint32_t serial = ScreenSerial();
@@ -108,20 +101,14 @@ void present() {
 }
 
 MouseButton buttonOf(Uint8 button) {
-    return button == SDL_BUTTON_RIGHT ? MouseButton::Right
+    return button == SDL_BUTTON_RIGHT    ? MouseButton::Right
            : button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
                                          : MouseButton::Left;
 }
 
-// Characters the keys do not type (accented letters and the like) come as text.
+// Text follows the key press that typed it, so the user's layout decides the character.
 void typed(const char* utf8) {
-    std::string ansi = AnsiFromUtf8(utf8);
-    for (char c : ansi) {
-        BYTE ch = static_cast<BYTE>(c);
-        UINT key;
-        bool shift;
-        if (ch >= 0x80 || !InputKeyForCharacter(ch, key, shift)) InputChar(ch);
-    }
+    for (char c : AnsiFromUtf8(utf8)) InputKeyText(static_cast<BYTE>(c));
 }
 
 void handle(const SDL_Event& e) {
@@ -129,8 +116,10 @@ void handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT: InputCloseRequested(); break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) InputSetApplicationActive(true);
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InputSetApplicationActive(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            InputSetApplicationActive(true);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            InputSetApplicationActive(false);
         else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             s.mustPresent = true;
@@ -170,22 +159,28 @@ void wait(DWORD ms) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
-void showCursor(HCURSOR, bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void showCursor(HCURSOR, bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void warpPointer(int x, int y) {
     SdlState& s = state();
     int wx = 0, wy = 0;
-    SDL_RenderLogicalToWindow(s.renderer, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
-                              &wx, &wy);
+    SDL_RenderLogicalToWindow(s.renderer, static_cast<float>(x) + 0.5f,
+                              static_cast<float>(y) + 0.5f, &wx, &wy);
     SDL_WarpMouseInWindow(s.window, wx, wy);
 }
 
-bool noScript(DWORD&) { return false; }
+bool noScript(DWORD&) {
+    return false;
+}
 
-const Backend kSdl{"sdl", start, stop, pump, wait, showCursor, warpPointer, noScript};
+const Backend kSdl{"sdl", start, pump, wait, showCursor, warpPointer, noScript};
 
 } // namespace
 
-const Backend& SdlBackend() { return kSdl; }
+const Backend& SdlBackend() {
+    return kSdl;
+}
 
 } // namespace winlayer

@@ -489,8 +489,8 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
                       UINT usage);
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
-                  UINT usage, DWORD rop);
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop);
 LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, LPVOID bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);

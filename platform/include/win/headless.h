@@ -51,6 +51,8 @@ struct MessageBoxRecord {
 const std::vector<MessageBoxRecord>& HeadlessMessageBoxes();
 // Answers for the next boxes, in order; once used up, each box gets its default button.
 void HeadlessSetMessageBoxAnswers(std::vector<int> answers);
+// Shows the boxes instead (modal, with their own loop, driven by scripted input); still recorded.
+void HeadlessShowMessageBoxes(bool show);
 const std::vector<UINT>& HeadlessBeeps();
 // The file named by the last SystemParametersInfo(SPI_SETDESKWALLPAPER), empty when none.
 const std::string& HeadlessWallpaper();

@@ -9,6 +9,7 @@
 
 #include "win/types.h"
 #include "win/user_input.h"
+#include "win/user_mdi.h"
 #include "win/user_messages.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -183,7 +184,7 @@ struct NCCALCSIZE_PARAMS {
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param);
-#define CreateWindow(cls, name, style, x, y, w, h, parent, menu, inst, param)                     \
+#define CreateWindow(cls, name, style, x, y, w, h, parent, menu, inst, param)                      \
     CreateWindowEx(0, cls, name, style, x, y, w, h, parent, menu, inst, param)
 BOOL DestroyWindow(HWND window);
 

@@ -1,5 +1,5 @@
-// The contract between the window manager (user/) and the back ends (backend/sdl, backend/headless).
-// Not part of the program's API.
+// The contract between the window manager (user/) and the back ends (backend/sdl,
+// backend/headless). Not part of the program's API.
 //
 // A back end turns its events into raw input for the window manager (the calls below, made on
 // the UI thread from Pump) and presents the screen surface. The window manager routes raw input
@@ -21,11 +21,13 @@ void InputMouseWheel(int delta, int screenX, int screenY);
 void InputKey(UINT virtualKey, bool down);
 // A character typed that no key translates to (Windows-1252); becomes a WM_CHAR to the focus.
 void InputChar(BYTE ansiChar);
+// The character the key just pressed typed on the user's layout: TranslateMessage gives it for
+// that key press instead of the US layout's. Without a pending key press, as InputChar.
+void InputKeyText(BYTE ansiChar);
 // The key (and whether Shift is needed) that types a character on the layout; false for none.
 bool InputKeyForCharacter(BYTE ansiChar, UINT& virtualKey, bool& shift);
 // The application gained or lost the input focus (SDL window focus; headless by the test).
 void InputSetApplicationActive(bool active);
-bool InputApplicationActive();
 // The user asked to close the program's window (WM_CLOSE to the active top-level window, or
 // WM_QUIT when there is none).
 void InputCloseRequested();
@@ -34,10 +36,9 @@ void InputCloseRequested();
 struct Backend {
     const char* name;
     bool (*start)();
-    void (*stop)();
     // Reads pending events into raw input and presents the screen when it changed.
     void (*pump)();
-    // Blocks up to ms milliseconds or until an event arrives.
+    // Blocks up to ms milliseconds or until an event arrives (null: the layer waits for posts).
     void (*wait)(DWORD ms);
     void (*showCursor)(HCURSOR cursor, bool visible);
     void (*warpPointer)(int screenX, int screenY);
@@ -51,11 +52,15 @@ const Backend* BackendActive();
 bool BackendIsHeadless();
 // Runs the active back end's pump (on the UI thread only, never re-entrantly).
 void BackendPump();
+// Whether the running pump was started by a clock read (rather than by input polling).
+bool BackendPumpIsFromClock();
 
 const Backend& HeadlessBackend();
 // Headless records: a message box answered by the test's policy (true when the headless back
-// end is active and took the box), beeps and the wallpaper.
+// end is active and took the box; false when boxes are shown or another back end runs), a box
+// that was shown and answered, beeps and the wallpaper.
 bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int& result);
+void HeadlessRecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int result);
 void HeadlessRecordBeep(UINT type);
 void HeadlessRecordWallpaper(const std::string& file);
 
