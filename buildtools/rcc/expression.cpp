@@ -30,8 +30,8 @@ public:
 
     uint32_t unary() {
         const Token& k = peek();
-        if (k.kind == Token::Punct && (k.text == "-" || k.text == "~" || k.text == "+" ||
-                                       (pp_ && k.text == "!"))) {
+        if (k.kind == Token::Punct &&
+            (k.text == "-" || k.text == "~" || k.text == "+" || (pp_ && k.text == "!"))) {
             ++pos_;
             uint32_t v = unary();
             if (k.text == "-") return 0u - v;
@@ -63,9 +63,7 @@ public:
 
 private:
     const Token& peek() const { return t_[std::min(pos_, t_.size() - 1)]; }
-    bool isPunct(const char* p) const {
-        return peek().kind == Token::Punct && peek().text == p;
-    }
+    bool isPunct(const char* p) const { return peek().kind == Token::Punct && peek().text == p; }
     bool isNot() const { return !pp_ && peek().kind == Token::Ident && peek().text == "NOT"; }
     [[noreturn]] void fail(const std::string& message) const {
         Fail(peek().file, peek().line, message);
@@ -143,8 +141,10 @@ private:
             }
             if (r == 0) fail("division by zero");
             auto l = static_cast<int32_t>(v), d = static_cast<int32_t>(r);
-            if (l == INT32_MIN && d == -1) v = static_cast<uint32_t>(l);
-            else v = static_cast<uint32_t>(op == "/" ? l / d : l % d);
+            if (l == INT32_MIN && d == -1)
+                v = static_cast<uint32_t>(l);
+            else
+                v = static_cast<uint32_t>(op == "/" ? l / d : l % d);
         }
         return v;
     }

@@ -13,7 +13,9 @@ constexpr uint32_t kSectionRva = 0x1000;
 constexpr uint32_t kPeOffset = 0x40;
 constexpr uint32_t kOptionalHeaderSize = 224;
 
-uint32_t alignUp(uint32_t v, uint32_t to) { return (v + to - 1) / to * to; }
+uint32_t alignUp(uint32_t v, uint32_t to) {
+    return (v + to - 1) / to * to;
+}
 
 using Languages = std::map<uint16_t, const std::vector<uint8_t>*>;
 using Names = std::map<ResKey, Languages>;
@@ -87,8 +89,8 @@ std::vector<uint8_t> resourceSection(const Types& types) {
         put32(s, e, entryName(type));
         put32(s, e + 4, 0x80000000u | directoryAt[&names]);
         e += 8;
-        uint32_t ne = directory(directoryAt[&names], countNamed(names),
-                                names.size() - countNamed(names));
+        uint32_t ne =
+            directory(directoryAt[&names], countNamed(names), names.size() - countNamed(names));
         for (const auto& [name, languages] : names) {
             put32(s, ne, entryName(name));
             put32(s, ne + 4, 0x80000000u | directoryAt[&languages]);
@@ -140,8 +142,8 @@ std::vector<uint8_t> WriteModule(const std::vector<Resource>& resources) {
     uint32_t p = kPeOffset;
     put32(f, p, 0x00004550); // "PE\0\0"
     uint32_t coff = p + 4;
-    put16(f, coff, 0x14C);    // i386
-    put16(f, coff + 2, 1);    // one section
+    put16(f, coff, 0x14C); // i386
+    put16(f, coff + 2, 1); // one section
     put16(f, coff + 16, kOptionalHeaderSize);
     put16(f, coff + 18, 0x2102); // executable image, 32-bit machine, DLL
     uint32_t o = coff + 20;

@@ -148,7 +148,7 @@ const std::map<std::string, uint32_t>& BuiltinConstants();
 
 // Text helpers.
 std::u16string Utf16FromSource(const std::string& bytes); // UTF-8, else Windows-1252
-std::string Ansi(const std::u16string& text);              // to Windows-1252 bytes
+std::string Ansi(const std::u16string& text);             // to Windows-1252 bytes
 std::string Utf8(const std::u16string& text);
 std::u16string Upper(const std::u16string& text);
 

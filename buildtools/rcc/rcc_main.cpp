@@ -10,9 +10,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: rcc [-I folder]... [-D name[=value]]... input.rc -o output "
-                 "[--depfile file]\n");
+    std::fprintf(stderr, "usage: rcc [-I folder]... [-D name[=value]]... input.rc -o output "
+                         "[--depfile file]\n");
     return 2;
 }
 
@@ -57,7 +56,8 @@ int main(int argc, char** argv) {
             if (define.empty()) return usage();
             size_t eq = define.find('=');
             std::string name = define.substr(0, eq);
-            std::string text = eq == std::string::npos ? std::string(1, '1') : define.substr(eq + 1);
+            std::string text =
+                eq == std::string::npos ? std::string(1, '1') : define.substr(eq + 1);
             options.defines[name] = std::move(text);
         } else if (a == "-o") {
             output = value(2);

@@ -54,10 +54,14 @@ std::vector<uint8_t> EncodeDialog(const Dialog& d) {
     }
     w.u16(static_cast<uint16_t>(d.controls.size()));
     for (int16_t v : {d.x, d.y, d.cx, d.cy}) w.u16(static_cast<uint16_t>(v));
-    if (d.hasMenu) nameOrOrdinal(w, d.menu);
-    else w.u16(0);
-    if (d.hasClass) nameOrOrdinal(w, d.windowClass);
-    else w.u16(0);
+    if (d.hasMenu)
+        nameOrOrdinal(w, d.menu);
+    else
+        w.u16(0);
+    if (d.hasClass)
+        nameOrOrdinal(w, d.windowClass);
+    else
+        w.u16(0);
     w.text(d.caption);
     if (d.hasFont) {
         w.u16(d.pointSize);
@@ -79,8 +83,10 @@ std::vector<uint8_t> EncodeDialog(const Dialog& d) {
             w.u32(c.exStyle);
         }
         for (int16_t v : {c.x, c.y, c.cx, c.cy}) w.u16(static_cast<uint16_t>(v));
-        if (d.extended) w.u32(c.id);
-        else w.u16(c.id);
+        if (d.extended)
+            w.u32(c.id);
+        else
+            w.u16(c.id);
         if (c.classAtom) {
             w.u16(0xFFFF);
             w.u16(c.classAtom);

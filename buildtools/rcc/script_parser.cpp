@@ -17,7 +17,12 @@ constexpr uint32_t WS_CAPTION = 0x00C00000, WS_BORDER = 0x00800000, WS_SYSMENU =
 constexpr uint32_t WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000;
 
 enum ClassAtom : uint16_t {
-    Button = 0x80, Edit = 0x81, Static = 0x82, ListBox = 0x83, ScrollBar = 0x84, ComboBox = 0x85
+    Button = 0x80,
+    Edit = 0x81,
+    Static = 0x82,
+    ListBox = 0x83,
+    ScrollBar = 0x84,
+    ComboBox = 0x85
 };
 
 // The control statements other than CONTROL: their class, default style and whether they
@@ -50,19 +55,21 @@ constexpr ControlKind kControls[] = {
 };
 
 const std::map<std::string, uint16_t> kClassAtoms = {
-    {"BUTTON", Button},       {"EDIT", Edit},           {"STATIC", Static},
-    {"LISTBOX", ListBox},     {"SCROLLBAR", ScrollBar}, {"COMBOBOX", ComboBox}};
+    {"BUTTON", Button},   {"EDIT", Edit},           {"STATIC", Static},
+    {"LISTBOX", ListBox}, {"SCROLLBAR", ScrollBar}, {"COMBOBOX", ComboBox}};
 
-const std::set<std::string> kMemoryOptions = {"PRELOAD", "LOADONCALL", "FIXED",
+const std::set<std::string> kMemoryOptions = {"PRELOAD",  "LOADONCALL",  "FIXED",
                                               "MOVEABLE", "DISCARDABLE", "PURE",
-                                              "IMPURE", "SHARED", "NONSHARED"};
+                                              "IMPURE",   "SHARED",      "NONSHARED"};
 
 std::string upperAscii(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-std::u16string widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string widen(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
 class Parser {
 public:
@@ -184,8 +191,7 @@ private:
             if (!error.empty()) Fail(fileToken.file, fileToken.line, error);
             for (Resource& m : made) add(std::move(m), at);
             return;
-        } else if (kw == "MENUEX" || kw == "VERSIONINFO" || kw == "FONT" ||
-                   kw == "MESSAGETABLE") {
+        } else if (kw == "MENUEX" || kw == "VERSIONINFO" || kw == "FONT" || kw == "MESSAGETABLE") {
             fail(kw + " resources are not supported");
         } else {
             // RCDATA or a user-defined type: data inline or from a file.
@@ -386,11 +392,12 @@ private:
             c.id = number();
             expectComma();
             if (peek().kind == Token::String || peek().kind == Token::Ident) {
-                std::u16string name =
-                    peek().kind == Token::String ? string() : widen(next().text);
+                std::u16string name = peek().kind == Token::String ? string() : widen(next().text);
                 auto atom = kClassAtoms.find(Ansi(Upper(name)));
-                if (atom != kClassAtoms.end()) c.classAtom = atom->second;
-                else c.className = name;
+                if (atom != kClassAtoms.end())
+                    c.classAtom = atom->second;
+                else
+                    c.className = name;
             } else {
                 c.classAtom = static_cast<uint16_t>(number());
             }
@@ -467,14 +474,14 @@ private:
 
     uint16_t menuOptions() {
         static const std::map<std::string, uint16_t> options = {
-            {"GRAYED", 0x1},       {"INACTIVE", 0x2}, {"CHECKED", 0x8},
+            {"GRAYED", 0x1},        {"INACTIVE", 0x2},   {"CHECKED", 0x8},
             {"MENUBARBREAK", 0x20}, {"MENUBREAK", 0x40}, {"HELP", 0x4000}};
         uint16_t flags = 0;
         for (;;) {
             size_t save = pos_;
             skipComma();
-            auto it = peek().kind == Token::Ident ? options.find(upperAscii(peek().text))
-                                                  : options.end();
+            auto it =
+                peek().kind == Token::Ident ? options.find(upperAscii(peek().text)) : options.end();
             if (it == options.end()) {
                 pos_ = save;
                 return flags;
@@ -495,21 +502,30 @@ private:
             bool fromString = at.kind == Token::String;
             std::u16string text;
             uint32_t code = 0;
-            if (fromString) text = string();
-            else code = number();
+            if (fromString)
+                text = string();
+            else
+                code = number();
             expectComma();
             a.id = static_cast<uint16_t>(number());
             bool virtKey = false, ascii = false;
             while (isPunct(",")) {
                 next();
                 std::string o = peek().kind == Token::Ident ? upperAscii(peek().text) : "";
-                if (o == "VIRTKEY") virtKey = true, a.flags |= 0x01;
-                else if (o == "ASCII") ascii = true;
-                else if (o == "NOINVERT") a.flags |= 0x02;
-                else if (o == "SHIFT") a.flags |= 0x04;
-                else if (o == "CONTROL") a.flags |= 0x08;
-                else if (o == "ALT") a.flags |= 0x10;
-                else fail("accelerator option expected, not " + describe(peek()));
+                if (o == "VIRTKEY")
+                    virtKey = true, a.flags |= 0x01;
+                else if (o == "ASCII")
+                    ascii = true;
+                else if (o == "NOINVERT")
+                    a.flags |= 0x02;
+                else if (o == "SHIFT")
+                    a.flags |= 0x04;
+                else if (o == "CONTROL")
+                    a.flags |= 0x08;
+                else if (o == "ALT")
+                    a.flags |= 0x10;
+                else
+                    fail("accelerator option expected, not " + describe(peek()));
                 next();
             }
             if (virtKey && ascii) Fail(at.file, at.line, "ASCII and VIRTKEY together");
@@ -551,8 +567,10 @@ private:
                 }
             } else {
                 ExprResult v = Evaluate(t_, pos_, false);
-                if (v.isLong) w.u32(v.value);
-                else w.u16(v.value);
+                if (v.isLong)
+                    w.u32(v.value);
+                else
+                    w.u16(v.value);
             }
             skipComma();
         }

@@ -22,7 +22,9 @@ const std::set<std::string> kSystemHeaders = {
     "windows.h", "winres.h", "winresrc.h", "winuser.h", "winuser.rh", "commctrl.h",
     "afxres.h",  "winnt.h",  "windef.h",   "dlgs.h",    "winver.h",   "richedit.h"};
 
-bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool identStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
 bool identPart(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
 }
@@ -41,21 +43,30 @@ std::string stripComments(const std::string& s) {
         char c = out[i], next = i + 1 < out.size() ? out[i + 1] : 0;
         switch (state) {
         case Code:
-            if (c == '"') state = String;
-            else if (c == '/' && next == '/') state = Line, out[i] = ' ';
-            else if (c == '/' && next == '*') state = Block, out[i] = out[i + 1] = ' ', ++i;
+            if (c == '"')
+                state = String;
+            else if (c == '/' && next == '/')
+                state = Line, out[i] = ' ';
+            else if (c == '/' && next == '*')
+                state = Block, out[i] = out[i + 1] = ' ', ++i;
             break;
         case String:
-            if (c == '\\' && next != '\n' && next != 0) ++i;
-            else if (c == '"' || c == '\n') state = Code;
+            if (c == '\\' && next != '\n' && next != 0)
+                ++i;
+            else if (c == '"' || c == '\n')
+                state = Code;
             break;
         case Line:
-            if (c == '\n') state = Code;
-            else out[i] = ' ';
+            if (c == '\n')
+                state = Code;
+            else
+                out[i] = ' ';
             break;
         case Block:
-            if (c == '*' && next == '/') state = Code, out[i] = out[i + 1] = ' ', ++i;
-            else if (c != '\n') out[i] = ' ';
+            if (c == '*' && next == '/')
+                state = Code, out[i] = out[i + 1] = ' ', ++i;
+            else if (c != '\n')
+                out[i] = ' ';
             break;
         }
     }
@@ -78,7 +89,8 @@ void decodeEscape(const std::string& s, size_t& i, std::string& bytes) {
     case 'x': {
         unsigned v = 0;
         int digits = 0;
-        while (digits < 2 && i + 1 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])))
+        while (digits < 2 && i + 1 < s.size() &&
+               std::isxdigit(static_cast<unsigned char>(s[i + 1])))
             v = v * 16 + std::stoi(std::string(1, s[++i]), nullptr, 16), ++digits;
         bytes += static_cast<char>(v);
         break;
@@ -260,15 +272,16 @@ private:
         auto it = t.kind == Token::Ident ? macros_.find(t.text) : macros_.end();
         if (it == macros_.end() || expanding_.count(t.text)) {
             out.push_back(t);
-            auto builtin = t.kind == Token::Ident ? BuiltinConstants().find(t.text)
-                                                  : BuiltinConstants().end();
+            auto builtin =
+                t.kind == Token::Ident ? BuiltinConstants().find(t.text) : BuiltinConstants().end();
             if (builtin != BuiltinConstants().end()) {
                 out.back().kind = Token::Number;
                 out.back().number = builtin->second;
             }
             return;
         }
-        if (it->second.functionLike) Fail(t.file, t.line, "macros with arguments are not supported");
+        if (it->second.functionLike)
+            Fail(t.file, t.line, "macros with arguments are not supported");
         if (level > kMaxExpansionDepth) Fail(t.file, t.line, "macro expansion too deep");
         expanding_.insert(t.text);
         for (Token body : it->second.body) {
@@ -308,9 +321,10 @@ private:
         if (name == "ifdef" || name == "ifndef" || name == "if") {
             bool parent = active();
             bool value = false;
-            if (parent) value = name == "if" ? evaluateIf(args, file, line)
-                                             : (macros_.count(macroName(args, file, line)) != 0) ==
-                                                   (name == "ifdef");
+            if (parent)
+                value = name == "if" ? evaluateIf(args, file, line)
+                                     : (macros_.count(macroName(args, file, line)) != 0) ==
+                                           (name == "ifdef");
             conditionals_.push_back({parent, parent && value, value, false});
             return;
         }
@@ -357,7 +371,8 @@ private:
             std::string path = findInclude(included, close == '"', file);
             if (path.empty()) {
                 std::string lower = fs::path(included).filename().string();
-                for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                for (char& c : lower)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 if (kSystemHeaders.count(lower)) return;
                 fail("cannot find include file '" + included + "'");
             }

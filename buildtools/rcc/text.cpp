@@ -5,10 +5,10 @@ namespace rcc {
 namespace {
 
 // Code points of 0x80..0x9F in Windows-1252; 0 marks the unassigned bytes.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool decodeUtf8(const std::string& bytes, std::u16string& out) {
     out.clear();
@@ -16,11 +16,16 @@ bool decodeUtf8(const std::string& bytes, std::u16string& out) {
         unsigned char b = static_cast<unsigned char>(bytes[i]);
         char32_t c;
         size_t extra;
-        if (b < 0x80) c = b, extra = 0;
-        else if ((b & 0xE0) == 0xC0) c = b & 0x1F, extra = 1;
-        else if ((b & 0xF0) == 0xE0) c = b & 0x0F, extra = 2;
-        else if ((b & 0xF8) == 0xF0) c = b & 0x07, extra = 3;
-        else return false;
+        if (b < 0x80)
+            c = b, extra = 0;
+        else if ((b & 0xE0) == 0xC0)
+            c = b & 0x1F, extra = 1;
+        else if ((b & 0xF0) == 0xE0)
+            c = b & 0x0F, extra = 2;
+        else if ((b & 0xF8) == 0xF0)
+            c = b & 0x07, extra = 3;
+        else
+            return false;
         if (extra > 0 && i + extra >= bytes.size()) return false;
         for (size_t k = 1; k <= extra; ++k) {
             unsigned char cb = static_cast<unsigned char>(bytes[i + k]);

@@ -245,9 +245,13 @@ const CursorImage* CursorGetImage(HCURSOR cursor) {
 
 using namespace winlayer;
 
-HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) { return load(instance, name, false); }
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
+    return load(instance, name, false);
+}
 
-HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return load(instance, name, true); }
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
+    return load(instance, name, true);
+}
 
 HCURSOR CreateCursor(HINSTANCE, int xHotspot, int yHotspot, int width, int height,
                      const void* andPlane, const void* xorPlane) {
@@ -276,8 +280,12 @@ HCURSOR CreateCursor(HINSTANCE, int xHotspot, int yHotspot, int width, int heigh
     return HandleFromValue<HCURSOR>(registerImage(image));
 }
 
-BOOL DestroyCursor(HCURSOR cursor) { return destroy(cursor); }
-BOOL DestroyIcon(HICON icon) { return destroy(icon); }
+BOOL DestroyCursor(HCURSOR cursor) {
+    return destroy(cursor);
+}
+BOOL DestroyIcon(HICON icon) {
+    return destroy(icon);
+}
 
 HICON CopyIcon(HICON icon) {
     const CursorImage* image = CursorGetImage(icon);

@@ -11,9 +11,9 @@
 #include "win/errors.h"
 #include "win/handles.h"
 #include "win/internal/resource.h"
-#include "win/system.h"
 #include "win/layer.h"
 #include "win/module.h"
+#include "win/system.h"
 
 namespace winlayer {
 namespace {
@@ -85,7 +85,7 @@ bool readFile(const std::string& hostPath, ModuleRecord* m) {
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_MOD_NOT_FOUND
-                                                          : ERROR_ACCESS_DENIED);
+                                                         : ERROR_ACCESS_DENIED);
         return false;
     }
     struct stat st;
@@ -175,7 +175,9 @@ HMODULE LoadLibraryEx(LPCSTR fileName, HANDLE, DWORD) {
     return m ? HandleFromValue<HMODULE>(m->handle) : nullptr;
 }
 
-HMODULE LoadLibrary(LPCSTR fileName) { return LoadLibraryEx(fileName, nullptr, 0); }
+HMODULE LoadLibrary(LPCSTR fileName) {
+    return LoadLibraryEx(fileName, nullptr, 0);
+}
 
 BOOL FreeLibrary(HMODULE module) {
     if (!module) {

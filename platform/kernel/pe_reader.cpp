@@ -28,7 +28,9 @@ struct Image {
     std::set<uint32_t> visited;
 };
 
-uint16_t read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t read16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t read32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -64,7 +66,7 @@ bool readHeaders(Image& im) {
     const uint8_t* opt = im.bytes + optional;
     uint32_t countField, directories;
     switch (read16(opt)) {
-    case 0x10B: countField = 92, directories = 96; break;  // PE32
+    case 0x10B: countField = 92, directories = 96; break;   // PE32
     case 0x20B: countField = 108, directories = 112; break; // PE32+
     default: return false;
     }

@@ -136,7 +136,9 @@ DWORD SizeofResource(HMODULE, HRSRC resource) {
     return r ? r->leaf->size : 0;
 }
 
-BOOL FreeResource(HGLOBAL) { return FALSE; }
+BOOL FreeResource(HGLOBAL) {
+    return FALSE;
+}
 
 BOOL EnumResourceTypes(HMODULE module, ENUMRESTYPEPROC proc, LONG_PTR param) {
     ModuleRecord* m = ModuleFromHandle(module);

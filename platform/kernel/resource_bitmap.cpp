@@ -63,8 +63,8 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
     std::memcpy(header.data(), r.data, offset);
     auto* info = reinterpret_cast<const BITMAPINFO*>(header.data());
     HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, r.data + offset, info,
-                                    DIB_RGB_COLORS);
+    HBITMAP bitmap =
+        CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, r.data + offset, info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     return bitmap;
 }

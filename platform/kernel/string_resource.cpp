@@ -23,8 +23,7 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     if (length == 0 || !in.has(size_t(length) * 2)) return 0;
     std::u16string units(length, u'\0');
     for (uint16_t i = 0; i < length; ++i) units[i] = static_cast<char16_t>(in.u16());
-    std::string text =
-        AnsiFromUtf16(reinterpret_cast<const uint16_t*>(units.data()), units.size());
+    std::string text = AnsiFromUtf16(reinterpret_cast<const uint16_t*>(units.data()), units.size());
     size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, text.data(), n);
     buffer[n] = 0;

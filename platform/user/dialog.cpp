@@ -49,13 +49,10 @@ HWND createControl(HWND dialog, HINSTANCE instance, const DialogItem& item, HFON
     if (item.title.isOrdinal) text = std::string(1, '#').append(std::to_string(item.title.ordinal));
     RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
     MapDialogRect(dialog, &r);
-    HWND control = CreateWindowEx(item.exStyle, item.className.c_str(), text.c_str(), style,
-                                  r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
-                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
-                                  instance,
-                                  item.creationData.empty()
-                                      ? nullptr
-                                      : const_cast<uint8_t*>(item.creationData.data()));
+    HWND control = CreateWindowEx(
+        item.exStyle, item.className.c_str(), text.c_str(), style, r.left, r.top, r.right - r.left,
+        r.bottom - r.top, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
+        item.creationData.empty() ? nullptr : const_cast<uint8_t*>(item.creationData.data()));
     if (control && font) SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }

@@ -9,8 +9,12 @@ using namespace winlayer;
 
 namespace {
 
-bool canFocus(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
-LONG styleOf(HWND c) { return GetWindowLong(c, GWL_STYLE); }
+bool canFocus(HWND c) {
+    return IsWindowVisible(c) && IsWindowEnabled(c);
+}
+LONG styleOf(HWND c) {
+    return GetWindowLong(c, GWL_STYLE);
+}
 
 // The dialog's own child that holds (or is) the window.
 HWND controlOf(HWND dialog, HWND window) {
@@ -78,9 +82,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
     bool key = msg->message == WM_KEYDOWN || msg->message == WM_CHAR;
     // Only keys ask the window what it handles itself.
-    LRESULT code = key ? SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam,
-                                     reinterpret_cast<LPARAM>(msg))
-                       : 0;
+    LRESULT code =
+        key ? SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
     bool wantsAll = (code & DLGC_WANTALLKEYS) != 0;
     if (msg->message == WM_KEYDOWN && !wantsAll) {
         HWND focus = GetFocus();

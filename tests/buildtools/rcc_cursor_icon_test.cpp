@@ -10,8 +10,12 @@ using namespace modfix;
 
 namespace {
 
-void put16(std::vector<uint8_t>& b, uint32_t v) { b.push_back(v & 0xFF), b.push_back((v >> 8) & 0xFF); }
-void put32(std::vector<uint8_t>& b, uint32_t v) { put16(b, v & 0xFFFF), put16(b, v >> 16); }
+void put16(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(v & 0xFF), b.push_back((v >> 8) & 0xFF);
+}
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+    put16(b, v & 0xFFFF), put16(b, v >> 16);
+}
 
 // A cursor or icon image: BITMAPINFOHEADER of double height, colour table, colour rows and AND
 // rows, bottom-up. colour(x, y) is 0x00RRGGBB (for 1 bit: 0 black, else white).
@@ -63,8 +67,12 @@ std::vector<uint8_t> iconFile(int type, const std::vector<FileImage>& images) {
     return f;
 }
 
-uint32_t pixel(const winlayer::CursorImage* c, int x, int y) { return c->colour[y * c->width + x]; }
-int mask(const winlayer::CursorImage* c, int x, int y) { return c->andMask[y * c->width + x]; }
+uint32_t pixel(const winlayer::CursorImage* c, int x, int y) {
+    return c->colour[y * c->width + x];
+}
+int mask(const winlayer::CursorImage* c, int x, int y) {
+    return c->andMask[y * c->width + x];
+}
 
 } // namespace
 
@@ -76,13 +84,16 @@ TEST(RccCursors, CursorAndIconFilesRoundTrip) {
     WriteBytes(folder + "/brush.cur",
                iconFile(2, {{32, 32, 1, 5, 7, dib(32, 32, 1, cursorColour, cursorClear)}}));
     // An icon with a 16 x 16 and a 32 x 32 image; the loader takes the 32 x 32 one.
-    auto small = dib(16, 16, 24, [](int, int) { return 0x123456u; }, [](int, int) { return false; });
-    auto big = dib(32, 32, 24, [](int x, int y) { return uint32_t(x << 16 | y << 8 | 0x40); },
-                   [](int x, int y) { return x == y; });
-    WriteBytes(folder + "/app.ico", iconFile(1, {{16, 16, 24, 0, 0, small}, {32, 32, 24, 0, 0, big}}));
+    auto small = dib(
+        16, 16, 24, [](int, int) { return 0x123456u; }, [](int, int) { return false; });
+    auto big = dib(
+        32, 32, 24, [](int x, int y) { return uint32_t(x << 16 | y << 8 | 0x40); },
+        [](int x, int y) { return x == y; });
+    WriteBytes(folder + "/app.ico",
+               iconFile(1, {{16, 16, 24, 0, 0, small}, {32, 32, 24, 0, 0, big}}));
     std::vector<uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
-    std::vector<uint8_t> info = dib(2, 1, 24, [](int, int) { return 0xFF0000u; },
-                                    [](int, int) { return false; });
+    std::vector<uint8_t> info = dib(
+        2, 1, 24, [](int, int) { return 0xFF0000u; }, [](int, int) { return false; });
     bmp.insert(bmp.end(), info.begin(), info.end());
     WriteBytes(folder + "/red.bmp", bmp);
     Compiled c = Compile(folder, "cursors", R"(
@@ -141,13 +152,15 @@ IDI_APP ICON "app.ico"
 
 TEST(RccCursors, BrokenImagesGiveNoCursor) {
     std::string folder = testsupport::MakeTempFolder("badcursor");
-    std::vector<uint8_t> good = dib(32, 32, 1, [](int, int) { return 0u; }, [](int, int) { return false; });
-    std::vector<uint8_t> cut(good.begin(), good.begin() + 100);    // rows missing
+    std::vector<uint8_t> good = dib(
+        32, 32, 1, [](int, int) { return 0u; }, [](int, int) { return false; });
+    std::vector<uint8_t> cut(good.begin(), good.begin() + 100); // rows missing
     std::vector<uint8_t> huge = good;
     huge[4] = 0x00, huge[5] = 0x10; // 4096 pixels wide
     std::vector<uint8_t> rle = good;
     rle[16] = 1; // compressed
-    std::vector<uint8_t> badIndex = dib(32, 32, 1, [](int, int) { return 1u; }, [](int, int) { return false; });
+    std::vector<uint8_t> badIndex = dib(
+        32, 32, 1, [](int, int) { return 1u; }, [](int, int) { return false; });
     badIndex[32] = 1; // one colour in the table, pixels use the second
     int n = 0;
     for (const auto& image : {cut, huge, rle, badIndex}) {
@@ -173,7 +186,8 @@ TEST(SystemCursors, EveryIdHasAnImageAndOneHandle) {
         ASSERT_NE(image, nullptr);
         int shown = 0;
         for (uint8_t keep : image->andMask) shown += !keep;
-        for (size_t i = 0; i < image->colour.size(); ++i) shown += image->andMask[i] && image->colour[i];
+        for (size_t i = 0; i < image->colour.size(); ++i)
+            shown += image->andMask[i] && image->colour[i];
         EXPECT_GT(shown, 10) << id;
         EXPECT_GE(image->hotspot.x, 0);
         EXPECT_LT(image->hotspot.x, image->width);
@@ -215,7 +229,7 @@ TEST(RccBitmaps, LoadBitmapMakesADeviceBitmapAndRefusesShortData) {
     std::vector<uint8_t> info;
     put32(info, 40), put32(info, 3), put32(info, 2), put16(info, 1), put16(info, 24);
     for (int i = 0; i < 6; ++i) put32(info, 0);
-    std::vector<uint8_t> rows = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,
+    std::vector<uint8_t> rows = {0,   0,   255, 0,   255, 0,   255, 0,   0,   0, 0, 0,
                                  255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0};
     std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
     file.insert(file.end(), info.begin(), info.end());

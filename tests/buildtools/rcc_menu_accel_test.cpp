@@ -92,11 +92,15 @@ TEST(RccMenus, ArtistPopupIsRebuiltAsTheProgramDoes) {
     EXPECT_TRUE(InsertMenu(names, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
     EXPECT_EQ(GetMenuItemCount(names), 4);
     EXPECT_EQ(GetMenuItemID(names, 2), 5251u);
-    EXPECT_EQ(EnableMenuItem(artists, at + 1, MF_BYPOSITION | MF_GRAYED), static_cast<UINT>(MF_ENABLED));
-    EXPECT_EQ(EnableMenuItem(artists, at + 1, MF_BYPOSITION | MF_ENABLED), static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(EnableMenuItem(artists, at + 1, MF_BYPOSITION | MF_GRAYED),
+              static_cast<UINT>(MF_ENABLED));
+    EXPECT_EQ(EnableMenuItem(artists, at + 1, MF_BYPOSITION | MF_ENABLED),
+              static_cast<UINT>(MF_GRAYED));
     EXPECT_EQ(EnableMenuItem(menu, 77, MF_BYCOMMAND | MF_GRAYED), static_cast<UINT>(-1));
-    EXPECT_EQ(CheckMenuItem(menu, 5252, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
-    EXPECT_EQ(CheckMenuItem(menu, 5252, MF_BYCOMMAND | MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
+    EXPECT_EQ(CheckMenuItem(menu, 5252, MF_BYCOMMAND | MF_CHECKED),
+              static_cast<DWORD>(MF_UNCHECKED));
+    EXPECT_EQ(CheckMenuItem(menu, 5252, MF_BYCOMMAND | MF_UNCHECKED),
+              static_cast<DWORD>(MF_CHECKED));
     EXPECT_TRUE(ModifyMenu(menu, 5252, MF_BYCOMMAND | MF_STRING, 5253, "&3 Fay"));
     EXPECT_EQ(menuString(names, 3, MF_BYPOSITION), "&3 Fay");
     EXPECT_EQ(GetMenuItemID(names, 3), 5253u);

@@ -39,10 +39,18 @@ END
         UINT id;
         const char* text;
     } cases[] = {
-        {0, "zero"},   {1, "one"},   {15, "fifteen"},     {16, "sixteen"},
-        {30000, "Brivora Art Daubel 2"}, {65535, "last"},
-        {40, "Zo\xEB says \"hi\"\tand A joined"}, {41, "Euro \x80 and \xE9"},
-        {2, ""},       {17, ""},     {29999, ""},   {1000, ""},
+        {0, "zero"},
+        {1, "one"},
+        {15, "fifteen"},
+        {16, "sixteen"},
+        {30000, "Brivora Art Daubel 2"},
+        {65535, "last"},
+        {40, "Zo\xEB says \"hi\"\tand A joined"},
+        {41, "Euro \x80 and \xE9"},
+        {2, ""},
+        {17, ""},
+        {29999, ""},
+        {1000, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(loadString(m, c.id), c.text) << c.id;
     EXPECT_TRUE(FreeLibrary(m));
@@ -86,7 +94,10 @@ CLICK WAVE "sounds\\click.wav"
     HMODULE m = LoadLibraryEx(winlayer::WinPathFromHost(c.module).c_str(), nullptr,
                               LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(m, nullptr);
-    std::string list("1=fx1.dll\0" "2=fx2.dll\0" "\0", 21);
+    std::string list("1=fx1.dll\0"
+                     "2=fx2.dll\0"
+                     "\0",
+                     21);
     EXPECT_EQ(ResourceData(m, "EXTNAME_Effects", RT_RCDATA), Bytes(list));
     EXPECT_EQ(ResourceData(m, MAKEINTRESOURCE(300), RT_RCDATA),
               (std::vector<uint8_t>{1, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0x11, 0, 'a', 0, 'b', 0}));
@@ -132,7 +143,8 @@ STRINGTABLE BEGIN 7 "bare" END
 #ifndef RC_INVOKED
 #error RC_INVOKED is always defined
 #endif
-)", "-DFROM_COMMAND_LINE=42 -D WITHOUT_VALUE");
+)",
+                               "-DFROM_COMMAND_LINE=42 -D WITHOUT_VALUE");
     ASSERT_NE(m, nullptr);
     char b[32];
     EXPECT_EQ(LoadString(m, 101, b, 32), 4);
@@ -201,9 +213,8 @@ TEST(RccScripts, IncludeFoldersAndTheDependencyFile) {
     WriteText(script, "#include \"ids.h\"\nSTRINGTABLE BEGIN IDS_HELLO \"hello\" END\n"
                       "B BLOB \"blob.bin\"\n");
     std::string module = folder + "/main.dll", dep = folder + "/main.d";
-    std::string command = std::string("'") + DAUBEL_RCC + "' -I '" + folder + "/inc' -I'" +
-                          folder + "/art' '" + script + "' -o '" + module + "' --depfile '" +
-                          dep + "'";
+    std::string command = std::string("'") + DAUBEL_RCC + "' -I '" + folder + "/inc' -I'" + folder +
+                          "/art' '" + script + "' -o '" + module + "' --depfile '" + dep + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     HMODULE m = LoadLibrary(winlayer::WinPathFromHost(module).c_str());
     ASSERT_NE(m, nullptr);
@@ -217,8 +228,8 @@ TEST(RccScripts, IncludeFoldersAndTheDependencyFile) {
     EXPECT_NE(rule.find("inc/ids.h"), std::string::npos) << rule;
     EXPECT_NE(rule.find("art/blob.bin"), std::string::npos) << rule;
     // Without the folders neither file is found.
-    std::string bare = std::string("'") + DAUBEL_RCC + "' '" + script + "' -o '" + module +
-                       "' 2> /dev/null";
+    std::string bare =
+        std::string("'") + DAUBEL_RCC + "' '" + script + "' -o '" + module + "' 2> /dev/null";
     EXPECT_NE(std::system(bare.c_str()), 0);
     EXPECT_NE(std::system((std::string("'") + DAUBEL_RCC + "' 2> /dev/null").c_str()), 0);
 }

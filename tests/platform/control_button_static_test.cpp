@@ -122,13 +122,15 @@ TEST_F(DialogTest, StaticsNotifyOnlyWhenAskedAndShowImages) {
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(15, STN_CLICKED)}));
     HWND icon = GetDlgItem(d, 17);
     HICON exclamation = LoadIcon(nullptr, IDI_EXCLAMATION);
-    EXPECT_EQ(SendMessage(icon, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(exclamation)), 0);
-    EXPECT_EQ(SendMessage(icon, STM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(exclamation));
+    EXPECT_EQ(SendMessage(icon, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(exclamation)),
+              0);
+    EXPECT_EQ(SendMessage(icon, STM_GETIMAGE, IMAGE_ICON, 0),
+              reinterpret_cast<LRESULT>(exclamation));
     UpdateWindow(icon);
     POINT o{0, 0};
     ClientToScreen(icon, &o);
     EXPECT_EQ(winlayer::HeadlessPixel(o.x + 10, o.y + 25), 0xFFFF00u); // the yellow triangle
-    EXPECT_EQ(winlayer::HeadlessPixel(o.x + 16, o.y + 20), 0u);          // its black mark
+    EXPECT_EQ(winlayer::HeadlessPixel(o.x + 16, o.y + 20), 0u);        // its black mark
     SetDlgItemText(d, 16, "Changed");
     EXPECT_EQ(TextOf(GetDlgItem(d, 16)), "Changed");
     DestroyWindow(d);

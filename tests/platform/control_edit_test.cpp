@@ -17,7 +17,9 @@ BEGIN
 END
 )";
 
-std::string text(HWND w) { return TextOf(w); }
+std::string text(HWND w) {
+    return TextOf(w);
+}
 
 std::pair<DWORD, DWORD> selection(HWND w) {
     DWORD from = 0, to = 0;

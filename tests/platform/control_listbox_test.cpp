@@ -136,7 +136,8 @@ TEST_F(DialogTest, DlgDirListFillsWithWritableFilesAndMovesTheCurrentFolder) {
     ASSERT_EQ(DlgDirList(d, spec, 10, 0, DDL_READWRITE), 1);
     EXPECT_STREQ(spec, "*.art");
     std::vector<std::string> names;
-    for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) names.push_back(itemText(list, i));
+    for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i)
+        names.push_back(itemText(list, i));
     EXPECT_EQ(names, (std::vector<std::string>{"PIC1.ART", "pic2.art"}));
     char current[MAX_PATH];
     GetCurrentDirectory(sizeof current, current);

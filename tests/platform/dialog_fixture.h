@@ -91,8 +91,8 @@ protected:
 
     // Compiles the script once per test and loads it.
     HMODULE Module(const std::string& script) {
-        module_ = modfix::CompileAndLoad(testing::UnitTest::GetInstance()->current_test_info()->name(),
-                                         script);
+        module_ = modfix::CompileAndLoad(
+            testing::UnitTest::GetInstance()->current_test_info()->name(), script);
         return module_;
     }
     ~DialogTest() override {

@@ -106,11 +106,11 @@ TEST_F(DialogTest, TemplateWithEveryControlKind) {
         const char* text;
         RECT units;
     } controls[] = {
-        {200, "STATIC", "Left", {5, 5, 45, 13}},      {201, "STATIC", "Centre", {50, 5, 90, 13}},
-        {202, "STATIC", "Right", {95, 5, 135, 13}},   {203, "EDIT", "", {5, 15, 65, 27}},
-        {204, "BUTTON", "Pick", {5, 30, 75, 70}},     {205, "BUTTON", "One", {10, 40, 40, 50}},
-        {208, "BUTTON", "Check", {80, 30, 130, 40}},  {210, "LISTBOX", "", {80, 50, 120, 70}},
-        {213, "DlgToy", "0208", {70, 75, 90, 85}},    {IDOK, "BUTTON", "OK", {55, 80, 95, 94}},
+        {200, "STATIC", "Left", {5, 5, 45, 13}},     {201, "STATIC", "Centre", {50, 5, 90, 13}},
+        {202, "STATIC", "Right", {95, 5, 135, 13}},  {203, "EDIT", "", {5, 15, 65, 27}},
+        {204, "BUTTON", "Pick", {5, 30, 75, 70}},    {205, "BUTTON", "One", {10, 40, 40, 50}},
+        {208, "BUTTON", "Check", {80, 30, 130, 40}}, {210, "LISTBOX", "", {80, 50, 120, 70}},
+        {213, "DlgToy", "0208", {70, 75, 90, 85}},   {IDOK, "BUTTON", "OK", {55, 80, 95, 94}},
     };
     for (const Expect& e : controls) {
         HWND c = GetDlgItem(d, e.id);
@@ -124,7 +124,8 @@ TEST_F(DialogTest, TemplateWithEveryControlKind) {
         EXPECT_EQ(r.bottom, e.units.bottom * 2) << e.id;
     }
     EXPECT_EQ(GetWindowLong(GetDlgItem(d, 213), GWL_STYLE) & 0xFFFF, 0x4);
-    EXPECT_EQ(GetDlgItem(d, 212), nullptr); // no scroll bar class: left out, as DS_NOFAILCREATE allows
+    EXPECT_EQ(GetDlgItem(d, 212),
+              nullptr); // no scroll bar class: left out, as DS_NOFAILCREATE allows
     EXPECT_EQ(GetWindowLong(GetDlgItem(d, 205), GWL_STYLE) & (WS_GROUP | WS_TABSTOP),
               WS_GROUP | WS_TABSTOP);
     EXPECT_EQ(GetWindowLong(GetDlgItem(d, IDOK), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
@@ -328,10 +329,14 @@ TEST_F(DialogTest, ItemTextNumbersAndButtons) {
         UINT value;
         BOOL ok;
     } cases[] = {
-        {"42", FALSE, 42, TRUE},          {" -17 ", TRUE, static_cast<UINT>(-17), TRUE},
-        {"-17", FALSE, 0, FALSE},         {"12ab", FALSE, 0, FALSE},
-        {"", FALSE, 0, FALSE},            {"4294967295", FALSE, 4294967295u, TRUE},
-        {"4294967296", FALSE, 0, FALSE},  {"2147483648", TRUE, 0, FALSE},
+        {"42", FALSE, 42, TRUE},
+        {" -17 ", TRUE, static_cast<UINT>(-17), TRUE},
+        {"-17", FALSE, 0, FALSE},
+        {"12ab", FALSE, 0, FALSE},
+        {"", FALSE, 0, FALSE},
+        {"4294967295", FALSE, 4294967295u, TRUE},
+        {"4294967296", FALSE, 0, FALSE},
+        {"2147483648", TRUE, 0, FALSE},
         {"-2147483648", TRUE, 0x80000000u, TRUE},
     };
     for (const Case& c : cases) {

@@ -35,8 +35,8 @@ inline void WriteText(const std::string& path, const std::string& text) {
 
 struct Compiled {
     int status = -1;
-    std::string errors;  // what rcc wrote to stderr
-    std::string module;  // host path of the module
+    std::string errors; // what rcc wrote to stderr
+    std::string module; // host path of the module
 };
 
 // Writes the script as folder/name.rc and compiles it to folder/name.dll; args go before the

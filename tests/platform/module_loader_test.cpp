@@ -158,8 +158,10 @@ TEST_F(ModuleFiles, EveryTruncationShortOfTheDataIsRefused) {
     for (size_t n = 0; n < good_.size(); ++n) {
         std::vector<uint8_t> cut(good_.begin(), good_.begin() + n);
         HMODULE m = load(cut);
-        if (n < dataEnd) EXPECT_EQ(m, nullptr) << n;
-        else EXPECT_NE(m, nullptr) << n;
+        if (n < dataEnd)
+            EXPECT_EQ(m, nullptr) << n;
+        else
+            EXPECT_NE(m, nullptr) << n;
         if (m) FreeLibrary(m);
     }
 }
@@ -172,9 +174,13 @@ TEST_F(ModuleFiles, HostileNumbersAreRefused) {
         {"PE header past the end", [](std::vector<uint8_t>& b) { put32(b, 0x3C, 0xFFFFFFF0); }},
         {"no PE signature", [](std::vector<uint8_t>& b) { b[get32(b, 0x3C)] = 'X'; }},
         {"huge section count",
-         [](std::vector<uint8_t>& b) { b[get32(b, 0x3C) + 6] = 0xFF, b[get32(b, 0x3C) + 7] = 0xFF; }},
+         [](std::vector<uint8_t>& b) {
+             b[get32(b, 0x3C) + 6] = 0xFF, b[get32(b, 0x3C) + 7] = 0xFF;
+         }},
         {"optional header past the end",
-         [](std::vector<uint8_t>& b) { b[get32(b, 0x3C) + 20] = 0xFF, b[get32(b, 0x3C) + 21] = 0xFF; }},
+         [](std::vector<uint8_t>& b) {
+             b[get32(b, 0x3C) + 20] = 0xFF, b[get32(b, 0x3C) + 21] = 0xFF;
+         }},
         {"unknown optional header", [](std::vector<uint8_t>& b) { b[get32(b, 0x3C) + 24] = 0x07; }},
         {"directory loop", [](std::vector<uint8_t>& b) { put32(b, kRsrc + 20, 0x80000000); }},
         {"shared subdirectory",

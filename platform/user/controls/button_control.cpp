@@ -18,10 +18,16 @@ struct ButtonData {
     HFONT font = nullptr;
 };
 
-DWORD typeOf(HWND w) { return static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)) & BS_TYPEMASK; }
+DWORD typeOf(HWND w) {
+    return static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)) & BS_TYPEMASK;
+}
 
-bool isPush(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_PUSHBOX; }
-bool isRadio(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
+bool isPush(DWORD t) {
+    return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_PUSHBOX;
+}
+bool isRadio(DWORD t) {
+    return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON;
+}
 bool isCheck(DWORD t) {
     return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
 }
@@ -37,7 +43,8 @@ void clearGroup(HWND w) {
     }
     for (HWND c = first; c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (c != first && (GetWindowLong(c, GWL_STYLE) & WS_GROUP)) break;
-        if (c != w && typeOf(c) == BS_AUTORADIOBUTTON) SendMessage(c, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (c != w && typeOf(c) == BS_AUTORADIOBUTTON)
+            SendMessage(c, BM_SETCHECK, BST_UNCHECKED, 0);
     }
 }
 
@@ -88,8 +95,8 @@ void paint(HWND w, HDC dc) {
     if (t == BS_OWNERDRAW) {
         UINT state = (d.pushed ? ODS_SELECTED : 0) | (d.focus ? ODS_FOCUS : 0) |
                      (enabled ? 0 : ODS_DISABLED);
-        DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID(w)), 0, ODA_DRAWENTIRE,
-                            state, w, dc, r, 0};
+        DRAWITEMSTRUCT item{
+            ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID(w)), 0, ODA_DRAWENTIRE, state, w, dc, r, 0};
         SendMessage(GetParent(w), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
     } else if (isPush(t)) {
         ControlColour(w, dc, WM_CTLCOLORBTN); // push buttons keep the system's colours
@@ -99,8 +106,10 @@ void paint(HWND w, HDC dc) {
             FrameRect(dc, &face, GetSysColorBrush(COLOR_WINDOWFRAME));
             InflateRect(&face, -1, -1);
         }
-        if (d.pushed) edge(dc, face, COLOR_3DSHADOW, COLOR_3DHIGHLIGHT);
-        else edge(dc, face, COLOR_3DHIGHLIGHT, COLOR_3DDKSHADOW);
+        if (d.pushed)
+            edge(dc, face, COLOR_3DSHADOW, COLOR_3DHIGHLIGHT);
+        else
+            edge(dc, face, COLOR_3DHIGHLIGHT, COLOR_3DDKSHADOW);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         RECT text = face;
@@ -146,7 +155,7 @@ void paint(HWND w, HDC dc) {
             FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWFRAME));
             if (d.check) {
                 HBRUSH mark = GetSysColorBrush(d.check == BST_INDETERMINATE ? COLOR_3DSHADOW
-                                                                             : COLOR_WINDOWTEXT);
+                                                                            : COLOR_WINDOWTEXT);
                 for (int i = 0; i < 7; ++i) {
                     int x = box.left + 3 + i, y = box.top + (i < 2 ? 6 + i : 9 - (i - 1));
                     RECT dot{x, y - 1, x + 1, y + 2};
@@ -192,12 +201,12 @@ LRESULT CALLBACK buttonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
             InvalidateRect(w, nullptr, TRUE);
         }
         return 0;
-    case BM_GETSTATE:
-        return d.check | (d.pushed ? BST_PUSHED : 0) | (d.focus ? BST_FOCUS : 0);
+    case BM_GETSTATE: return d.check | (d.pushed ? BST_PUSHED : 0) | (d.focus ? BST_FOCUS : 0);
     case BM_SETSTATE: setPushed(w, wParam != 0); return 0;
     case BM_SETSTYLE: {
         LONG style = GetWindowLong(w, GWL_STYLE);
-        SetWindowLong(w, GWL_STYLE, (style & ~BS_TYPEMASK) | (static_cast<LONG>(wParam) & BS_TYPEMASK));
+        SetWindowLong(w, GWL_STYLE,
+                      (style & ~BS_TYPEMASK) | (static_cast<LONG>(wParam) & BS_TYPEMASK));
         if (lParam) InvalidateRect(w, nullptr, TRUE);
         return 0;
     }

@@ -29,7 +29,9 @@ struct EditData {
     HFONT font = nullptr;
 };
 
-DWORD styleOf(HWND w) { return static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)); }
+DWORD styleOf(HWND w) {
+    return static_cast<DWORD>(GetWindowLong(w, GWL_STYLE));
+}
 
 std::string shown(HWND w, const EditData& d) {
     return (styleOf(w) & ES_PASSWORD) ? std::string(d.text.size(), '*') : d.text;
@@ -122,11 +124,14 @@ void changed(HWND w, EditData& d) {
 void replaceSelection(HWND w, EditData& d, std::string text) {
     DWORD style = styleOf(w);
     for (char& c : text) {
-        if (style & ES_UPPERCASE) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (style & ES_LOWERCASE) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (style & ES_UPPERCASE)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (style & ES_LOWERCASE)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     size_t from = std::min(d.anchor, d.caret), to = std::max(d.anchor, d.caret);
-    size_t room = d.limit > d.text.size() - (to - from) ? d.limit - (d.text.size() - (to - from)) : 0;
+    size_t room =
+        d.limit > d.text.size() - (to - from) ? d.limit - (d.text.size() - (to - from)) : 0;
     bool truncated = text.size() > room;
     if (truncated) text.resize(room);
     std::string before = d.text;
@@ -184,7 +189,9 @@ void paint(HWND w, HDC dc, EditData& d) {
     if (old) SelectObject(dc, old);
 }
 
-bool isWordChar(char c) { return c != ' ' && c != '\t'; }
+bool isWordChar(char c) {
+    return c != ' ' && c != '\t';
+}
 
 LRESULT CALLBACK editProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     EditData& d = ControlData<EditData>(w);
@@ -274,9 +281,7 @@ LRESULT CALLBACK editProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_REPLACESEL:
         replaceSelection(w, d, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
         return 0;
-    case EM_LIMITTEXT:
-        d.limit = wParam ? static_cast<size_t>(wParam) : kLargestLimit;
-        return 0;
+    case EM_LIMITTEXT: d.limit = wParam ? static_cast<size_t>(wParam) : kLargestLimit; return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(d.limit);
     case EM_SETREADONLY:
         SetWindowLong(w, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));

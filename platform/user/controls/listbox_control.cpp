@@ -89,10 +89,9 @@ int insert(HWND w, ListData& d, int at, LPCSTR text) {
     Item item{text ? text : "", 0};
     if (at < 0 || at > static_cast<int>(d.items.size())) at = static_cast<int>(d.items.size());
     if (GetWindowLong(w, GWL_STYLE) & LBS_SORT) {
-        auto it = std::upper_bound(d.items.begin(), d.items.end(), item,
-                                   [](const Item& a, const Item& b) {
-                                       return compareNoCase(a.text, b.text) < 0;
-                                   });
+        auto it = std::upper_bound(
+            d.items.begin(), d.items.end(), item,
+            [](const Item& a, const Item& b) { return compareNoCase(a.text, b.text) < 0; });
         at = static_cast<int>(it - d.items.begin());
     }
     d.items.insert(d.items.begin() + at, item);
@@ -145,8 +144,10 @@ LRESULT CALLBACK listProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_DELETESTRING:
         if (!valid) return LB_ERR;
         d.items.erase(d.items.begin() + index);
-        if (d.selected == index) d.selected = LB_ERR;
-        else if (d.selected > index) --d.selected;
+        if (d.selected == index)
+            d.selected = LB_ERR;
+        else if (d.selected > index)
+            --d.selected;
         d.top = std::min(d.top, std::max(0, count - 2));
         InvalidateRect(w, nullptr, TRUE);
         return count - 1;

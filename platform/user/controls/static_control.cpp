@@ -89,13 +89,22 @@ void paint(HWND w, HDC dc) {
     HBRUSH brush = ControlColour(w, dc, WM_CTLCOLORSTATIC);
     if (type == SS_ICON || type == SS_BITMAP) {
         if (brush) FillRect(dc, &r, brush);
-        if (type == SS_ICON) paintIcon(dc, 0, 0, static_cast<HICON>(d.image));
-        else paintBitmap(dc, static_cast<HBITMAP>(d.image));
+        if (type == SS_ICON)
+            paintIcon(dc, 0, 0, static_cast<HICON>(d.image));
+        else
+            paintBitmap(dc, static_cast<HBITMAP>(d.image));
         return;
     }
     if (type == SS_OWNERDRAW) {
-        DRAWITEMSTRUCT item{ODT_STATIC, static_cast<UINT>(GetDlgCtrlID(w)), 0, ODA_DRAWENTIRE,
-                            IsWindowEnabled(w) ? 0u : static_cast<UINT>(ODS_DISABLED), w, dc, r, 0};
+        DRAWITEMSTRUCT item{ODT_STATIC,
+                            static_cast<UINT>(GetDlgCtrlID(w)),
+                            0,
+                            ODA_DRAWENTIRE,
+                            IsWindowEnabled(w) ? 0u : static_cast<UINT>(ODS_DISABLED),
+                            w,
+                            dc,
+                            r,
+                            0};
         SendMessage(GetParent(w), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
         return;
     }
@@ -158,8 +167,7 @@ LRESULT CALLBACK staticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case STM_GETIMAGE:
     case STM_GETICON: return reinterpret_cast<LRESULT>(d.image);
-    case WM_NCHITTEST:
-        return (style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_NCHITTEST: return (style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_LBUTTONDOWN:
         if (style & SS_NOTIFY) ControlNotify(w, STN_CLICKED);
         return 0;

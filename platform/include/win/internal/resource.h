@@ -47,8 +47,10 @@ struct ResourceReader {
     }
     void align(size_t to) {
         size_t next = (pos + to - 1) / to * to;
-        if (next > size) failed = true;
-        else pos = next;
+        if (next > size)
+            failed = true;
+        else
+            pos = next;
     }
     // A NUL-terminated UTF-16 string as Windows-1252.
     std::string text() {
