@@ -144,6 +144,22 @@ TEST_F(DialogTest, TemplateWithEveryControlKind) {
     DestroyWindow(d);
 }
 
+namespace {
+INT_PTR CALLBACK focusingProc(HWND d, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    SetFocus(GetDlgItem(d, 302));
+    return FALSE; // it set the focus itself
+}
+} // namespace
+
+TEST_F(DialogTest, InitDialogReturningFalseKeepsItsOwnFocus) {
+    HMODULE m = Module(kDialogs);
+    HWND d = CreateDialogParam(m, MAKEINTRESOURCE(101), nullptr, focusingProc, 0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, 302));
+    DestroyWindow(d);
+}
+
 TEST_F(DialogTest, UnitsBaseUnitsAndTheDialogClass) {
     EXPECT_EQ(LOWORD(GetDialogBaseUnits()), 8);
     EXPECT_EQ(HIWORD(GetDialogBaseUnits()), 16);
@@ -221,6 +237,10 @@ TEST_F(DialogTest, ModalDialogsCloseByEnterAndEscape) {
         EXPECT_TRUE(ownerWasDisabled);
         EXPECT_TRUE(IsWindowEnabled(owner));
     }
+    // Closing the window is Cancel.
+    winlayer::HeadlessAt(winlayer::ClockPeek() + 20,
+                         [] { PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0); });
+    EXPECT_EQ(DialogBoxParam(m, MAKEINTRESOURCE(102), owner, RecordingProc, 0), IDCANCEL);
     EXPECT_EQ(DialogBoxParam(m, MAKEINTRESOURCE(999), owner, RecordingProc, 0), -1);
     DestroyWindow(owner);
 }
