@@ -2,7 +2,6 @@
 // the module reader. Not part of the program's API.
 #pragma once
 
-#include <cstring>
 #include <string>
 
 #include "win/types.h"
