@@ -24,5 +24,7 @@ MenuRecord* MenuFromHandle(HMENU menu);
 HMENU MenuNew(bool popup);
 // An item as AppendMenu's arguments describe it; false when a popup handle is not a menu.
 bool MenuMakeItem(UINT flags, UINT_PTR item, LPCSTR newItem, MenuItemRecord& out);
+// Registers the popup menu window class "#32768".
+void MenuRegisterPopupClass();
 
 } // namespace winlayer

@@ -1,6 +1,7 @@
 // The system classes: registered once, before the first class lookup, by the parts that own
 // them. Each part lists its loader here.
 #include "dialog_internal.h"
+#include "menu_record.h"
 #include "win/internal/user_classes.h"
 #include "wm.h"
 
@@ -12,6 +13,7 @@ const Loader kLoaders[] = {
     wm::RegisterMessageBoxClass,
     wm::RegisterMdiClientClass,
     DialogRegisterClasses,
+    MenuRegisterPopupClass,
 };
 
 } // namespace

@@ -64,6 +64,25 @@ int GetMenuString(HMENU menu, UINT id, LPSTR text, int max, UINT flags);
 UINT EnableMenuItem(HMENU menu, UINT id, UINT enable);
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT check);
 
+#define TPM_LEFTBUTTON 0x0000L
+#define TPM_RIGHTBUTTON 0x0002L
+#define TPM_LEFTALIGN 0x0000L
+#define TPM_CENTERALIGN 0x0004L
+#define TPM_RIGHTALIGN 0x0008L
+#define TPM_TOPALIGN 0x0000L
+#define TPM_VCENTERALIGN 0x0010L
+#define TPM_BOTTOMALIGN 0x0020L
+#define TPM_NONOTIFY 0x0080L
+#define TPM_RETURNCMD 0x0100L
+
+// Shows a popup menu at a screen position and tracks it in a loop of its own: the arrows, Enter,
+// Escape and the mouse choose, and Right and Left open and close submenus. The owner gets
+// WM_INITMENU and WM_INITMENUPOPUP first, then the chosen item's WM_COMMAND (posted), unless
+// TPM_NONOTIFY. Returns TRUE once the menu was shown, FALSE when it could not be; with
+// TPM_RETURNCMD it returns the chosen id instead (0: none) and posts nothing.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                    const RECT* rect);
+
 // A menu from a module's RT_MENU resource, or from a template in memory.
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
 HMENU LoadMenuIndirect(const void* menuTemplate);
