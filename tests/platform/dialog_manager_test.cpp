@@ -131,6 +131,9 @@ TEST_F(DialogTest, TemplateWithEveryControlKind) {
     EXPECT_EQ(GetWindowLong(GetDlgItem(d, IDOK), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     // The icon control shows the system icon its text names.
     EXPECT_NE(SendDlgItemMessage(d, 211, STM_GETIMAGE, IMAGE_ICON, 0), 0);
+    RECT icon = rectIn(GetDlgItem(d, 211), d); // sized to the icon
+    EXPECT_EQ(icon.right - icon.left, 32);
+    EXPECT_EQ(icon.bottom - icon.top, 32);
     // WM_INITDIALOG came once, after the controls, with the parameter; the focus went to the
     // first tab stop.
     int inits = 0;

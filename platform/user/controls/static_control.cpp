@@ -23,6 +23,22 @@ void dropImage(StaticData& d) {
     d.ownsImage = false;
 }
 
+// An image static takes its image's size, unless it centres the image in its own.
+void fitToImage(HWND w, const StaticData& d) {
+    if (GetWindowLong(w, GWL_STYLE) & SS_CENTERIMAGE) return;
+    int width = 0, height = 0;
+    if (d.imageType == IMAGE_ICON) {
+        const CursorImage* icon = CursorGetImage(static_cast<HICON>(d.image));
+        if (icon) width = icon->width, height = icon->height;
+    } else {
+        BITMAP info;
+        if (d.image && GetObject(d.image, sizeof info, &info))
+            width = info.bmWidth, height = info.bmHeight;
+    }
+    if (width > 0 && height > 0)
+        SetWindowPos(w, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // SS_ICON and SS_BITMAP statics show the resource their text names ("#id" for an id): from
 // their instance, or for icons the system's.
 void loadNamedImage(HWND w, StaticData& d, DWORD type, LPCSTR name) {
@@ -41,6 +57,7 @@ void loadNamedImage(HWND w, StaticData& d, DWORD type, LPCSTR name) {
     d.image = image;
     d.imageType = type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP;
     d.ownsImage = type == SS_BITMAP;
+    fitToImage(w, d);
 }
 
 // Draws an icon's image: screen = (screen AND mask) XOR colour.
@@ -162,6 +179,7 @@ LRESULT CALLBACK staticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
         d.ownsImage = false; // the old image is the caller's now, the new one too
         d.image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : lParam);
         d.imageType = message == STM_SETICON ? IMAGE_ICON : static_cast<UINT>(wParam);
+        fitToImage(w, d);
         InvalidateRect(w, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }
