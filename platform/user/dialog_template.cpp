@@ -32,7 +32,7 @@ std::string className(const TemplateName& n) {
                                               "LISTBOX", "SCROLLBAR", "COMBOBOX"};
     if (!n.isOrdinal) return n.text;
     if (n.ordinal >= 0x80 && n.ordinal <= 0x85) return kPredefined[n.ordinal - 0x80];
-    return "#" + std::to_string(n.ordinal);
+    return std::string(1, '#').append(std::to_string(n.ordinal));
 }
 
 } // namespace
