@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/settings_options.h"
 #include "core/warnings.h"
+#include "image/frame.h"
 #include "shell/app_main.h"
 #include "shell/app_state.h"
 #include "shell/dialog_registry.h"
@@ -104,6 +105,17 @@ TEST(AppServices, CoreServicesReadTheShellState) {
     MsgWarning(32510);
     ASSERT_FALSE(winlayer::HeadlessMessageBoxes().empty());
     EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().caption, "Shell caption");
+
+    // Image errors show the frame library's last error.
+    winlayer::HeadlessClearRecords();
+    FrameSetError(kFrameErrNoPixelMemory);
+    MsgImageError(30170);
+    ASSERT_EQ(winlayer::HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text,
+              "Can't open image : Not enough memory for image data.");
+    FrameClearError();
+    MsgImageError(30170);
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().size(), 1u) << "no error, no message";
 
     // The option loader hands the idle time to the screen saver.
     CfgSetInt("iScrnSaverTime", 3);
