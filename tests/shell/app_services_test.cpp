@@ -2,6 +2,7 @@
 // items, the hint requests and the screen saver's idle time and modules.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,6 +90,31 @@ TEST(AppServices, PlatformFromVersion) {
     EXPECT_EQ(AppPlatformFromVersion(0x80000003u), kPlatformWin32s);
     EXPECT_EQ(AppPlatformFromVersion(0xC0000A04u), kPlatformWindows95);
     EXPECT_EQ(AppPlatformFromVersion(GetVersion()), kPlatformWindows95);
+}
+
+TEST(AppServices, Win32sKeepsTheSettingsInDaubelIni) {
+    setenv("DAUBEL_PLATFORM", "win32s", 1);
+    App().platform = AppPlatformFromVersion(GetVersion());
+    setenv("DAUBEL_PLATFORM", "nt", 1);
+    EXPECT_EQ(AppPlatformFromVersion(GetVersion()), kPlatformWindowsNT);
+    unsetenv("DAUBEL_PLATFORM");
+    ASSERT_EQ(App().platform, kPlatformWin32s);
+    AppBindCoreServices();
+    ASSERT_EQ(CfgSetInt("iJaunteBrush", 2), 1);
+    EXPECT_EQ(GetPrivateProfileInt("Brivora", "iJaunteBrush", -1, "DAUBEL2.INI"), 2u);
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kCfgBaseKey, 0, KEY_READ, &key), ERROR_SUCCESS)
+        << "nothing goes to the registry";
+
+    App().platform = kPlatformWindows95;
+    AppBindCoreServices();
+    EXPECT_EQ(CfgGetInt("iJaunteBrush", -1), -1);
+    ASSERT_EQ(CfgSetInt("iJaunteBrush", 0), 1);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kCfgBaseKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(GetPrivateProfileInt("Brivora", "iJaunteBrush", -1, "DAUBEL2.INI"), 2u);
+    MsgBindCaption(nullptr);
+    CfgBindArtistName(nullptr);
 }
 
 TEST(AppServices, CoreServicesReadTheShellState) {
