@@ -139,9 +139,10 @@ TEST(AppServices, CoreServicesReadTheShellState) {
     ASSERT_EQ(winlayer::HeadlessMessageBoxes().size(), 1u);
     EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text,
               "Can't open image : Not enough memory for image data.");
-    FrameClearError();
+    FrameClearError(); // an unrelated failure later names no stale cause
     MsgImageError(30170);
-    EXPECT_EQ(winlayer::HeadlessMessageBoxes().size(), 1u) << "no error, no message";
+    ASSERT_EQ(winlayer::HeadlessMessageBoxes().size(), 2u);
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text, "Can't open image : ");
 
     // The option loader hands the idle time to the screen saver.
     CfgSetInt("iScrnSaverTime", 3);
