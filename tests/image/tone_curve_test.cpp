@@ -51,7 +51,7 @@ TEST(ToneCurve, BrightnessPosterizeThresholdNegative) {
         {"contrast 50", [](ToneCurve& c) { c.contrast = 50; },
          [](int i) { return std::clamp(2 * i - 128, 0, 255); }},
         {"contrast 100", [](ToneCurve& c) { c.contrast = 100; },
-         [](int i) { return i < 128 ? 0 : i == 128 ? 128 : 255; }},
+         [](int i) { return std::clamp((i - 128) * 255 + 128, 0, 255); }},
         {"mirrored brightness 50", [](ToneCurve& c) { c.mirror = 1, c.brightness[0] = -50; },
          [](int i) { return i < 128 ? 0 : i - 128; }},
     };
