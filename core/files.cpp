@@ -69,7 +69,8 @@ int Walk(const char* source, const char* target, FileWalkCallback callback, void
         std::strcpy(to, targetFolder);
         size_t fromLength = std::strlen(from), toLength = std::strlen(to);
         size_t nameLength = std::strlen(record.name);
-        if (fromLength + nameLength >= MAX_PATH || toLength + nameLength >= MAX_PATH) break;
+        // An entry whose path would not fit is passed over; the entries after it still count.
+        if (fromLength + nameLength >= MAX_PATH || toLength + nameLength >= MAX_PATH) continue;
         std::strcpy(from + fromLength, record.name);
         std::strcpy(to + toLength, record.name);
         if (!folders && StrEqualNoCase(from, to)) continue;

@@ -1,6 +1,7 @@
 // File helpers: existence and access tests, attributes, free space, temporary names, searches and
 // walks over the files or sub-folders of a folder. Paths are Windows paths of at most 259
-// characters; a walk fails (returns 0) rather than build a path that does not fit.
+// characters; a walk fails (returns 0) when its own folders do not fit, and passes over an entry
+// whose path would not fit.
 #pragma once
 
 #include <cstddef>

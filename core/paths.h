@@ -1,6 +1,7 @@
 // Windows path helpers: "\" separates folders, a drive is a letter and ":", a network path starts
 // with "\\". Every helper that writes a path takes the size of its buffer and fails (returns 0 or
-// NULL, leaving the buffer an empty string) when the result would not fit.
+// NULL) when the result would not fit: a new path leaves its buffer an empty string, a path
+// rewritten in place (PathAddBackslash, PathNormalize) is not extended.
 #pragma once
 
 #include <cstddef>

@@ -151,6 +151,13 @@ void CfgBindArtistName(const char* name) {
     Store().artistName = name;
 }
 
+bool CfgIsMainSection(const char* mapped) {
+    if (!mapped) return false;
+    std::string name = mapped;
+    while (!name.empty() && (name.back() == '\\' || name.back() == ' ')) name.pop_back();
+    return lstrcmpi(name.c_str(), CfgUsesProfileFile() ? kCfgMainSection : kCfgBaseKey) == 0;
+}
+
 const char* CfgBoundArtistName() {
     const char* name = Store().artistName;
     return name ? name : "";

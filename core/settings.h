@@ -58,7 +58,8 @@ int CfgEnumSubsections(const char* section, char* out, size_t size);
 int CfgSetSectionInt(const char* section, const char* name, int value, int remove);
 // name NULL deletes the section; value NULL deletes the value.
 int CfgSetSectionString(const char* section, const char* name, const char* value);
-// Deletes one value; name NULL empties the section (registry: 0 when it has no subsections).
+// Deletes one value; name NULL empties the section (registry: 0 when it has no subsections; the
+// main section is never emptied).
 int CfgDeleteValue(const char* section, const char* name);
 // Empties the section, then deletes its key (registry). The main section is never deleted.
 int CfgDeleteSection(const char* section);

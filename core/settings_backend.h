@@ -46,3 +46,7 @@ private:
 
 // The current artist's name as bound by CfgBindArtistName (empty when none).
 const char* CfgBoundArtistName();
+// Whether a mapped name is the main section of the back end in use (the base key, or "Brivora"),
+// however its letters are cased and whatever separators end it: the one section that is never
+// emptied or deleted.
+bool CfgIsMainSection(const char* mapped);

@@ -139,7 +139,7 @@ int CfgIniClearSection(const char* section) {
     std::string mapped;
     std::string artist = CfgBoundArtistName();
     if (artist.empty() || !Mapped(section, mapped)) return 0;
-    if (mapped == kCfgMainSection) return 0; // the main section is never cleared
+    if (CfgIsMainSection(mapped.c_str())) return 0; // the main section is never cleared
     std::string own = "Artists " + artist;
     if (SameName(mapped, own) || SameName(mapped, artist)) {
         for (const char* part : kShowParts)

@@ -1,4 +1,6 @@
 // The registry back end: integers as REG_DWORD, strings as REG_SZ with their NUL.
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -64,13 +66,14 @@ std::string TextOf(const std::vector<BYTE>& data) {
     return std::string(text, n);
 }
 
-// A decimal integer at the start of text (blanks and a sign allowed); false when there is none.
+// A decimal integer at the start of text (blanks and a sign allowed), kept within the range of an
+// int; false when there is none.
 bool ParseInt(const std::string& text, int& value) {
     const char* start = text.c_str();
     char* end = nullptr;
-    long parsed = std::strtol(start, &end, 10);
+    long long parsed = std::strtoll(start, &end, 10);
     if (end == start) return false;
-    value = static_cast<int>(parsed);
+    value = static_cast<int>(std::clamp<long long>(parsed, INT_MIN, INT_MAX));
     return true;
 }
 
@@ -206,8 +209,9 @@ int DeleteValue(const char* section, const char* name) {
 }
 
 // Deletes each subsection and the value of the section named like it; values not named like a
-// subsection stay. 0 when there are no subsections.
+// subsection stay. 0 when there are no subsections, and for the main section.
 int EmptySection(const char* section) {
+    if (CfgIsMainSection(CfgMapSection(section))) return 0; // never the whole store
     std::vector<char> list(32766);
     int count = EnumSubsections(section, list.data(), list.size());
     if (count == 0) return 0;
@@ -223,7 +227,7 @@ int EmptySection(const char* section) {
 
 int DeleteSection(const char* section) {
     const char* mapped = CfgMapSection(section);
-    if (!mapped || std::strcmp(mapped, kCfgBaseKey) == 0) return 0; // never the whole store
+    if (!mapped || CfgIsMainSection(mapped)) return 0; // never the whole store
     std::string path = mapped;
     EmptySection(section);
     return RegDeleteKey(HKEY_LOCAL_MACHINE, path.c_str()) == ERROR_SUCCESS;

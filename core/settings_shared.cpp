@@ -12,7 +12,7 @@ SharedSettings& CfgShared() {
 }
 
 void CfgResetEarlySettings(EarlySettings& early) {
-    early = EarlySettings{500 * 1024, {kFixedOne, kFixedOne, kFixedOne}};
+    early = EarlySettings{500, {kFixedOne, kFixedOne, kFixedOne}};
 }
 
 void CfgResetDocumentSettings(DocumentSettings& d) {

@@ -8,8 +8,8 @@
 
 // Set before the display exists.
 struct EarlySettings {
-    int32_t frameMemoryReserve; // bytes the frame library keeps free
-    Fixed gamma[3];             // display gamma values, handed to the display engine
+    int32_t frameReserveKb; // kilobytes the frame library asks to keep free (FrameSetMemoryReserve)
+    Fixed gamma[3];         // display gamma values, handed to the display engine
 };
 
 struct DocumentSettings {

@@ -40,12 +40,12 @@ void UiSetMeasureUnit(int unit) {
 
 char* UiFormatDecimal(double value, char* text, size_t size, int n) {
     if (!text || !size) return text;
-    if (!(value > 0)) value = 0; // negative values (and NaN) give zeros
+    if (!(value > 0) || !std::isfinite(value)) value = 0; // negative, NaN and infinity: zeros
     int decimals = n < 1 ? 0 : n;
     value += std::pow(10.0, -decimals) / 2;
     std::string out;
     double p = 1;
-    while (p * 10 <= value && std::isfinite(p * 10)) p *= 10;
+    while (p * 10 <= value) p *= 10;
     for (; p >= 1; p /= 10) out += TakeDigit(value, p);
     if (decimals) {
         out += DecimalSeparator();

@@ -14,8 +14,8 @@ int UiMeasureUnit();
 void UiSetMeasureUnit(int unit);
 
 // Formats a non-negative value rounded to n decimals (none when n < 1) with the user's decimal
-// separator; negative values give zeros. The text is cut short (and stays NUL-ended) when it does
-// not fit size.
+// separator; negative values and values that are not finite give zeros. The text is cut short
+// (and stays NUL-ended) when it does not fit size.
 char* UiFormatDecimal(double value, char* text, size_t size, int n);
 
 // Formats a 16.16 length in inches in the current unit: inches with up to 3 decimals,

@@ -98,7 +98,12 @@ int MsgEnableWarnings(int on) {
 void MsgImageError(UINT id) {
     WarningState& s = Warnings();
     int code = s.lastImageError ? s.lastImageError() : -1;
-    if (code < 0 || code >= kImageErrorCount) return;
+    if (code >= kImageErrorCount) return;
+    if (code < 0) {
+        // No failure recorded: the warning still tells of the failure, without a cause.
+        MsgWarning(id, "");
+        return;
+    }
     // The image cache folder is never set, so the cache messages name an empty folder.
     const char* cacheFolder = "";
     char format[kTextSize], error[kTextSize];

@@ -25,8 +25,9 @@ int MsgWarning(UINT id, ...);
 int MsgAskYesNo(UINT id, ...);
 // Switches MsgWarning on or off; the previous state.
 int MsgEnableWarnings(int on);
-// Shows warning id with the text of the image library's last error as its argument; a code
-// outside the table or a missing string shows nothing.
+// Shows warning id with the text of the image library's last error as its argument, or with an
+// empty text when no error is recorded (a negative code); a code beyond the table or a missing
+// string shows nothing.
 void MsgImageError(UINT id);
 // The status line: the program has none, so nothing is shown.
 void MsgStatus(UINT id, ...);

@@ -9,7 +9,7 @@
 
 namespace {
 
-void BuildGammaTables(DisplayContext* context) {
+void DispBuildGammaTables(DisplayContext* context) {
     for (int c = 0; c < 3; ++c) ToneGammaTable(context->gamma[c], context->gammaTables[c]);
 }
 
@@ -65,7 +65,7 @@ DisplayContext* DispCreate(HDC dc, uint8_t* bandBuffer, int paletteCorrection, i
     h.biPlanes = 1;
     for (int i = 0; i < 256; ++i) context->band.colorTable[i] = uint16_t(i);
     InitializeCriticalSection(&context->lock);
-    BuildGammaTables(context);
+    DispBuildGammaTables(context);
     if (GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 8)
         SetupTrueColour(context);
     else
@@ -87,7 +87,7 @@ void DispDestroy(DisplayContext* context) {
 int DispSetGamma(DisplayContext* context, Fixed red, Fixed green, Fixed blue) {
     if (!context) return 0;
     context->gamma[0] = red, context->gamma[1] = green, context->gamma[2] = blue;
-    BuildGammaTables(context);
+    DispBuildGammaTables(context);
     return DispApplyPaletteGamma(context);
 }
 

@@ -162,31 +162,46 @@ void RowInverse(const uint8_t* s, int n, uint8_t* d, int, int, const DisplayOutp
     }
 }
 
-void GrayTo24(const uint8_t* s, int n, uint8_t* d, int, int, const DisplayOutput*) {
+void DispRowGrayTo24(const uint8_t* s, int n, uint8_t* d, int, int, const DisplayOutput*) {
     for (int i = 0; i < n; ++i, d += 3) d[0] = d[1] = d[2] = s[i];
 }
 
-void GrayRamp5(const uint8_t* s, int n, uint8_t* d, int, int, const DisplayOutput*) {
+void DispRowGrayRamp5(const uint8_t* s, int n, uint8_t* d, int, int, const DisplayOutput*) {
     for (int i = 0; i < n; ++i) d[i] = kGrayRamp5[s[i]];
 }
 
-void Gray16(const uint8_t* s, int n, uint8_t* d, int, int, const DisplayOutput*) {
+void DispRowGray16(const uint8_t* s, int n, uint8_t* d, int, int, const DisplayOutput*) {
     for (int i = 0; i < n; ++i) d[i] = kGray16[s[i] >> 4];
 }
 
-void GrayInverse(const uint8_t* s, int n, uint8_t* d, int, int, const DisplayOutput* output) {
+void DispRowGrayInverse(const uint8_t* s, int n, uint8_t* d, int, int,
+                        const DisplayOutput* output) {
     const uint8_t* table = output->context->current.inverseTable;
     for (int i = 0; i < n; ++i) d[i] = table[(s[i] >> 3) * 1057];
 }
 
+// The writers of the colour groups.
+constexpr DisplayRowWriter DispRowPalTo24 = RowTo24<PaletteSource>;
+constexpr DisplayRowWriter DispRowRgbTo24 = RowTo24<RgbSource>;
+constexpr DisplayRowWriter DispRowCmykTo24 = RowTo24<CmykSource>;
+constexpr DisplayRowWriter DispRowPalCube5 = RowCube5<PaletteSource>;
+constexpr DisplayRowWriter DispRowPalCube6 = RowCube6<PaletteSource>;
+constexpr DisplayRowWriter DispRowPalInverse = RowInverse<PaletteSource>;
+constexpr DisplayRowWriter DispRowRgbCube5 = RowCube5<RgbSource>;
+constexpr DisplayRowWriter DispRowRgbCube6 = RowCube6<RgbSource>;
+constexpr DisplayRowWriter DispRowRgbInverse = RowInverse<RgbSource>;
+constexpr DisplayRowWriter DispRowCmykCube5 = RowCube5<CmykSource>;
+constexpr DisplayRowWriter DispRowCmykCube6 = RowCube6<CmykSource>;
+constexpr DisplayRowWriter DispRowCmykInverse = RowInverse<CmykSource>;
+
 } // namespace
 
-const DisplayRowWriter kDispWriters24[kDispGroupCount] = {GrayTo24, RowTo24<PaletteSource>,
-                                                          RowTo24<RgbSource>, RowTo24<CmykSource>};
+const DisplayRowWriter kDispWriters24[kDispGroupCount] = {DispRowGrayTo24, DispRowPalTo24,
+                                                          DispRowRgbTo24, DispRowCmykTo24};
 
 const DisplayRowWriter kDispWriters8[kDispGroupCount][kDispLayoutCount] = {
-    {GrayRamp5, Gray16, GrayInverse},
-    {RowCube5<PaletteSource>, RowCube6<PaletteSource>, RowInverse<PaletteSource>},
-    {RowCube5<RgbSource>, RowCube6<RgbSource>, RowInverse<RgbSource>},
-    {RowCube5<CmykSource>, RowCube6<CmykSource>, RowInverse<CmykSource>},
+    {DispRowGrayRamp5, DispRowGray16, DispRowGrayInverse},
+    {DispRowPalCube5, DispRowPalCube6, DispRowPalInverse},
+    {DispRowRgbCube5, DispRowRgbCube6, DispRowRgbInverse},
+    {DispRowCmykCube5, DispRowCmykCube6, DispRowCmykInverse},
 };

@@ -5,6 +5,7 @@
 #include "core/settings_options.h"
 #include "core/ui_draw.h"
 #include "core/warnings.h"
+#include "image/frame.h"
 #include "shell/saver.h"
 
 namespace {
@@ -34,6 +35,7 @@ void AppBindCoreServices() {
     CfgUseProfileFile(AppIsWin32s());
     CfgBindArtistName(app.artistName);
     MsgBindCaption(app.caption);
+    MsgSetImageErrorSource(FrameGetError);
     UiSetPatternBrush(app.patternBrush);
     CfgSetIdleTimeHook(SaverSetIdleTime);
     BusyHooks hooks = {};

@@ -34,5 +34,6 @@ int AppIsWin32s();
 // below 4 is Win32s, else Windows 95.
 AppPlatform AppPlatformFromVersion(DWORD version);
 // Hands the services below the shell what they read of this state and the calls they make up
-// into it (the settings store, warnings, the busy cursor, the option loader).
+// into it (the settings store, warnings and the image library's error messages, the busy cursor,
+// the option loader).
 void AppBindCoreServices();

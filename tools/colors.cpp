@@ -110,11 +110,16 @@ void ColorsSetPrimary(const ColorRecord* record, int32_t model, int quiet) {
     ColorsConvert(record, &colour, model);
     rainbow = colour.red + colour.green + colour.blue == 0;
     if (ColorsEqual(&colour, &primary)) return;
-    ColorsSwap();
-    if (rainbow)
-        ColorsNextRainbow(); // sets the primary through here and swaps back
-    else
+    if (rainbow) {
+        // The random colour is set through here, and its swap gives the secondary back. With the
+        // secondary on both sides first, a random colour equal to it (which swaps nothing) keeps
+        // the secondary too.
+        primary = secondary;
+        ColorsNextRainbow();
+    } else {
+        ColorsSwap();
         primary = colour;
+    }
     if (!quiet) NotifyPanel(kColorsPrimaryChanged);
 }
 

@@ -171,6 +171,25 @@ TEST_F(Busy, QueuedClicksAreDroppedAndAReleaseIsKept) {
     DestroyWindow(main);
 }
 
+TEST_F(Busy, SetCursorRemembersAndRestores) {
+    HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
+    BusySetCursor(IDC_CROSS); // another system cursor: shown, the arrow remembered
+    EXPECT_EQ(GetCursor(), cross);
+    BusySetCursor(nullptr);
+    EXPECT_EQ(GetCursor(), arrow);
+    BusySetCursor(IDC_WAIT); // the wait name: remembered without a change
+    EXPECT_EQ(GetCursor(), arrow);
+    SetCursor(cross);
+    BusySetCursor(nullptr);
+    EXPECT_EQ(GetCursor(), arrow);
+
+    g_active = 0; // an inactive program's cursor is left alone
+    BusySetCursor(IDC_CROSS);
+    EXPECT_EQ(GetCursor(), arrow);
+    BusyAnimateCursor(513);
+    EXPECT_EQ(GetCursor(), arrow);
+}
+
 TEST_F(Busy, AnimatedCursorChangesAfter150Ms) {
     winlayer::ClockUseManual(100000);
     std::vector<int> shown;

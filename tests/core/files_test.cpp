@@ -148,6 +148,17 @@ TEST_F(FileFixture, WalkRefusesPathsThatDoNotFit) {
     EXPECT_EQ(FileForEachFile(win.c_str(), nearFull.c_str(), nullptr, nullptr), 0);
 }
 
+TEST_F(FileFixture, WalkPassesOverNamesThatDoNotFitAndGoesOn) {
+    // Names too long for a 260-character path, on either side of the plain files in any order.
+    for (char c : {'a', 'm', 'z'})
+        std::ofstream(host + "/" + std::string(1, c) + std::string(MAX_PATH - win.size(), 'x'))
+            << "x";
+    Walked walked;
+    EXPECT_EQ(FileForEachFile(win.c_str(), nullptr, Collect, &walked), 2);
+    std::sort(walked.targets.begin(), walked.targets.end());
+    EXPECT_EQ(walked.targets, (std::vector<std::string>{"a.tif", "b.art"}));
+}
+
 TEST_F(FileFixture, FindRecordsAndVolumeLabel) {
     FindRecord record;
     std::string pattern = Win("*.*");

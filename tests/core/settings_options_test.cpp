@@ -59,9 +59,10 @@ TEST_P(Options, DefaultsAndStartValues) {
     EXPECT_EQ(CfgShared().tools.brushValues[2], 22);
 
     CfgShared().early.gamma[1] = 5;
+    CfgShared().early.frameReserveKb = 0;
     CfgLoadOptions(1);
     EXPECT_EQ(CfgShared().early.gamma[1], kFixedOne);
-    EXPECT_EQ(CfgShared().early.frameMemoryReserve, 500 * 1024);
+    EXPECT_EQ(CfgShared().early.frameReserveKb, 500);
 }
 
 TEST_P(Options, SavedOptionsReadBack) {

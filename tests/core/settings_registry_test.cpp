@@ -47,11 +47,14 @@ TEST_F(RegistryStore, IntegersByValueType) {
     BYTE eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     Plant("Types", "binary", REG_BINARY, eight, 8);
     Plant("Types", "unended", REG_SZ, "99", 2); // no NUL stored
+    Plant("Types", "huge", REG_SZ, "99999999999", 12);
+    Plant("Types", "tiny", REG_SZ, "-99999999999", 13);
     struct Case {
         const char* name;
         int value;
-    } cases[] = {{"dword", 77},  {"text", 5},     {"negative", -12}, {"word", -1},
-                 {"binary", -1}, {"unended", 99}, {"missing", -1}};
+    } cases[] = {{"dword", 77},   {"text", 5},          {"negative", -12},
+                 {"word", -1},    {"binary", -1},       {"unended", 99},
+                 {"missing", -1}, {"huge", 2147483647}, {"tiny", -2147483647 - 1}};
     for (const Case& c : cases) EXPECT_EQ(CfgGetSectionInt("Types", c.name, -1), c.value) << c.name;
 }
 

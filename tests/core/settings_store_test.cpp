@@ -155,6 +155,25 @@ TEST_P(SettingsStore, UserNamesCannotClimbOutOfTheirSection) {
     EXPECT_EQ(CfgGetInt("KeepMe", 0), 11) << "the main section is never deleted";
 }
 
+TEST_P(SettingsStore, TheMainSectionSurvivesEverySpellingOfIt) {
+    std::string kept = prefix + "Kept";
+    CfgSetInt(kept.c_str(), 3);
+    CfgSetString("Addons", "named like the subsection");
+    CfgSetSectionString("Addons", "addon1", "A title");
+    CfgBindArtistName("brivora");
+    const std::string base = kCfgBaseKey;
+    for (const std::string& main : {base + "\\", std::string("BRIVORA"), std::string("Brivora\\")})
+        CfgDeleteSection(main.c_str());
+    EXPECT_EQ(CfgDeleteValue(nullptr, nullptr), GetParam() ? 1 : 0) << "nothing is emptied";
+    EXPECT_EQ(CfgIniClearSection("brivora"), 0);
+    EXPECT_EQ(CfgGetInt(kept.c_str(), 0), 3);
+    char out[32];
+    CfgGetSectionString("Addons", "addon1", "gone", out, sizeof out);
+    EXPECT_STREQ(out, "A title");
+    CfgGetString("Addons", "gone", out, sizeof out);
+    EXPECT_STREQ(out, "named like the subsection");
+}
+
 TEST(SettingsMapping, RegistryTable) {
     CfgUseProfileFile(0);
     const std::string base = kCfgBaseKey;

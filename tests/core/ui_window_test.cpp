@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/ui_draw.h"
@@ -142,6 +143,52 @@ TEST_F(WindowFixture, ControlColours) {
     EXPECT_EQ(brush, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(GetBkColor(dc), 0u);
     ReleaseDC(top, dc);
+}
+
+TEST_F(WindowFixture, OwnClassBackgroundsOfSystemColours) {
+    // A class background of 1..21 is a system colour index + 1: the background colour becomes
+    // that colour and a stock brush stands for it.
+    struct Case {
+        int value;
+        int stock;
+    } cases[] = {{7, BLACK_BRUSH},   {17, DKGRAY_BRUSH}, {2, LTGRAY_BRUSH}, {16, LTGRAY_BRUSH},
+                 {20, LTGRAY_BRUSH}, {21, LTGRAY_BRUSH}, {9, WHITE_BRUSH},  {19, WHITE_BRUSH}};
+    HDC dc = GetDC(top);
+    for (const Case& c : cases) {
+        std::string name = "UiColour" + std::to_string(c.value);
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = RecordingProc;
+        wc.lpszClassName = name.c_str();
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(c.value));
+        RegisterClass(&wc);
+        HWND control = CreateWindowEx(0, name.c_str(), "", WS_CHILD, 0, 0, 10, 10, top, nullptr,
+                                      nullptr, nullptr);
+        ASSERT_NE(control, nullptr) << c.value;
+        EXPECT_EQ(UiCtlColor(dc, top, control, kCtlOwnClass),
+                  static_cast<HBRUSH>(GetStockObject(c.stock)))
+            << c.value;
+        EXPECT_EQ(GetBkColor(dc), GetSysColor(c.value - 1)) << c.value;
+        EXPECT_EQ(GetTextColor(dc), 0xFFFFFFu);
+        DestroyWindow(control);
+    }
+    // A message box's background is the window colour, whatever the dialog's class brush.
+    EXPECT_EQ(UiCtlColor(dc, top, nullptr, kCtlMessageBox),
+              static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_WINDOW));
+    ReleaseDC(top, dc);
+}
+
+TEST_F(WindowFixture, ItemMeasureInTheCurrentUnit) {
+    HWND item = Child(top, 12, 0, 0);
+    char text[32];
+    UiSetMeasureUnit(kUnitMillimetres);
+    UiSetItemMeasure(top, 12, 0x18000, 0);
+    GetWindowText(item, text, sizeof text);
+    EXPECT_STREQ(text, "38.10");
+    UiSetItemMeasure(top, 12, 0x18000, 1); // plain: the number itself
+    GetWindowText(item, text, sizeof text);
+    EXPECT_STREQ(text, "1.5");
+    UiSetMeasureUnit(kUnitInches);
 }
 
 TEST_F(WindowFixture, FillsPatternsAndInvertedLines) {

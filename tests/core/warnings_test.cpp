@@ -95,7 +95,7 @@ TEST_F(Warnings, ImageErrorTable) {
         {7, "Can't open image : Write failed on cache file in directory ''."},
         {8, "Can't open image : Read failed on cache file in directory ''."},
         {9, nullptr},
-        {-1, nullptr},
+        {-1, "Can't open image : "}, // no error recorded: the failure is still told
     };
     for (const Case& c : cases) {
         winlayer::HeadlessClearRecords();
@@ -118,6 +118,7 @@ TEST_F(Warnings, ImageErrorTable) {
     MsgImageError(1); // a missing warning string shows nothing
     EXPECT_TRUE(winlayer::HeadlessMessageBoxes().empty());
     MsgSetImageErrorSource(nullptr);
-    MsgImageError(30170);
-    EXPECT_TRUE(winlayer::HeadlessMessageBoxes().empty());
+    MsgImageError(30171);
+    ASSERT_EQ(winlayer::HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(LastBox().text, "Can't complete the operation - .");
 }

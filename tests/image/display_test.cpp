@@ -133,6 +133,23 @@ TEST_F(TrueColour, GammaCorrectsRowsAndTheCorrectionRowIsMadeWhenAsked) {
     DispPutRow(&output, nullptr);
     EXPECT_EQ(ReadScreen(0, 0, 1, 1)[0], Rgb(128, 64, 64)); // 256 x sqrt(64 / 256)
 
+    // Palette rows go through a corrected copy of their palette; the caller's stays as it was.
+    FramePalette* palette = PalCreateEmpty();
+    ASSERT_NE(palette, nullptr);
+    palette->count = 1;
+    palette->entries[0][0] = 64, palette->entries[0][1] = 30, palette->entries[0][2] = 40;
+    InclusiveRect right{1, 0, 1, 0};
+    ASSERT_NE(DispBeginOutput(&output, screen, nullptr, context, &right, kPixPalette, palette, 0, 0,
+                              0, kDispCorrectGamma, nullptr),
+              nullptr);
+    EXPECT_EQ(output.palette, context->correctedPalette);
+    const uint8_t index = 0;
+    DispPutRow(&output, &index);
+    DispPutRow(&output, nullptr);
+    EXPECT_EQ(ReadScreen(1, 0, 1, 1)[0], Rgb(128, 30, 40));
+    EXPECT_EQ(palette->entries[0][0], 64);
+    PalFree(palette);
+
     DispSetGamma(context, kFixedOne, kFixedOne, kFixedOne);
     DispBeginOutput(&output, screen, nullptr, context, &rect, kPixRgb, nullptr, 0, 0, 0,
                     kDispCorrectWithRow, nullptr);
@@ -329,6 +346,25 @@ TEST_F(PaletteScreen, DitheredRowsShowDisplayPaletteColours) {
         EXPECT_EQ(shown[y * 3], Rgb(51, 102, 153));
         EXPECT_EQ(shown[y * 3 + 1], Rgb(255, 255, 255));
         EXPECT_EQ(shown[y * 3 + 2], Rgb(0, 0, 0));
+    }
+    // The matrix is read at the destination place plus the dither offsets: mid gray at (0, 0)
+    // takes matrix value 2 (up to 153), with offsets (7, 6) value 255 (down to 102).
+    const uint8_t gray[3] = {128, 128, 128};
+    const struct {
+        int x, ditherX, ditherY;
+        uint32_t shown;
+    } offsets[] = {{0, 0, 0, Rgb(153, 153, 153)},
+                   {0, 7, 6, Rgb(102, 102, 102)},
+                   {7, 0, 6, Rgb(102, 102, 102)}};
+    for (const auto& o : offsets) {
+        DisplayOutput output;
+        InclusiveRect rect{o.x, 0, o.x, 0};
+        ASSERT_NE(DispBeginOutput(&output, screen, nullptr, context, &rect, kPixRgb, nullptr, 0,
+                                  o.ditherX, o.ditherY, kDispCorrectGamma, nullptr),
+                  nullptr);
+        DispPutRow(&output, gray);
+        DispPutRow(&output, nullptr);
+        EXPECT_EQ(ReadScreen(o.x, 0, 1, 1)[0], o.shown) << o.x << " " << o.ditherX;
     }
     // A mid colour dithers between its two neighbouring levels.
     std::vector<std::vector<uint8_t>> mid(16, std::vector<uint8_t>(48, 128));

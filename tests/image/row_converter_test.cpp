@@ -145,6 +145,39 @@ TEST(RowConverter, EqualPalettesCopyAndOthersDiffuse) {
     for (uint8_t v : out) EXPECT_EQ(v, 1);
 }
 
+TEST(RowConverter, DiffusionSplitsTheErrorDownAndToBothSides) {
+    // One pixel a row: the error row is the left margin, the pixel's column and the right margin,
+    // R, G, B each. 26/64 of the error stays in the column for the next row, 19/64 goes to each
+    // margin; divisions truncate toward zero.
+    PaletteHolder bw;
+    bw.Set({{0, 0, 0}, {255, 255, 255}});
+    struct Case {
+        int type;
+        std::vector<uint8_t> pixel;
+        uint8_t index;
+        std::array<int16_t, 9> errors;
+    };
+    const Case cases[] = {
+        {kPixGray, {100}, 0, {29, 29, 29, 40, 40, 40, 29, 29, 29}},
+        {kPixGray, {200}, 1, {-16, -16, -16, -22, -22, -22, -16, -16, -16}},
+        {kPixRgb, {100, 200, 0}, 0, {29, 59, 0, 40, 81, 0, 29, 59, 0}},
+    };
+    for (const Case& c : cases) {
+        Converter conv;
+        ASSERT_EQ(conv.Setup(c.type, nullptr, kPixPalette, bw.p, 1, kConvDiffuse), 1);
+        EXPECT_EQ(conv.Row(c.pixel, 1, 1)[0], c.index) << c.type << " " << int(c.pixel[0]);
+        std::array<int16_t, 9> errors;
+        std::memcpy(errors.data(), conv.conv.errorRow, sizeof errors);
+        EXPECT_EQ(errors, c.errors) << c.type << " " << int(c.pixel[0]);
+    }
+    // The column's share reaches the next row: gray 100 plus 40 turns white.
+    Converter conv;
+    ASSERT_EQ(conv.Setup(kPixGray, nullptr, kPixPalette, bw.p, 1, kConvDiffuse), 1);
+    EXPECT_EQ(conv.Row({100}, 1, 1)[0], 0);
+    EXPECT_EQ(conv.Row({100}, 1, 1)[0], 1);
+    EXPECT_EQ(conv.conv.errorRow[3], (140 - 255) * 26 / 64);
+}
+
 TEST(RowConverter, EmptyTargetPaletteGivesIndexZero) {
     // A palette frame made empty (count 0) must not stall the inverse table.
     ImageFrame* empty = FrameCreate(kPixPalette, 4, 1, 75);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "image/tone_curve.h"
@@ -47,6 +48,10 @@ TEST(ToneCurve, BrightnessPosterizeThresholdNegative) {
          [](int i) { return i < 128 ? 0 : 255; }},
         {"negative", [](ToneCurve& c) { c.negative = 1; }, [](int i) { return 255 - i; }},
         {"contrast -100", [](ToneCurve& c) { c.contrast = -100; }, [](int) { return 128; }},
+        {"contrast 50", [](ToneCurve& c) { c.contrast = 50; },
+         [](int i) { return std::clamp(2 * i - 128, 0, 255); }},
+        {"contrast 100", [](ToneCurve& c) { c.contrast = 100; },
+         [](int i) { return std::clamp((i - 128) * 255 + 128, 0, 255); }},
         {"mirrored brightness 50", [](ToneCurve& c) { c.mirror = 1, c.brightness[0] = -50; },
          [](int i) { return i < 128 ? 0 : i - 128; }},
     };

@@ -2,6 +2,7 @@
 // items, the hint requests and the screen saver's idle time and modules.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/settings.h"
 #include "core/settings_options.h"
 #include "core/warnings.h"
+#include "image/frame.h"
 #include "shell/app_main.h"
 #include "shell/app_state.h"
 #include "shell/dialog_registry.h"
@@ -90,6 +92,31 @@ TEST(AppServices, PlatformFromVersion) {
     EXPECT_EQ(AppPlatformFromVersion(GetVersion()), kPlatformWindows95);
 }
 
+TEST(AppServices, Win32sKeepsTheSettingsInDaubelIni) {
+    setenv("DAUBEL_PLATFORM", "win32s", 1);
+    App().platform = AppPlatformFromVersion(GetVersion());
+    setenv("DAUBEL_PLATFORM", "nt", 1);
+    EXPECT_EQ(AppPlatformFromVersion(GetVersion()), kPlatformWindowsNT);
+    unsetenv("DAUBEL_PLATFORM");
+    ASSERT_EQ(App().platform, kPlatformWin32s);
+    AppBindCoreServices();
+    ASSERT_EQ(CfgSetInt("iJaunteBrush", 2), 1);
+    EXPECT_EQ(GetPrivateProfileInt("Brivora", "iJaunteBrush", -1, "DAUBEL2.INI"), 2u);
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kCfgBaseKey, 0, KEY_READ, &key), ERROR_SUCCESS)
+        << "nothing goes to the registry";
+
+    App().platform = kPlatformWindows95;
+    AppBindCoreServices();
+    EXPECT_EQ(CfgGetInt("iJaunteBrush", -1), -1);
+    ASSERT_EQ(CfgSetInt("iJaunteBrush", 0), 1);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kCfgBaseKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(GetPrivateProfileInt("Brivora", "iJaunteBrush", -1, "DAUBEL2.INI"), 2u);
+    MsgBindCaption(nullptr);
+    CfgBindArtistName(nullptr);
+}
+
 TEST(AppServices, CoreServicesReadTheShellState) {
     UseProgramModule();
     AppState& app = App();
@@ -104,6 +131,18 @@ TEST(AppServices, CoreServicesReadTheShellState) {
     MsgWarning(32510);
     ASSERT_FALSE(winlayer::HeadlessMessageBoxes().empty());
     EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().caption, "Shell caption");
+
+    // Image errors show the frame library's last error.
+    winlayer::HeadlessClearRecords();
+    FrameSetError(kFrameErrNoPixelMemory);
+    MsgImageError(30170);
+    ASSERT_EQ(winlayer::HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text,
+              "Can't open image : Not enough memory for image data.");
+    FrameClearError(); // an unrelated failure later names no stale cause
+    MsgImageError(30170);
+    ASSERT_EQ(winlayer::HeadlessMessageBoxes().size(), 2u);
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text, "Can't open image : ");
 
     // The option loader hands the idle time to the screen saver.
     CfgSetInt("iScrnSaverTime", 3);

@@ -157,6 +157,24 @@ TEST_F(ColorsTest, BlackStartsRainbowModeAndEachStrokeMovesOn) {
     EXPECT_EQ(Primary(), (std::array<uint8_t, 3>{255, 0, 0}));
 }
 
+TEST_F(ColorsTest, RainbowColourEqualToTheSecondaryKeepsTheSecondary) {
+    // The colour the generator draws next, with black and white turned into grays.
+    winlayer::CrtSrand(1234);
+    RgbTriple next;
+    next.red = uint8_t(winlayer::CrtRand() % 6 * 51);
+    next.green = uint8_t(winlayer::CrtRand() % 6 * 51);
+    next.blue = uint8_t(winlayer::CrtRand() % 6 * 51);
+    if (next.red + next.green + next.blue == 0) next = {51, 51, 51};
+    if (next.red + next.green + next.blue == 765) next = {204, 204, 204};
+    SetColours({10, 20, 30}, next);
+    winlayer::CrtSrand(1234);
+    RgbTriple black{0, 0, 0};
+    ColorsSetPrimaryRgb(&black, 1);
+    const std::array<uint8_t, 3> expected{next.red, next.green, next.blue};
+    EXPECT_EQ(Primary(), expected);
+    EXPECT_EQ(Secondary(), expected);
+}
+
 TEST_F(ColorsTest, WithoutPanelNothingIsSentAndOneBitPagesDrawBlack) {
     RgbTriple green{0, 200, 0};
     ColorsSetPrimaryRgb(&green, 0);
