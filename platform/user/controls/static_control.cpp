@@ -60,24 +60,6 @@ void loadNamedImage(HWND w, StaticData& d, DWORD type, LPCSTR name) {
     fitToImage(w, d);
 }
 
-// Draws an icon's image: screen = (screen AND mask) XOR colour.
-void paintIcon(HDC dc, int x, int y, HICON icon) {
-    const CursorImage* image = CursorGetImage(icon);
-    if (!image) return;
-    for (int row = 0; row < image->height; ++row)
-        for (int col = 0; col < image->width; ++col) {
-            size_t i = size_t(row) * image->width + col;
-            uint32_t c = image->colour[i];
-            COLORREF xorColour = RGB(c >> 16, (c >> 8) & 0xFF, c & 0xFF);
-            if (!image->andMask[i]) {
-                SetPixelV(dc, x + col, y + row, xorColour);
-            } else if (c) {
-                COLORREF under = GetPixel(dc, x + col, y + row);
-                SetPixelV(dc, x + col, y + row, under ^ xorColour);
-            }
-        }
-}
-
 void paintBitmap(HDC dc, HBITMAP bitmap) {
     BITMAP info;
     if (!bitmap || !GetObject(bitmap, sizeof info, &info)) return;
@@ -107,7 +89,7 @@ void paint(HWND w, HDC dc) {
     if (type == SS_ICON || type == SS_BITMAP) {
         if (brush) FillRect(dc, &r, brush);
         if (type == SS_ICON)
-            paintIcon(dc, 0, 0, static_cast<HICON>(d.image));
+            DrawIcon(dc, 0, 0, static_cast<HICON>(d.image));
         else
             paintBitmap(dc, static_cast<HBITMAP>(d.image));
         return;
