@@ -162,6 +162,49 @@ TEST(KernelFiles, ReadWriteSeekSizeAndTruncate) {
               static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
 }
 
+TEST(KernelFiles, SetFilePointerTakesAHighPartAndARefusedMoveLeavesThePointer) {
+    Scratch s("seek");
+    s.write("ten.bin", "0123456789");
+    HANDLE h =
+        CreateFile((s / "ten.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    struct Case {
+        LONG low;
+        bool withHigh;
+        LONG high;
+        DWORD method;
+        DWORD result;
+        LONG highAfter;
+        DWORD error;
+        DWORD positionAfter; // low half, read back with FILE_CURRENT and a high part
+        LONG highPositionAfter;
+    } cases[] = {
+        {3, false, 0, FILE_BEGIN, 3, 0, NO_ERROR, 3, 0},
+        {-100, false, 0, FILE_END, INVALID_SET_FILE_POINTER, 0, ERROR_NEGATIVE_SEEK, 3, 0},
+        {-4, false, 0, FILE_CURRENT, INVALID_SET_FILE_POINTER, 0, ERROR_NEGATIVE_SEEK, 3, 0},
+        {-2, true, -1, FILE_END, 8, 0, NO_ERROR, 8, 0},
+        {-11, true, -1, FILE_END, INVALID_SET_FILE_POINTER, -1, ERROR_NEGATIVE_SEEK, 8, 0},
+        {5, true, 1, FILE_BEGIN, 5, 1, NO_ERROR, 5, 1}, // past 4 GB
+        {0, false, 0, FILE_CURRENT, INVALID_SET_FILE_POINTER, 0, ERROR_INVALID_PARAMETER, 5, 1},
+        {-6, true, -1, FILE_CURRENT, 0xFFFFFFFFu, 0, NO_ERROR, 0xFFFFFFFFu, 0},
+        {1, false, 0, 7, INVALID_SET_FILE_POINTER, 0, ERROR_INVALID_PARAMETER, 0xFFFFFFFFu, 0},
+    };
+    for (const Case& c : cases) {
+        LONG high = c.high;
+        SetLastError(12345);
+        EXPECT_EQ(SetFilePointer(h, c.low, c.withHigh ? &high : nullptr, c.method), c.result)
+            << c.low << " " << c.method;
+        EXPECT_EQ(GetLastError(), c.error) << c.low << " " << c.method;
+        if (c.withHigh) {
+            EXPECT_EQ(high, c.highAfter) << c.low << " " << c.method;
+        }
+        LONG positionHigh = 0;
+        EXPECT_EQ(SetFilePointer(h, 0, &positionHigh, FILE_CURRENT), c.positionAfter) << c.low;
+        EXPECT_EQ(positionHigh, c.highPositionAfter) << c.low;
+    }
+    CloseHandle(h);
+}
+
 TEST(KernelFiles, OpenFileTestsOpensAndDeletes) {
     Scratch s("openfile");
     s.write("pic1.art", "II");
