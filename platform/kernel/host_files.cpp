@@ -95,7 +95,15 @@ bool ResolvePath(LPCSTR winPath, std::string& hostPath) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    return HostPathFromWin(winPath, hostPath);
+    if (!HostPathFromWin(winPath, hostPath)) return false;
+    // A name ending in a separator names a folder: a file named so is refused, as Windows does.
+    char last = winPath[std::strlen(winPath) - 1];
+    struct stat st;
+    if ((last == '\\' || last == '/') && stat(hostPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    return true;
 }
 
 bool IsReadOnly(const struct stat& st) {

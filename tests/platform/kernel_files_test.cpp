@@ -290,6 +290,34 @@ TEST(KernelFiles, ReadOnlyAttributeGuardsTheFile) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+TEST(KernelFiles, ATrailingSeparatorNamesOnlyAFolder) {
+    Scratch s("trailing");
+    s.write("file.txt", "x");
+    fs::create_directories(s.host + "/Art");
+    struct Case {
+        std::string path;
+        DWORD attributes;
+        DWORD error;
+    } cases[] = {
+        {s / "ART\\", FILE_ATTRIBUTE_DIRECTORY, NO_ERROR},
+        {s / "art/", FILE_ATTRIBUTE_DIRECTORY, NO_ERROR},
+        {"C:\\", FILE_ATTRIBUTE_DIRECTORY, NO_ERROR},
+        {s / "FILE.TXT\\", INVALID_FILE_ATTRIBUTES, ERROR_INVALID_NAME},
+        {s / "file.txt", FILE_ATTRIBUTE_ARCHIVE, NO_ERROR},
+    };
+    for (const Case& c : cases) {
+        SetLastError(NO_ERROR);
+        EXPECT_EQ(GetFileAttributes(c.path.c_str()), c.attributes) << c.path;
+        EXPECT_EQ(GetLastError(), c.error) << c.path;
+    }
+    std::string named = s / "file.txt\\";
+    EXPECT_EQ(CreateFile(named.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+    EXPECT_FALSE(DeleteFile(named.c_str()));
+    EXPECT_TRUE(fs::exists(s.host + "/file.txt"));
+}
+
 TEST(KernelFiles, FindMatchesWildcardsAsWindowsAndListsDots) {
     Scratch s("find");
     for (const char* name : {"a.txt", "B.TXT", "c.bmp", "noext", "long.name.txt"})
