@@ -156,12 +156,11 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
         if (!lookUp(readProfile(fileName), section, key, value))
             return static_cast<UINT>(defaultValue);
     }
+    if (value.empty()) return static_cast<UINT>(defaultValue);
     size_t i = 0;
     bool negative = false;
-    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
-    if (i >= value.size() || value[i] < '0' || value[i] > '9')
-        return static_cast<UINT>(defaultValue);
-    UINT n = 0;
+    if (value[i] == '-' || value[i] == '+') negative = value[i++] == '-';
+    UINT n = 0; // a value without digits reads as 0, as Windows reads it
     for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
         n = n * 10 + static_cast<UINT>(value[i] - '0');
     return negative ? 0u - n : n;

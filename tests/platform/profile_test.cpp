@@ -46,6 +46,7 @@ const char* const kSample = "; the setup file\r\n"
                             "Neg=-12abc\n"
                             "plus=+7\n"
                             "none=abc\n"
+                            "sign=-\n"
                             "empty=\n"
                             "quoted=\"42\"\n"
                             "[Last]\r\n"
@@ -73,8 +74,8 @@ TEST(ProfileFiles, ValuesFollowWindowsRules) {
     struct IntCase {
         const char* key;
         int want;
-    } ints[] = {{"iMeasure", 0}, {"Neg", -12},   {"plus", 7},   {"none", 5},
-                {"empty", 5},    {"missing", 5}, {"quoted", 42}};
+    } ints[] = {{"iMeasure", 0}, {"Neg", -12}, {"plus", 7},    {"none", 0},
+                {"sign", 0},     {"empty", 5}, {"missing", 5}, {"quoted", 42}};
     for (const IntCase& c : ints)
         EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("INTL", c.key, 5, "SAMPLE.INI")), c.want)
             << c.key;
