@@ -139,9 +139,10 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR keyClass, DWORD option
     }
     if (created && keyClass) node->keyClass = keyClass;
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    LONG r = issue(node, access, result);
-    if (r == ERROR_SUCCESS && created) r = saved(s);
-    return r;
+    // Saved before a handle is issued, so that a failed call leaves no handle behind.
+    if (created)
+        if (LONG r = saved(s); r != ERROR_SUCCESS) return r;
+    return issue(node, access, result);
 }
 
 LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result) {

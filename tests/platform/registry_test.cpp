@@ -322,10 +322,16 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
 TEST(Registry, AChangeThatCannotBeSavedIsReportedAndTheFileKept) {
     HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Full");
     RegDeleteValue(key, "Unsaved");
+    RegDeleteKey(key, "Unsaved Key");
     ASSERT_EQ(setDword(key, "Saved", 1), ERROR_SUCCESS);
     std::string before = fileText();
     SetFolderFreeSpace(SettingsFolder(), 0);
     EXPECT_EQ(setString(key, "Unsaved", std::string(1000, 'x').c_str()), ERROR_CANTWRITE);
+    HKEY made = HKEY_CURRENT_USER;
+    EXPECT_EQ(RegCreateKeyEx(key, "Unsaved Key", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                             KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_CANTWRITE);
+    EXPECT_EQ(made, nullptr); // a failed call hands out no handle
     ClearFolderFreeSpace();
     EXPECT_EQ(fileText(), before);
     RegCloseKey(key);
