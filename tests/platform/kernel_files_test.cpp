@@ -417,6 +417,8 @@ TEST(KernelFiles, TempFileNamesAreCreatedWithTheirShape) {
     EXPECT_EQ(GetTempFileName(s.win.c_str(), "~x", 0x1AB, b), 0x1ABu); // a given number: name only
     EXPECT_EQ(std::string(b), s / "~x1AB.TMP");
     EXPECT_EQ(GetFileAttributes(b), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetTempFileName(s.win.c_str(), "PIC", 0x10000, b), 0x10000u); // not a failure
+    EXPECT_EQ(std::string(b), s / "PIC0.TMP");
     EXPECT_EQ(GetTempFileName((s / "none").c_str(), "PIC", 0, b), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
 }
