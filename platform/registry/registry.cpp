@@ -123,7 +123,8 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR keyClass, DWORD option
     REGSAM parentAccess = 0;
     if (LONG r = resolve(s, key, node, parentAccess); r != ERROR_SUCCESS) return r;
     std::vector<std::string> names;
-    if (!splitPath(subKey, names)) return ERROR_BAD_PATHNAME;
+    if (!splitPath(subKey, names) || node->depth + names.size() > kRegMaxDepth)
+        return ERROR_BAD_PATHNAME;
     bool created = false;
     for (const std::string& name : names) {
         std::shared_ptr<RegNode> child = childOf(*node, name);
