@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "host_files.h"
 #include "profile_text.h"
@@ -114,13 +115,13 @@ bool lookUp(const ProfileText& text, LPCSTR section, LPCSTR key, std::string& va
 std::vector<std::string> namesOf(const ProfileText& text, ProfileLine::Kind kind, size_t from,
                                  size_t to) {
     std::vector<std::string> names;
+    std::set<std::string> seen; // folded to one case, so a file of many names stays quick
     for (size_t i = from; i < to; ++i) {
         const ProfileLine& line = text.lines[i];
         if (line.kind != kind) continue;
-        bool repeated = false;
-        for (const std::string& n : names)
-            repeated = repeated || lstrcmpi(n.c_str(), line.name.c_str()) == 0;
-        if (!repeated) names.push_back(line.name);
+        std::string folded = line.name;
+        for (char& c : folded) c = AnsiLower(c);
+        if (seen.insert(std::move(folded)).second) names.push_back(line.name);
     }
     return names;
 }
