@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "win/win32.h"
 
@@ -45,4 +47,30 @@ TEST(GlobalMemory, LimitHookMakesAllocationsFail) {
     EXPECT_EQ(GlobalSize(small), 1024u); // the old block stays
     winlayer::SetMemoryLimit(0);
     GlobalFree(small);
+}
+
+TEST(GlobalMemory, ThreadsAllocateLockAndFreeTheirOwnBlocks) {
+    std::vector<std::thread> threads;
+    std::vector<int> faults(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&faults, t] {
+            for (int i = 0; i < 500; ++i) {
+                HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 64 + static_cast<SIZE_T>(i));
+                auto* p = static_cast<unsigned char*>(GlobalLock(h));
+                if (!p) {
+                    ++faults[t];
+                    continue;
+                }
+                std::memset(p, t, 64);
+                if (GlobalHandle(p + 10) != h) ++faults[t];
+                GlobalUnlock(h);
+                h = GlobalReAlloc(h, 200 + static_cast<SIZE_T>(i), GMEM_MOVEABLE);
+                p = static_cast<unsigned char*>(GlobalLock(h));
+                if (!p || p[63] != t || GlobalSize(h) != 200u + static_cast<SIZE_T>(i)) ++faults[t];
+                GlobalUnlock(h);
+                if (GlobalFree(h) != nullptr) ++faults[t];
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(faults, std::vector<int>(4, 0));
 }
