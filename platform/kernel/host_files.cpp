@@ -95,7 +95,11 @@ bool ResolvePath(LPCSTR winPath, std::string& hostPath) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    if (!HostPathFromWin(winPath, hostPath)) return false;
+    if (!HostPathFromWin(winPath, hostPath)) {
+        // A drive that is not there is a folder that is not there, as the file calls report it.
+        if (GetLastError() == ERROR_INVALID_DRIVE) SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
     // A name ending in a separator names a folder: a file named so is refused, as Windows does.
     char last = winPath[std::strlen(winPath) - 1];
     struct stat st;

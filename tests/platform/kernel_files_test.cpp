@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <vector>
@@ -483,6 +484,28 @@ TEST(KernelFiles, DrivesVolumesAndModulePath) {
     SetRemovableDriveFolder('A', "");
     EXPECT_FALSE(
         GetVolumeInformation("A:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+    // The file calls on a drive that is not there report a missing folder.
+    WIN32_FIND_DATA found;
+    struct Absent {
+        const char* call;
+        std::function<bool()> fails;
+    } absent[] = {
+        {"GetFileAttributes",
+         [] { return GetFileAttributes("A:\\PIC1.ART") == INVALID_FILE_ATTRIBUTES; }},
+        {"CreateFile",
+         [] {
+             return CreateFile("D:\\PIC1.ART", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                               nullptr) == INVALID_HANDLE_VALUE;
+         }},
+        {"DeleteFile", [] { return !DeleteFile("B:\\PIC1.ART"); }},
+        {"FindFirstFile",
+         [&found] { return FindFirstFile("A:\\*.art", &found) == INVALID_HANDLE_VALUE; }},
+    };
+    for (const Absent& a : absent) {
+        SetLastError(NO_ERROR);
+        EXPECT_TRUE(a.fails()) << a.call;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND)) << a.call;
+    }
     EXPECT_TRUE(
         GetVolumeInformation("C:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(SetErrorMode(SEM_FAILCRITICALERRORS), 0u);
