@@ -193,7 +193,8 @@ bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes) 
 
 bool ReadWholeFile(const std::string& hostPath, size_t maxBytes, std::string& bytes) {
     bytes.clear();
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe in the file's place is refused below instead of waited on.
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return FailFromErrno(hostPath);
     struct stat st;
     DWORD refusal = NO_ERROR;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -198,6 +199,10 @@ TEST(ProfileFiles, HostileContentIsReadSafelyAndNeverLost) {
     EXPECT_EQ(get("S", "k", "dflt", "HUGE.INI"), "dflt");
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "w", "HUGE.INI"));
     EXPECT_EQ(fs::file_size(hostOf("HUGE.INI")), huge.size());
+
+    ASSERT_EQ(mkfifo(hostOf("PIPE.INI").c_str(), 0644), 0); // read without waiting for a writer
+    EXPECT_EQ(get("S", "k", "dflt", "PIPE.INI"), "dflt");
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "w", "PIPE.INI"));
 
     writeHost("LOCKED.INI", "[S]\nk=v\n");
     fs::permissions(hostOf("LOCKED.INI"), fs::perms::owner_write, fs::perm_options::remove);
