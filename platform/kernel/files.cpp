@@ -44,7 +44,8 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD
     bool canRead = access & GENERIC_READ, canWrite = access & GENERIC_WRITE;
     struct stat st;
     bool exists = stat(host.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    // Folders, and the host's pipes and devices (which would block or never end), are no files.
+    if (exists && !S_ISREG(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
     bool writes = canWrite || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
     if (exists && writes && IsReadOnly(st)) return fail(ERROR_ACCESS_DENIED);
 

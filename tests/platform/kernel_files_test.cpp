@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,7 @@ TEST(KernelFiles, CreateFileDispositionsAndErrors) {
     Scratch s("dispositions");
     s.write("old.txt", "12345");
     fs::create_directories(s.host + "/folder");
+    ASSERT_EQ(mkfifo((s.host + "/pipe").c_str(), 0644), 0);
     struct Case {
         const char* name;
         DWORD access, disposition;
@@ -93,6 +95,7 @@ TEST(KernelFiles, CreateFileDispositionsAndErrors) {
         {"none.txt", GENERIC_WRITE, TRUNCATE_EXISTING, false, ERROR_FILE_NOT_FOUND, 0},
         {"nodir\\x.txt", GENERIC_WRITE, CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND, 0},
         {"folder", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED, 0},
+        {"pipe", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED, 0}, // never waited on
         {"old.txt", GENERIC_READ, 77, false, ERROR_INVALID_PARAMETER, 0},
     };
     for (const Case& c : cases) {
@@ -252,6 +255,9 @@ TEST(KernelFiles, MoveRefusesAnExistingTargetAndCopyHonoursFailIfExists) {
     EXPECT_TRUE(fs::exists(s.host + "/B.TXT"));
     EXPECT_TRUE(MoveFile((s / "B.TXT").c_str(), (s / "b.txt").c_str()));
 
+    ASSERT_EQ(mkfifo((s.host + "/pipe").c_str(), 0644), 0);
+    EXPECT_FALSE(CopyFile((s / "pipe").c_str(), (s / "e.txt").c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(CopyFile((s / "c.txt").c_str(), (s / "b.txt").c_str(), TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
     EXPECT_TRUE(CopyFile((s / "c.txt").c_str(), (s / "b.txt").c_str(), FALSE));
