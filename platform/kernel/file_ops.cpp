@@ -129,7 +129,7 @@ BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
     std::string source, target;
     struct stat st;
     if (!statPath(from, source, st) || !ResolvePath(to, target)) return FALSE;
-    if (S_ISDIR(st.st_mode)) return failWith(ERROR_ACCESS_DENIED);
+    if (!S_ISREG(st.st_mode)) return failWith(ERROR_ACCESS_DENIED);
     struct stat existing;
     if (stat(target.c_str(), &existing) == 0) {
         if (failIfExists) return failWith(ERROR_FILE_EXISTS);

@@ -44,7 +44,8 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD
     bool canRead = access & GENERIC_READ, canWrite = access & GENERIC_WRITE;
     struct stat st;
     bool exists = stat(host.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    // Folders, and the host's pipes and devices (which would block or never end), are no files.
+    if (exists && !S_ISREG(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
     bool writes = canWrite || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
     if (exists && writes && IsReadOnly(st)) return fail(ERROR_ACCESS_DENIED);
 
@@ -156,24 +157,37 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD meth
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
-    off_t base = whence == SEEK_SET ? 0 : lseek(r->fd, 0, whence);
-    if (base < 0 || base + move < 0) {
+    // The target is worked out before the pointer moves, so a refused move leaves it in place.
+    struct stat st;
+    off_t base = whence == SEEK_SET       ? 0
+                 : whence == SEEK_CUR     ? lseek(r->fd, 0, SEEK_CUR)
+                 : fstat(r->fd, &st) == 0 ? st.st_size
+                                          : -1;
+    if (base < 0) {
+        SetLastError(ERROR_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (move > INT64_MAX - base) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    int64_t target = base + move;
+    if (target < 0) {
         SetLastError(ERROR_NEGATIVE_SEEK);
         return INVALID_SET_FILE_POINTER;
     }
-    off_t pos = lseek(r->fd, base + move, SEEK_SET);
+    if (!distanceHigh && target > 0xFFFFFFFEll) {
+        // A position past 4 GB needs the high half: Windows refuses it without one.
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    off_t pos = lseek(r->fd, target, SEEK_SET);
     if (pos < 0) {
         SetLastError(ERROR_SEEK);
         return INVALID_SET_FILE_POINTER;
     }
     uint64_t u = static_cast<uint64_t>(pos);
-    if (distanceHigh) {
-        *distanceHigh = static_cast<LONG>(u >> 32);
-    } else if (u > 0xFFFFFFFEu) {
-        // A position past 4 GB needs the high half: Windows refuses it without one.
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
+    if (distanceHigh) *distanceHigh = static_cast<LONG>(u >> 32);
     SetLastError(NO_ERROR);
     return static_cast<DWORD>(u);
 }

@@ -112,7 +112,10 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) {
         return INVALID_HANDLE_VALUE;
     }
     std::string folderHost;
-    if (!HostPathFromWin(folderWin.c_str(), folderHost)) return INVALID_HANDLE_VALUE;
+    if (!HostPathFromWin(folderWin.c_str(), folderHost)) {
+        SetLastError(ERROR_PATH_NOT_FOUND); // an absent drive too
+        return INVALID_HANDLE_VALUE;
+    }
     DIR* d = opendir(folderHost.c_str());
     if (!d) {
         SetLastError(ERROR_PATH_NOT_FOUND);

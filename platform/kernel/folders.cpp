@@ -104,9 +104,8 @@ UINT GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempFileName
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }
-    if (unique) {
-        unique &= 0xFFFF;
-        std::string name = nameOf(unique);
+    if (unique) { // the name takes the low 16 bits; the call returns the number as given
+        std::string name = nameOf(unique & 0xFFFF);
         std::char_traits<char>::copy(tempFileName, name.c_str(), name.size() + 1);
         return unique;
     }

@@ -95,7 +95,19 @@ bool ResolvePath(LPCSTR winPath, std::string& hostPath) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    return HostPathFromWin(winPath, hostPath);
+    if (!HostPathFromWin(winPath, hostPath)) {
+        // A drive that is not there is a folder that is not there, as the file calls report it.
+        if (GetLastError() == ERROR_INVALID_DRIVE) SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    // A name ending in a separator names a folder: a file named so is refused, as Windows does.
+    char last = winPath[std::strlen(winPath) - 1];
+    struct stat st;
+    if ((last == '\\' || last == '/') && stat(hostPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    return true;
 }
 
 bool IsReadOnly(const struct stat& st) {
@@ -181,7 +193,8 @@ bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes) 
 
 bool ReadWholeFile(const std::string& hostPath, size_t maxBytes, std::string& bytes) {
     bytes.clear();
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe in the file's place is refused below instead of waited on.
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return FailFromErrno(hostPath);
     struct stat st;
     DWORD refusal = NO_ERROR;

@@ -26,7 +26,8 @@ DWORD ErrorFromErrno(int error, const std::string& hostPath);
 // Sets the last error from errno and returns false.
 bool FailFromErrno(const std::string& hostPath);
 
-// Resolves a Windows path to a host path; null or empty paths fail with ERROR_PATH_NOT_FOUND.
+// Resolves a Windows path to a host path; null or empty paths and absent drives fail with
+// ERROR_PATH_NOT_FOUND, a file named with a trailing separator with ERROR_INVALID_NAME.
 bool ResolvePath(LPCSTR winPath, std::string& hostPath);
 
 // The attributes of the entry named name (its last path component, host text): folders

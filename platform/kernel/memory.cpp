@@ -36,15 +36,22 @@ Heap& heap() {
 
 constexpr SIZE_T kAlign = 16;
 
-void* allocData(SIZE_T bytes, bool zero) {
+// The bytes the host allocation of a block of that size really holds.
+SIZE_T capacityOf(SIZE_T bytes) {
     SIZE_T rounded = (bytes + kAlign - 1) / kAlign * kAlign;
-    if (rounded == 0) rounded = kAlign;
+    return rounded ? rounded : kAlign;
+}
+
+void* allocData(SIZE_T bytes, bool zero) {
+    SIZE_T rounded = capacityOf(bytes);
     void* p = std::aligned_alloc(kAlign, rounded);
     if (p && zero) std::memset(p, 0, rounded);
     return p;
 }
 
-bool withinLimit(Heap& h, SIZE_T extra) { return h.limit == 0 || h.liveBytes + extra <= h.limit; }
+bool withinLimit(Heap& h, SIZE_T extra) {
+    return h.limit == 0 || h.liveBytes + extra <= h.limit;
+}
 
 Block* blockOf(HGLOBAL handle) {
     return static_cast<Block*>(HandleGet(HandleValue(handle), HandleKind::Global));
@@ -98,6 +105,20 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
     if (bytes > (SIZE_T(1) << 40) || (bytes > b->size && !withinLimit(h, bytes - b->size))) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
+    }
+    // A locked or fixed block moves only when the caller allows it (GMEM_MOVEABLE), as on
+    // Windows, so that the address the caller holds stays good; otherwise it changes in place.
+    bool pinned = b->locks > 0 || !(b->flags & GMEM_MOVEABLE);
+    if (pinned && !(flags & GMEM_MOVEABLE)) {
+        if (bytes > capacityOf(b->size)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        if ((flags & GMEM_ZEROINIT) && bytes > b->size)
+            std::memset(static_cast<char*>(b->data) + b->size, 0, bytes - b->size);
+        h.liveBytes = h.liveBytes - b->size + bytes;
+        b->size = bytes;
+        return handle;
     }
     void* data = allocData(bytes, false);
     if (!data) {
@@ -207,20 +228,33 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status) {
     status->dwTotalPhys = si.totalram * unit;
     status->dwAvailPhys = si.freeram * unit;
     status->dwMemoryLoad =
-        status->dwTotalPhys ? static_cast<DWORD>(100 - status->dwAvailPhys * 100 / status->dwTotalPhys)
-                            : 0;
+        status->dwTotalPhys
+            ? static_cast<DWORD>(100 - status->dwAvailPhys * 100 / status->dwTotalPhys)
+            : 0;
     status->dwTotalPageFile = (si.totalram + si.totalswap) * unit;
     status->dwAvailPageFile = (si.freeram + si.freeswap) * unit;
     status->dwTotalVirtual = SIZE_T(1) << 47;
     status->dwAvailVirtual = status->dwTotalVirtual;
 }
 
-HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) { return GlobalAlloc(flags, bytes); }
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
+    return GlobalAlloc(flags, bytes);
+}
 HLOCAL LocalReAlloc(HLOCAL block, SIZE_T bytes, UINT flags) {
     return GlobalReAlloc(block, bytes, flags);
 }
-LPVOID LocalLock(HLOCAL block) { return GlobalLock(block); }
-BOOL LocalUnlock(HLOCAL block) { return GlobalUnlock(block); }
-HLOCAL LocalFree(HLOCAL block) { return GlobalFree(block); }
-SIZE_T LocalSize(HLOCAL block) { return GlobalSize(block); }
-HLOCAL LocalHandle(LPCVOID address) { return GlobalHandle(address); }
+LPVOID LocalLock(HLOCAL block) {
+    return GlobalLock(block);
+}
+BOOL LocalUnlock(HLOCAL block) {
+    return GlobalUnlock(block);
+}
+HLOCAL LocalFree(HLOCAL block) {
+    return GlobalFree(block);
+}
+SIZE_T LocalSize(HLOCAL block) {
+    return GlobalSize(block);
+}
+HLOCAL LocalHandle(LPCVOID address) {
+    return GlobalHandle(address);
+}

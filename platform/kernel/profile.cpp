@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "host_files.h"
 #include "profile_text.h"
@@ -114,13 +115,13 @@ bool lookUp(const ProfileText& text, LPCSTR section, LPCSTR key, std::string& va
 std::vector<std::string> namesOf(const ProfileText& text, ProfileLine::Kind kind, size_t from,
                                  size_t to) {
     std::vector<std::string> names;
+    std::set<std::string> seen; // folded to one case, so a file of many names stays quick
     for (size_t i = from; i < to; ++i) {
         const ProfileLine& line = text.lines[i];
         if (line.kind != kind) continue;
-        bool repeated = false;
-        for (const std::string& n : names)
-            repeated = repeated || lstrcmpi(n.c_str(), line.name.c_str()) == 0;
-        if (!repeated) names.push_back(line.name);
+        std::string folded = line.name;
+        for (char& c : folded) c = AnsiLower(c);
+        if (seen.insert(std::move(folded)).second) names.push_back(line.name);
     }
     return names;
 }
@@ -156,12 +157,11 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
         if (!lookUp(readProfile(fileName), section, key, value))
             return static_cast<UINT>(defaultValue);
     }
+    if (value.empty()) return static_cast<UINT>(defaultValue);
     size_t i = 0;
     bool negative = false;
-    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
-    if (i >= value.size() || value[i] < '0' || value[i] > '9')
-        return static_cast<UINT>(defaultValue);
-    UINT n = 0;
+    if (value[i] == '-' || value[i] == '+') negative = value[i++] == '-';
+    UINT n = 0; // a value without digits reads as 0, as Windows reads it
     for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
         n = n * 10 + static_cast<UINT>(value[i] - '0');
     return negative ? 0u - n : n;

@@ -123,7 +123,8 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR keyClass, DWORD option
     REGSAM parentAccess = 0;
     if (LONG r = resolve(s, key, node, parentAccess); r != ERROR_SUCCESS) return r;
     std::vector<std::string> names;
-    if (!splitPath(subKey, names)) return ERROR_BAD_PATHNAME;
+    if (!splitPath(subKey, names) || node->depth + names.size() > kRegMaxDepth)
+        return ERROR_BAD_PATHNAME;
     bool created = false;
     for (const std::string& name : names) {
         std::shared_ptr<RegNode> child = childOf(*node, name);
@@ -139,9 +140,10 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR keyClass, DWORD option
     }
     if (created && keyClass) node->keyClass = keyClass;
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    LONG r = issue(node, access, result);
-    if (r == ERROR_SUCCESS && created) r = saved(s);
-    return r;
+    // Saved before a handle is issued, so that a failed call leaves no handle behind.
+    if (created)
+        if (LONG r = saved(s); r != ERROR_SUCCESS) return r;
+    return issue(node, access, result);
 }
 
 LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result) {

@@ -80,8 +80,9 @@ std::vector<std::string> split(const std::string& s, char separator) {
     }
 }
 
-// A tree's root gets a line only when it holds values of its own.
-void writeKey(const RegNode& node, const std::string& path, bool isRoot, std::string& out) {
+// A tree's root gets a line only when it holds values of its own. path grows and shrinks back
+// with the walk.
+void writeKey(const RegNode& node, std::string& path, bool isRoot, std::string& out) {
     if (node.isVolatile) return;
     if (!isRoot || !node.values.empty()) {
         out += "key\t" + path + "\n";
@@ -89,8 +90,12 @@ void writeKey(const RegNode& node, const std::string& path, bool isRoot, std::st
             out += "value\t" + std::to_string(v.type) + "\t" + escaped(v.data) + "\t" +
                    escaped(v.name) + "\n";
     }
-    for (const auto& child : node.subkeys)
-        writeKey(*child, path + "\\" + escaped(child->name), false, out);
+    for (const auto& child : node.subkeys) {
+        size_t mark = path.size();
+        path += "\\" + escaped(child->name);
+        writeKey(*child, path, false, out);
+        path.resize(mark);
+    }
 }
 
 bool parseType(const std::string& field, DWORD& type) {
@@ -126,8 +131,9 @@ std::string RegistryFilePath() {
 
 std::string RegistryText(const RegStore& store) {
     std::string out = std::string(kHeader) + "\n";
-    writeKey(*store.localMachine, kLocalMachine, true, out);
-    writeKey(*store.currentUser, kCurrentUser, true, out);
+    std::string machine = kLocalMachine, user = kCurrentUser;
+    writeKey(*store.localMachine, machine, true, out);
+    writeKey(*store.currentUser, user, true, out);
     return out;
 }
 
@@ -144,7 +150,7 @@ bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& curr
             RegNode* node = names[0] == kLocalMachine  ? &localMachine
                             : names[0] == kCurrentUser ? &currentUser
                                                        : nullptr;
-            if (!node) return false;
+            if (!node || names.size() - 1 > kRegMaxDepth) return false;
             for (size_t k = 1; k < names.size(); ++k) {
                 std::string name;
                 if (!unescaped(names[k], name) || !isKeyName(name)) return false;

@@ -23,8 +23,12 @@ struct RegNode {
     std::vector<std::shared_ptr<RegNode>> subkeys; // in name order
     bool deleted = false;
     bool isVolatile = false;
+    size_t depth = 0; // levels below the tree's root
     FILETIME lastWrite{};
 };
+
+// Keys nest at most this deep, as on Windows; a file with deeper keys is not a registry file.
+constexpr size_t kRegMaxDepth = 512;
 
 struct RegStore {
     std::mutex lock;

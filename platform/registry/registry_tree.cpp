@@ -25,6 +25,7 @@ RegNode* RegAddSubkey(RegNode& parent, const std::string& name) {
     auto child = std::make_shared<RegNode>();
     child->name = name;
     child->isVolatile = parent.isVolatile;
+    child->depth = parent.depth + 1;
     RegTouch(*child);
     auto at = std::upper_bound(
         parent.subkeys.begin(), parent.subkeys.end(), child,

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+#include <vector>
+
 #include "win/win32.h"
 
 using namespace winlayer;
@@ -46,4 +50,30 @@ TEST(Tokens, PointerRoundTripAndReleaseWithOwner) {
     EXPECT_EQ(WinTokenToPtr(tx), nullptr);
     EXPECT_EQ(WinTokenToPtr(ty), nullptr);
     HandleFree(HandleValue(owner));
+}
+
+TEST(Handles, ThreadsGetDistinctLiveHandlesAndTokens) {
+    constexpr int kThreads = 4, kEach = 2000;
+    std::vector<int> objects(kThreads * kEach);
+    std::vector<uint32_t> values(objects.size());
+    std::vector<LONG> tokens(objects.size());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t * kEach; i < (t + 1) * kEach; ++i) {
+                values[i] = HandleNew(HandleKind::Other, &objects[i]);
+                tokens[i] = WinPtrToToken(&objects[i], nullptr);
+                if (i % 3 == 0) HandleFree(HandleNew(HandleKind::Other, nullptr)); // churn
+            }
+        });
+    for (auto& t : threads) t.join();
+    std::set<uint32_t> distinct(values.begin(), values.end());
+    distinct.insert(tokens.begin(), tokens.end());
+    EXPECT_EQ(distinct.size(), 2 * objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ASSERT_EQ(HandleGet(values[i], HandleKind::Other), &objects[i]) << i;
+        ASSERT_EQ(WinTokenToPtr(tokens[i]), &objects[i]) << i;
+        HandleFree(values[i]);
+        WinTokenRelease(tokens[i]);
+    }
 }

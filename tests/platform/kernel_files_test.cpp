@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <vector>
@@ -76,6 +78,7 @@ TEST(KernelFiles, CreateFileDispositionsAndErrors) {
     Scratch s("dispositions");
     s.write("old.txt", "12345");
     fs::create_directories(s.host + "/folder");
+    ASSERT_EQ(mkfifo((s.host + "/pipe").c_str(), 0644), 0);
     struct Case {
         const char* name;
         DWORD access, disposition;
@@ -92,6 +95,7 @@ TEST(KernelFiles, CreateFileDispositionsAndErrors) {
         {"none.txt", GENERIC_WRITE, TRUNCATE_EXISTING, false, ERROR_FILE_NOT_FOUND, 0},
         {"nodir\\x.txt", GENERIC_WRITE, CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND, 0},
         {"folder", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED, 0},
+        {"pipe", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED, 0}, // never waited on
         {"old.txt", GENERIC_READ, 77, false, ERROR_INVALID_PARAMETER, 0},
     };
     for (const Case& c : cases) {
@@ -162,6 +166,49 @@ TEST(KernelFiles, ReadWriteSeekSizeAndTruncate) {
               static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
 }
 
+TEST(KernelFiles, SetFilePointerTakesAHighPartAndARefusedMoveLeavesThePointer) {
+    Scratch s("seek");
+    s.write("ten.bin", "0123456789");
+    HANDLE h =
+        CreateFile((s / "ten.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    struct Case {
+        LONG low;
+        bool withHigh;
+        LONG high;
+        DWORD method;
+        DWORD result;
+        LONG highAfter;
+        DWORD error;
+        DWORD positionAfter; // low half, read back with FILE_CURRENT and a high part
+        LONG highPositionAfter;
+    } cases[] = {
+        {3, false, 0, FILE_BEGIN, 3, 0, NO_ERROR, 3, 0},
+        {-100, false, 0, FILE_END, INVALID_SET_FILE_POINTER, 0, ERROR_NEGATIVE_SEEK, 3, 0},
+        {-4, false, 0, FILE_CURRENT, INVALID_SET_FILE_POINTER, 0, ERROR_NEGATIVE_SEEK, 3, 0},
+        {-2, true, -1, FILE_END, 8, 0, NO_ERROR, 8, 0},
+        {-11, true, -1, FILE_END, INVALID_SET_FILE_POINTER, -1, ERROR_NEGATIVE_SEEK, 8, 0},
+        {5, true, 1, FILE_BEGIN, 5, 1, NO_ERROR, 5, 1}, // past 4 GB
+        {0, false, 0, FILE_CURRENT, INVALID_SET_FILE_POINTER, 0, ERROR_INVALID_PARAMETER, 5, 1},
+        {-6, true, -1, FILE_CURRENT, 0xFFFFFFFFu, 0, NO_ERROR, 0xFFFFFFFFu, 0},
+        {1, false, 0, 7, INVALID_SET_FILE_POINTER, 0, ERROR_INVALID_PARAMETER, 0xFFFFFFFFu, 0},
+    };
+    for (const Case& c : cases) {
+        LONG high = c.high;
+        SetLastError(12345);
+        EXPECT_EQ(SetFilePointer(h, c.low, c.withHigh ? &high : nullptr, c.method), c.result)
+            << c.low << " " << c.method;
+        EXPECT_EQ(GetLastError(), c.error) << c.low << " " << c.method;
+        if (c.withHigh) {
+            EXPECT_EQ(high, c.highAfter) << c.low << " " << c.method;
+        }
+        LONG positionHigh = 0;
+        EXPECT_EQ(SetFilePointer(h, 0, &positionHigh, FILE_CURRENT), c.positionAfter) << c.low;
+        EXPECT_EQ(positionHigh, c.highPositionAfter) << c.low;
+    }
+    CloseHandle(h);
+}
+
 TEST(KernelFiles, OpenFileTestsOpensAndDeletes) {
     Scratch s("openfile");
     s.write("pic1.art", "II");
@@ -208,6 +255,9 @@ TEST(KernelFiles, MoveRefusesAnExistingTargetAndCopyHonoursFailIfExists) {
     EXPECT_TRUE(fs::exists(s.host + "/B.TXT"));
     EXPECT_TRUE(MoveFile((s / "B.TXT").c_str(), (s / "b.txt").c_str()));
 
+    ASSERT_EQ(mkfifo((s.host + "/pipe").c_str(), 0644), 0);
+    EXPECT_FALSE(CopyFile((s / "pipe").c_str(), (s / "e.txt").c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(CopyFile((s / "c.txt").c_str(), (s / "b.txt").c_str(), TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
     EXPECT_TRUE(CopyFile((s / "c.txt").c_str(), (s / "b.txt").c_str(), FALSE));
@@ -245,6 +295,34 @@ TEST(KernelFiles, ReadOnlyAttributeGuardsTheFile) {
               static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     EXPECT_EQ(GetFileAttributes((s / "no\\such").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST(KernelFiles, ATrailingSeparatorNamesOnlyAFolder) {
+    Scratch s("trailing");
+    s.write("file.txt", "x");
+    fs::create_directories(s.host + "/Art");
+    struct Case {
+        std::string path;
+        DWORD attributes;
+        DWORD error;
+    } cases[] = {
+        {s / "ART\\", FILE_ATTRIBUTE_DIRECTORY, NO_ERROR},
+        {s / "art/", FILE_ATTRIBUTE_DIRECTORY, NO_ERROR},
+        {"C:\\", FILE_ATTRIBUTE_DIRECTORY, NO_ERROR},
+        {s / "FILE.TXT\\", INVALID_FILE_ATTRIBUTES, ERROR_INVALID_NAME},
+        {s / "file.txt", FILE_ATTRIBUTE_ARCHIVE, NO_ERROR},
+    };
+    for (const Case& c : cases) {
+        SetLastError(NO_ERROR);
+        EXPECT_EQ(GetFileAttributes(c.path.c_str()), c.attributes) << c.path;
+        EXPECT_EQ(GetLastError(), c.error) << c.path;
+    }
+    std::string named = s / "file.txt\\";
+    EXPECT_EQ(CreateFile(named.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+    EXPECT_FALSE(DeleteFile(named.c_str()));
+    EXPECT_TRUE(fs::exists(s.host + "/file.txt"));
 }
 
 TEST(KernelFiles, FindMatchesWildcardsAsWindowsAndListsDots) {
@@ -346,6 +424,8 @@ TEST(KernelFiles, TempFileNamesAreCreatedWithTheirShape) {
     EXPECT_EQ(GetTempFileName(s.win.c_str(), "~x", 0x1AB, b), 0x1ABu); // a given number: name only
     EXPECT_EQ(std::string(b), s / "~x1AB.TMP");
     EXPECT_EQ(GetFileAttributes(b), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetTempFileName(s.win.c_str(), "PIC", 0x10000, b), 0x10000u); // not a failure
+    EXPECT_EQ(std::string(b), s / "PIC0.TMP");
     EXPECT_EQ(GetTempFileName((s / "none").c_str(), "PIC", 0, b), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
 }
@@ -410,6 +490,28 @@ TEST(KernelFiles, DrivesVolumesAndModulePath) {
     SetRemovableDriveFolder('A', "");
     EXPECT_FALSE(
         GetVolumeInformation("A:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+    // The file calls on a drive that is not there report a missing folder.
+    WIN32_FIND_DATA found;
+    struct Absent {
+        const char* call;
+        std::function<bool()> fails;
+    } absent[] = {
+        {"GetFileAttributes",
+         [] { return GetFileAttributes("A:\\PIC1.ART") == INVALID_FILE_ATTRIBUTES; }},
+        {"CreateFile",
+         [] {
+             return CreateFile("D:\\PIC1.ART", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                               nullptr) == INVALID_HANDLE_VALUE;
+         }},
+        {"DeleteFile", [] { return !DeleteFile("B:\\PIC1.ART"); }},
+        {"FindFirstFile",
+         [&found] { return FindFirstFile("A:\\*.art", &found) == INVALID_HANDLE_VALUE; }},
+    };
+    for (const Absent& a : absent) {
+        SetLastError(NO_ERROR);
+        EXPECT_TRUE(a.fails()) << a.call;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND)) << a.call;
+    }
     EXPECT_TRUE(
         GetVolumeInformation("C:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(SetErrorMode(SEM_FAILCRITICALERRORS), 0u);

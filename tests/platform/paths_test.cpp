@@ -14,10 +14,14 @@ TEST(Paths, AbsoluteFormsTable) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"C:\\a\\b", "C:\\a\\b"},       {"c:/a/b/", "C:\\a\\b"},
-        {"x.txt", "C:\\work\\dir\\x.txt"}, {"..\\up", "C:\\work\\up"},
-        {"\\root", "C:\\root"},         {"C:rel", "C:\\work\\dir\\rel"},
-        {"C:\\a\\.\\b\\..\\c", "C:\\a\\c"}, {"C:\\..\\..", "C:\\"},
+        {"C:\\a\\b", "C:\\a\\b"},
+        {"c:/a/b/", "C:\\a\\b"},
+        {"x.txt", "C:\\work\\dir\\x.txt"},
+        {"..\\up", "C:\\work\\up"},
+        {"\\root", "C:\\root"},
+        {"C:rel", "C:\\work\\dir\\rel"},
+        {"C:\\a\\.\\b\\..\\c", "C:\\a\\c"},
+        {"C:\\..\\..", "C:\\"},
         {"A:\\PIC1.ART", "A:\\PIC1.ART"},
     };
     for (const Case& c : cases) {
@@ -50,6 +54,10 @@ TEST(Paths, AnsiNamesBecomeUtf8OnDisk) {
     EXPECT_EQ(host, root + "/Zo\xC3\xAB");
     EXPECT_EQ(AnsiFromUtf8("Zo\xC3\xAB \xE2\x82\xAC \xE4\xB8\xAD"), "Zo\xEB \x80 ?");
     EXPECT_EQ(Utf8FromAnsi("\x80\xE9"), "\xE2\x82\xAC\xC3\xA9");
+    for (int c = 1; c < 256; ++c) { // every byte comes back from the host as it went
+        const char ansi[] = {static_cast<char>(c), '\0'};
+        EXPECT_EQ(AnsiFromUtf8(Utf8FromAnsi(ansi)), ansi) << c;
+    }
 }
 
 TEST(Paths, RemovableDrivesMapToTheirFoldersOrAreAbsent) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -46,6 +47,7 @@ const char* const kSample = "; the setup file\r\n"
                             "Neg=-12abc\n"
                             "plus=+7\n"
                             "none=abc\n"
+                            "sign=-\n"
                             "empty=\n"
                             "quoted=\"42\"\n"
                             "[Last]\r\n"
@@ -73,8 +75,8 @@ TEST(ProfileFiles, ValuesFollowWindowsRules) {
     struct IntCase {
         const char* key;
         int want;
-    } ints[] = {{"iMeasure", 0}, {"Neg", -12},   {"plus", 7},   {"none", 5},
-                {"empty", 5},    {"missing", 5}, {"quoted", 42}};
+    } ints[] = {{"iMeasure", 0}, {"Neg", -12}, {"plus", 7},    {"none", 0},
+                {"sign", 0},     {"empty", 5}, {"missing", 5}, {"quoted", 42}};
     for (const IntCase& c : ints)
         EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("INTL", c.key, 5, "SAMPLE.INI")), c.want)
             << c.key;
@@ -197,6 +199,10 @@ TEST(ProfileFiles, HostileContentIsReadSafelyAndNeverLost) {
     EXPECT_EQ(get("S", "k", "dflt", "HUGE.INI"), "dflt");
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "w", "HUGE.INI"));
     EXPECT_EQ(fs::file_size(hostOf("HUGE.INI")), huge.size());
+
+    ASSERT_EQ(mkfifo(hostOf("PIPE.INI").c_str(), 0644), 0); // read without waiting for a writer
+    EXPECT_EQ(get("S", "k", "dflt", "PIPE.INI"), "dflt");
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "w", "PIPE.INI"));
 
     writeHost("LOCKED.INI", "[S]\nk=v\n");
     fs::permissions(hostOf("LOCKED.INI"), fs::perms::owner_write, fs::perm_options::remove);

@@ -287,6 +287,8 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
     std::string path = RegistryFilePath();
     for (const auto& e : fs::directory_iterator(SettingsFolder()))
         if (e.path().string().rfind(path + ".bad", 0) == 0) fs::remove(e.path());
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "\\k"; // deeper than any registry may go
     struct Case {
         const char* name;
         std::string bytes;
@@ -296,6 +298,7 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
         {"value before key", "daubel registry 1\nvalue\t4\t%01%00%00%00\tx\n"},
         {"unknown tree", "daubel registry 1\nkey\tHKEY_NOWHERE\\A\n"},
         {"cut short", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A"},
+        {"too deep", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE" + deep + "\n"},
     };
     int kept = 0;
     for (const Case& c : cases) {
@@ -319,13 +322,47 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
     }
 }
 
+TEST(Registry, KeysNestAtMost512LevelsDeepAndReadBackSo) {
+    std::string path = "Deep";
+    for (int i = 1; i < 511; ++i) path += "\\k";
+    HKEY key = create(HKEY_CURRENT_USER, path.c_str()); // 511 levels
+    HKEY leaf = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(key, "last", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                             nullptr, &leaf, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(setDword(leaf, "Depth", 512), ERROR_SUCCESS);
+    HKEY tooDeep = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(leaf, "more", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                             nullptr, &tooDeep, nullptr),
+              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(tooDeep, nullptr);
+    RegCloseKey(leaf);
+    RegCloseKey(key);
+
+    RegistryReload(); // the deepest key the calls can make reads back
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, (path + "\\LAST").c_str(), 0, KEY_READ, &leaf),
+              ERROR_SUCCESS);
+    DWORD depth = 0, size = sizeof depth;
+    EXPECT_EQ(
+        RegQueryValueEx(leaf, "depth", nullptr, nullptr, reinterpret_cast<BYTE*>(&depth), &size),
+        ERROR_SUCCESS);
+    EXPECT_EQ(depth, 512u);
+    RegCloseKey(leaf);
+}
+
 TEST(Registry, AChangeThatCannotBeSavedIsReportedAndTheFileKept) {
     HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Full");
     RegDeleteValue(key, "Unsaved");
+    RegDeleteKey(key, "Unsaved Key");
     ASSERT_EQ(setDword(key, "Saved", 1), ERROR_SUCCESS);
     std::string before = fileText();
     SetFolderFreeSpace(SettingsFolder(), 0);
     EXPECT_EQ(setString(key, "Unsaved", std::string(1000, 'x').c_str()), ERROR_CANTWRITE);
+    HKEY made = HKEY_CURRENT_USER;
+    EXPECT_EQ(RegCreateKeyEx(key, "Unsaved Key", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                             KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_CANTWRITE);
+    EXPECT_EQ(made, nullptr); // a failed call hands out no handle
     ClearFolderFreeSpace();
     EXPECT_EQ(fileText(), before);
     RegCloseKey(key);

@@ -3,6 +3,8 @@
 // Every block is addressed by a handle from the handle table, whatever its flags: lock it to get
 // its address (GMEM_FIXED blocks too; the program never uses a handle as a pointer).
 // GlobalHandle finds the block of any address inside it. Blocks are 16-byte aligned.
+// GlobalReAlloc moves a locked or GMEM_FIXED block only when its flags hold GMEM_MOVEABLE;
+// without, the block changes in place or the call fails, so a held address stays good.
 #pragma once
 
 #include "win/types.h"

@@ -18,7 +18,8 @@
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out,
                               DWORD size, LPCSTR fileName);
-// The value's leading decimal number with an optional sign; the default when there is none.
+// The value's leading decimal number with an optional sign (0 when it starts with none); the
+// default when the key is missing or its value empty.
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 // The "key=value" lines of a section as a list.

@@ -7,6 +7,7 @@
 // table; a key deleted while a handle is open on it gives ERROR_KEY_DELETED to every use of that
 // handle but RegCloseKey. Access rights are checked: a key opened for KEY_READ cannot be written.
 // RegDeleteKey deletes only keys without subkeys (ERROR_ACCESS_DENIED otherwise), as Windows NT.
+// Keys nest at most 512 levels deep; RegCreateKeyEx refuses a deeper one (ERROR_BAD_PATHNAME).
 //
 // A registry file that cannot be read is renamed aside ("registry.txt.bad", ".bad1", ...) and a
 // fresh registry started; if it cannot be moved aside, changes are refused (ERROR_CANTWRITE)
