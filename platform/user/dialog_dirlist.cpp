@@ -29,7 +29,7 @@ int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT fileT
         std::string target = folder.back() == ':' ? folder + "\\" : folder;
         if (!SetCurrentDirectory(target.c_str())) return 0;
     }
-    if (pathSpec) std::strcpy(pathSpec, pattern.c_str()); // never longer than the spec was
+    if (pathSpec) std::strcpy(pathSpec, pattern.c_str()); // never longer than pathSpec was
     HWND list = listId ? GetDlgItem(dialog, listId) : nullptr;
     if (list) {
         SendMessage(list, LB_RESETCONTENT, 0, 0);

@@ -111,9 +111,9 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 #define DDL_DRIVES 0x4000
 #define DDL_EXCLUSIVE 0x8000
 
-// Fills list box listId with the files that match the path spec's pattern and have the
+// Fills list box listId with the files that match the pattern of pathSpec and have the
 // attributes asked for (DDL_READWRITE: plain files only; DDL_DIRECTORY adds "[folder]" entries,
-// DDL_DRIVES "[-x-]" ones). A folder part of the spec becomes the current folder and the spec
-// buffer keeps only the pattern; staticId, when not 0, shows the current folder. 0 on failure.
+// DDL_DRIVES "[-x-]" ones). A folder part of pathSpec becomes the current folder and the buffer
+// keeps only the pattern; staticId, when not 0, shows the current folder. 0 on failure.
 int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT fileType);
 LONG GetDialogBaseUnits();
