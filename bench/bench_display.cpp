@@ -2,28 +2,17 @@
 // bytes: the 24-bit writer of true-colour screens and the ordered dither of 8-bit screens.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 #include "image/display.h"
+#include "rgb_picture.h"
 
 namespace {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 360;
-
-std::vector<uint8_t> Picture() {
-    std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            uint8_t* p = &rgb[(size_t(y) * kWidth + x) * 3];
-            p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(x + y);
-        }
-    return rgb;
-}
+using namespace bench;
 
 void RunWriter(benchmark::State& state, DisplayRowWriter writer, int outBytesPerPixel) {
-    const std::vector<uint8_t> picture = Picture();
+    const std::vector<uint8_t> picture = RgbPicture();
     std::vector<uint8_t> band(size_t(kWidth) * outBytesPerPixel + 4);
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y) {
@@ -32,22 +21,7 @@ void RunWriter(benchmark::State& state, DisplayRowWriter writer, int outBytesPer
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kHeight);
-    state.SetBytesProcessed(state.iterations() * kHeight * kWidth * 3);
-}
-
-void BM_MemcpyReference(benchmark::State& state) {
-    const std::vector<uint8_t> picture = Picture();
-    std::vector<uint8_t> band(size_t(kWidth) * 3);
-    for (auto _ : state) {
-        for (int y = 0; y < kHeight; ++y) {
-            std::memcpy(band.data(), &picture[size_t(y) * kWidth * 3], band.size());
-            benchmark::DoNotOptimize(band.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kHeight);
-    state.SetBytesProcessed(state.iterations() * kHeight * kWidth * 3);
+    CountRows(state);
 }
 
 void BM_RgbTo24(benchmark::State& state) {
@@ -60,6 +34,6 @@ void BM_RgbDitherTo8(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_MemcpyReference);
+BENCHMARK(bench::MemcpyReference);
 BENCHMARK(BM_RgbTo24);
 BENCHMARK(BM_RgbDitherTo8);
