@@ -241,3 +241,35 @@ TEST_F(UserWindowDc, TransparentBlitKeepsTheScreenUnderTheKeyColour) {
         DeleteObject(palette);
     }
 }
+
+TEST_F(UserWindowDc, ARealizationThatChangesTheSystemPaletteTellsTheTopLevelWindows) {
+    for (int depth : {8, 24}) {
+        ScreenRecreate(640, 480, depth);
+        HPALETTE palette = makeDisplayPalette();
+        HWND main = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+        HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main, 1);
+        HWND other = MakeWindow(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+        HeadlessDispatchAll();
+        Log().clear();
+        HDC dc = GetDC(main);
+        SelectPalette(dc, palette, FALSE);
+        RealizePalette(dc);
+        std::vector<Logged> told = Entries(WM_PALETTECHANGED);
+        if (depth == 8) {
+            ASSERT_EQ(told.size(), 2u);
+            for (const Logged& l : told) EXPECT_EQ(reinterpret_cast<HWND>(l.wParam), main);
+            EXPECT_EQ(Entries(WM_PALETTECHANGED, main).size(), 1u) << "the cause hears it too";
+            EXPECT_EQ(Entries(WM_PALETTECHANGED, other).size(), 1u);
+        } else {
+            EXPECT_TRUE(told.empty()) << "a true-colour screen has no system palette to change";
+        }
+        EXPECT_TRUE(Entries(WM_PALETTECHANGED, child).empty());
+        Log().clear();
+        RealizePalette(dc); // nothing new
+        EXPECT_TRUE(Entries(WM_PALETTECHANGED).empty());
+        ReleaseDC(main, dc);
+        DestroyWindow(other);
+        DestroyWindow(main);
+        DeleteObject(palette);
+    }
+}
