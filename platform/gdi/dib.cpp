@@ -29,8 +29,10 @@ bool DibParse(const BITMAPINFO* info, DibLayout& layout) {
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
     const uint8_t* tableStart = reinterpret_cast<const uint8_t*>(info) + h.biSize;
     if (h.biCompression == BI_BITFIELDS) {
-        // Only the masks that match the plain layouts: 5-5-5 and 8-8-8.
-        const DWORD* masks = reinterpret_cast<const DWORD*>(tableStart);
+        // Only the masks that match the plain layouts: 5-5-5 and 8-8-8. The masks follow the
+        // first 40 bytes of the header: after it for the plain header, inside the longer ones.
+        const DWORD* masks = reinterpret_cast<const DWORD*>(reinterpret_cast<const uint8_t*>(info) +
+                                                            sizeof(BITMAPINFOHEADER));
         bool plain =
             (bpp == 16 && masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ||
             (bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF);

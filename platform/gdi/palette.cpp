@@ -5,11 +5,13 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/system_palette.h"
 #include "win/errors.h"
+#include "win/internal/screen.h"
 
 using namespace gdi;
 
 namespace {
 
+void (*g_paletteChanged)(HWND cause) = nullptr;
 int g_nextPaletteId = 1;
 int g_foregroundId = 0;
 unsigned g_epoch = 1;
@@ -83,6 +85,8 @@ UINT RealizePalette(HDC handle) {
     } else {
         PaletteReleaseSlots(*p);
     }
+    PALETTEENTRY before[kSystemPaletteSize];
+    std::memcpy(before, SystemPaletteEntries(), sizeof(before));
     const uint32_t* system = SystemPaletteRgb();
     UINT taken = 0;
     int nextFree = 0;
@@ -121,7 +125,15 @@ UINT RealizePalette(HDC handle) {
     p->dirty = false;
     p->epoch =
         g_epoch; // palettes realized under an earlier epoch map by colour until realized again
+    // Only a palette screen shows the system palette; elsewhere its changes go unseen.
+    if (g_paletteChanged && winlayer::ScreenGetFormat().bitsPerPixel == 8 &&
+        std::memcmp(before, SystemPaletteEntries(), sizeof(before)) != 0)
+        g_paletteChanged(dc->window);
     return taken;
+}
+
+void winlayer::GdiSetPaletteChangedHook(void (*hook)(HWND cause)) {
+    g_paletteChanged = hook;
 }
 
 BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries) {

@@ -43,6 +43,10 @@ UINT_PTR newThreadTimerId() {
 } // namespace
 
 bool TimerFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+    // Reading the cursor pumps the back end, whose scripted input may set or kill timers: it
+    // comes before the list is searched.
+    POINT pt{};
+    GetCursorPos(&pt);
     DWORD now = ClockPeek();
     Timer* best = nullptr;
     for (Timer& t : timers()) {
@@ -50,8 +54,6 @@ bool TimerFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
         if (!best || static_cast<int32_t>(t.due - best->due) < 0) best = &t;
     }
     if (!best) return false;
-    POINT pt{};
-    GetCursorPos(&pt);
     msg = MSG{best->window, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), now, pt};
     if (remove) best->due = now + best->interval;
     return true;

@@ -124,9 +124,21 @@ bool Visible(const Window* w) {
     return true;
 }
 
+namespace {
+// The system palette changed: every top-level window hears of it, as a window that shows
+// palette colours may have to repaint.
+void paletteChanged(HWND cause) {
+    if (!desktopWindow) return;
+    std::vector<HWND> tops;
+    for (Window* c : desktopWindow->children) tops.push_back(c->handle);
+    for (HWND t : tops) SendTo(t, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(cause), 0);
+}
+} // namespace
+
 void EnsureStarted() {
     if (desktopWindow) return;
     GdiSetWindowGeometryProvider(&kProvider);
+    GdiSetPaletteChangedHook(paletteChanged);
     desktopWindow = makeDesktop();
     UserEnsureSystemClasses();
     BackendActive();

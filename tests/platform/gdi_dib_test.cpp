@@ -256,6 +256,42 @@ TEST(GdiDib, RunLengthEncodedDibsDecodeAndStayInsideTheBitmap) {
               nullptr);
 }
 
+TEST(GdiDib, BitFieldMasksFollowTheFirstFortyBytesOfAnyHeader) {
+    // A 16-bit 5-5-5 DIB with its masks after a plain header and inside a 108-byte header; the
+    // same masks spelled as 5-6-5 are a layout that is not drawn.
+    struct Case {
+        DWORD headerSize;
+        DWORD green;
+        int lines;
+    };
+    const Case cases[] = {{40, 0x03E0, 1}, {108, 0x03E0, 1}, {40, 0x07E0, 0}, {108, 0x07E0, 0}};
+    for (const Case& c : cases) {
+        std::vector<BYTE> block(c.headerSize + 12, 0);
+        BITMAPINFOHEADER h{};
+        h.biSize = c.headerSize;
+        h.biWidth = 2;
+        h.biHeight = 1;
+        h.biPlanes = 1;
+        h.biBitCount = 16;
+        h.biCompression = BI_BITFIELDS;
+        std::memcpy(block.data(), &h, sizeof(h));
+        const DWORD masks[3] = {0x7C00, c.green, 0x001F};
+        std::memcpy(block.data() + sizeof(h), masks, sizeof(masks));
+        // A longer header holds no masks after it: poison that place.
+        if (c.headerSize > sizeof(h)) std::memset(block.data() + c.headerSize, 0xA5, 12);
+        const WORD bits[2] = {0x7C00, 0x001F}; // red, blue
+        MemoryCanvas canvas(2, 1, 24);
+        canvas.Clear(RGB(0, 0, 0));
+        EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 2, 1, 0, 0, 2, 1, bits,
+                                reinterpret_cast<BITMAPINFO*>(block.data()), DIB_RGB_COLORS,
+                                SRCCOPY),
+                  c.lines)
+            << c.headerSize << " " << c.green;
+        COLORREF want = c.lines ? RGB(255, 0, 0) : RGB(0, 0, 0);
+        EXPECT_EQ(GetPixel(canvas.dc, 0, 0), want) << c.headerSize << " " << c.green;
+    }
+}
+
 TEST(GdiDib, HostileHeadersAreRefused) {
     struct Case {
         const char* what;

@@ -212,6 +212,33 @@ TEST_F(UserInput, SpinLoopOnAsyncKeyStateEndsOnScriptedInput) {
     HeadlessKeyUp(VK_SHIFT);
 }
 
+TEST_F(UserInput, PeekRemovesQueuedClicksOfOneWindowAndLeavesTheRest) {
+    HWND main = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0, "LogDblWindow");
+    HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 50, 50, 20, 20, main, 1);
+    drain();
+    HeadlessClick(10, 10);
+    HeadlessClick(10, 10); // a double click
+    HeadlessClick(20, 20, 1);
+    HeadlessClick(55, 55); // on the child
+    HeadlessKeyPress('A');
+    // The busy cursor's sweep: every button message of the main window, the last kept aside.
+    MSG msg;
+    std::vector<UINT> removed;
+    while (PeekMessage(&msg, main, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE))
+        removed.push_back(msg.message);
+    EXPECT_EQ(removed, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+                                          WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}));
+    Log().clear();
+    drain();
+    EXPECT_TRUE(
+        Messages({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP},
+                 main)
+            .empty());
+    EXPECT_EQ(mouseMessages(child), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(Entries(WM_KEYDOWN).size(), 1u);
+    DestroyWindow(main);
+}
+
 TEST_F(UserInput, SetCursorPosMovesThePointerAndSendsAMove) {
     HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 100, 100, 100, 100);
     drain();

@@ -193,8 +193,16 @@ TEST_F(UserPaint, ANewPopupShowsThePixelsBeneathUntilItPaints) {
     HDC dc = GetDC(popup);
     EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 255)); // reading the popup's DC reads the screen
     ReleaseDC(popup, dc);
+    // The animation stage's own window: the system class, never registered by the program.
+    HWND stage = CreateWindowEx(WS_EX_TOPMOST, "static", "", WS_POPUP | WS_VISIBLE | WS_DISABLED,
+                                50, 50, 20, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(stage, nullptr);
+    dc = GetDC(stage);
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 255));
+    ReleaseDC(stage, dc);
     drain();
     EXPECT_EQ(HeadlessPixel(15, 15), kWhite);
+    DestroyWindow(stage);
     DestroyWindow(popup);
     DestroyWindow(below);
 }

@@ -127,6 +127,35 @@ TEST_F(UserQueue, TimersReplaceClampAndFireOnlyWhenDue) {
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)); // gone with it
 }
 
+TEST_F(UserQueue, ScriptedActionsMaySetAndKillTimersWhileATimerIsFetched) {
+    static HWND w;
+    w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    drainMessages();
+    SetTimer(w, 1, 10, nullptr);
+    ClockAdvance(10);
+    // Every clock read moves the clock on, so the fetch's own pumps run these actions: many
+    // new timers (the timer list grows) and the due timer killed.
+    ClockSetAutoAdvance(1);
+    DWORD now = ClockPeek();
+    for (DWORD k = 2; k < 5; ++k)
+        HeadlessAt(now + k, [k] {
+            for (UINT_PTR i = 0; i < 300; ++i) SetTimer(w, 1000 * k + i, 100000, nullptr);
+        });
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, w, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u);
+    now = ClockPeek();
+    SetTimer(w, 1, 10, nullptr);
+    ClockAdvance(10);
+    HeadlessAt(now + 12, [] { KillTimer(w, 1); });
+    for (DWORD k = 13; k < 16; ++k)
+        HeadlessAt(now + k, [k] { SetTimer(w, 5000 + k, 100000, nullptr); });
+    while (PeekMessage(&msg, w, WM_TIMER, WM_TIMER, PM_REMOVE))
+        EXPECT_NE(msg.wParam, 1u) << "a killed timer sends nothing";
+    ClockSetAutoAdvance(0);
+    DestroyWindow(w);
+}
+
 TEST_F(UserQueue, ThreadTimerProcedureRunsInsideANestedLoop) {
     HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
     drainMessages();

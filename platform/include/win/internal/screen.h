@@ -36,6 +36,10 @@ HWND GdiWindowOfDC(HDC dc);
 // a null list removes the limit.
 void GdiSetPaintClip(HDC dc, const RECT* screenRects, int count);
 
+// Called after a realization changed the system palette, with the window of the realizing DC
+// (null for other DCs), so that the window manager can tell every top-level window.
+void GdiSetPaletteChangedHook(void (*hook)(HWND cause));
+
 // ---- provided by user/, handed to GDI ----
 // GDI does not link against the window manager: the window manager registers these functions
 // with GDI before it creates its first window (so a program without windows has none).
