@@ -92,7 +92,8 @@ void writeKey(const RegNode& node, std::string& path, bool isRoot, std::string& 
     }
     for (const auto& child : node.subkeys) {
         size_t mark = path.size();
-        path += "\\" + escaped(child->name);
+        path += '\\';
+        path += escaped(child->name);
         writeKey(*child, path, false, out);
         path.resize(mark);
     }
