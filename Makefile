@@ -1,5 +1,6 @@
 # Front door of the project: make run, make test, make bench, make fuzz, make deps.
 JOBS      ?= $(shell nproc 2>/dev/null || echo 4)
+FUZZ_SECONDS ?= 30
 BUILD     ?= build
 RELEASE   := $(BUILD)/release
 DEBUG     := $(BUILD)/debug
@@ -41,7 +42,7 @@ bench: deps $(RELEASE)/.configured
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDAUBEL_FUZZ=ON
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
-	@for f in $(FUZZ)/fuzz/fuzz_*; do n=$$(basename $$f); mkdir -p $(FUZZ)/corpus/$$n; echo "== $$n"; $$f -max_total_time=30 $(FUZZ)/corpus/$$n fuzz/corpus/$$n || exit 1; done
+	@for f in $(FUZZ)/fuzz/fuzz_*; do n=$$(basename $$f); mkdir -p $(FUZZ)/corpus/$$n; echo "== $$n"; $$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ)/corpus/$$n fuzz/corpus/$$n || exit 1; done
 
 clean:
 	rm -rf $(BUILD)
