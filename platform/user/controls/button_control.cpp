@@ -2,7 +2,6 @@
 // ones check themselves and clear the rest of their group), group boxes and owner-drawn ones.
 #include "../dialog_internal.h"
 #include "control_common.h"
-#include "win/internal/user_classes.h"
 #include "win/module.h"
 
 namespace winlayer {
@@ -284,14 +283,6 @@ LRESULT CALLBACK buttonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
 
 } // namespace
 
-void RegisterButtonClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = buttonProc;
-    wc.cbWndExtra = 8;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "BUTTON";
-    UserRegisterSystemClass(wc);
-}
+void RegisterButtonClass() { ControlRegisterClass("BUTTON", buttonProc, 8, IDC_ARROW); }
 
 } // namespace winlayer

@@ -1,6 +1,9 @@
 // The colour protocol and notifications of the standard controls.
 #include "control_common.h"
 
+#include "win/internal/user_classes.h"
+#include "win/module.h"
+
 namespace winlayer {
 
 HBRUSH ControlColour(HWND control, HDC dc, UINT message) {
@@ -20,6 +23,16 @@ void ControlNotify(HWND control, UINT code) {
     if (parent)
         SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
                     reinterpret_cast<LPARAM>(control));
+}
+
+void ControlRegisterClass(const char* name, WNDPROC proc, int windowExtraBytes, LPCSTR cursor) {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = windowExtraBytes;
+    wc.hCursor = LoadCursor(nullptr, cursor);
+    wc.lpszClassName = name;
+    UserRegisterSystemClass(wc);
 }
 
 } // namespace winlayer

@@ -31,4 +31,7 @@ HBRUSH ControlColour(HWND control, HDC dc, UINT message);
 // Sends WM_COMMAND with the control's id and the notification code to its parent.
 void ControlNotify(HWND control, UINT code);
 
+// Registers a standard control's system class (double clicks, the given system cursor).
+void ControlRegisterClass(const char* name, WNDPROC proc, int windowExtraBytes, LPCSTR cursor);
+
 } // namespace winlayer

@@ -7,7 +7,6 @@
 
 #include "../dialog_internal.h"
 #include "control_common.h"
-#include "win/internal/user_classes.h"
 #include "win/module.h"
 
 namespace winlayer {
@@ -348,14 +347,6 @@ LRESULT CALLBACK editProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void RegisterEditClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = editProc;
-    wc.cbWndExtra = 6;
-    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-    wc.lpszClassName = "EDIT";
-    UserRegisterSystemClass(wc);
-}
+void RegisterEditClass() { ControlRegisterClass("EDIT", editProc, 6, IDC_IBEAM); }
 
 } // namespace winlayer

@@ -7,7 +7,6 @@
 
 #include "../dialog_internal.h"
 #include "control_common.h"
-#include "win/internal/user_classes.h"
 #include "win/module.h"
 
 namespace winlayer {
@@ -247,14 +246,6 @@ LRESULT CALLBACK listProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void RegisterListBoxClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = listProc;
-    wc.cbWndExtra = 8;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "LISTBOX";
-    UserRegisterSystemClass(wc);
-}
+void RegisterListBoxClass() { ControlRegisterClass("LISTBOX", listProc, 8, IDC_ARROW); }
 
 } // namespace winlayer

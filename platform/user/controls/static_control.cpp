@@ -4,7 +4,6 @@
 #include "../dialog_internal.h"
 #include "control_common.h"
 #include "win/internal/cursor.h"
-#include "win/internal/user_classes.h"
 #include "win/module.h"
 
 namespace winlayer {
@@ -190,14 +189,6 @@ LRESULT CALLBACK staticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
 
 } // namespace
 
-void RegisterStaticClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = staticProc;
-    wc.cbWndExtra = 6;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "STATIC";
-    UserRegisterSystemClass(wc);
-}
+void RegisterStaticClass() { ControlRegisterClass("STATIC", staticProc, 6, IDC_ARROW); }
 
 } // namespace winlayer
