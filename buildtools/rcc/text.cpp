@@ -25,7 +25,8 @@ std::u16string Utf16FromSource(const std::string& bytes) {
         if (!codepage::DecodeUtf8(bytes, i, c)) {
             // Not UTF-8: the script is Windows-1252 text.
             out.clear();
-            for (unsigned char b : bytes) out += static_cast<char16_t>(codepage::CodePointOf1252(b));
+            for (unsigned char b : bytes)
+                out += static_cast<char16_t>(codepage::CodePointOf1252(b));
             return out;
         }
         appendUtf16(out, c);

@@ -283,6 +283,8 @@ LRESULT CALLBACK buttonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
 
 } // namespace
 
-void RegisterButtonClass() { ControlRegisterClass("BUTTON", buttonProc, 8, IDC_ARROW); }
+void RegisterButtonClass() {
+    ControlRegisterClass("BUTTON", buttonProc, 8, IDC_ARROW);
+}
 
 } // namespace winlayer

@@ -347,6 +347,8 @@ LRESULT CALLBACK editProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void RegisterEditClass() { ControlRegisterClass("EDIT", editProc, 6, IDC_IBEAM); }
+void RegisterEditClass() {
+    ControlRegisterClass("EDIT", editProc, 6, IDC_IBEAM);
+}
 
 } // namespace winlayer

@@ -246,6 +246,8 @@ LRESULT CALLBACK listProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-void RegisterListBoxClass() { ControlRegisterClass("LISTBOX", listProc, 8, IDC_ARROW); }
+void RegisterListBoxClass() {
+    ControlRegisterClass("LISTBOX", listProc, 8, IDC_ARROW);
+}
 
 } // namespace winlayer

@@ -189,6 +189,8 @@ LRESULT CALLBACK staticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
 
 } // namespace
 
-void RegisterStaticClass() { ControlRegisterClass("STATIC", staticProc, 6, IDC_ARROW); }
+void RegisterStaticClass() {
+    ControlRegisterClass("STATIC", staticProc, 6, IDC_ARROW);
+}
 
 } // namespace winlayer
