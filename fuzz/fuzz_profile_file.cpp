@@ -12,7 +12,8 @@ static const bool isolated = FuzzUseIsolatedHome();
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = winlayer::SettingsFolder() + "/FUZZ.INI";
-    std::string bytes = size ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+    std::string bytes =
+        size ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);

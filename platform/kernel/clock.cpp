@@ -24,7 +24,8 @@ std::atomic<void (*)()> pumpHook{nullptr};
 thread_local bool pumping = false;
 
 DWORD realNow() {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - realOrigin());
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - realOrigin());
     return static_cast<DWORD>(kRealStart + static_cast<uint64_t>(ms.count()));
 }
 
@@ -53,7 +54,9 @@ void fillTime(SYSTEMTIME* out, bool local) {
         localtime_r(&t, &tm);
     else
         gmtime_r(&t, &tm);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     out->wYear = static_cast<WORD>(tm.tm_year + 1900);
     out->wMonth = static_cast<WORD>(tm.tm_mon + 1);
     out->wDayOfWeek = static_cast<WORD>(tm.tm_wday);
@@ -66,8 +69,12 @@ void fillTime(SYSTEMTIME* out, bool local) {
 
 } // namespace
 
-DWORD GetTickCount() { return readClock(); }
-DWORD timeGetTime() { return readClock(); }
+DWORD GetTickCount() {
+    return readClock();
+}
+DWORD timeGetTime() {
+    return readClock();
+}
 
 void Sleep(DWORD milliseconds) {
     if (manual.load()) {
@@ -79,8 +86,12 @@ void Sleep(DWORD milliseconds) {
     runPump();
 }
 
-void GetLocalTime(SYSTEMTIME* time) { fillTime(time, true); }
-void GetSystemTime(SYSTEMTIME* time) { fillTime(time, false); }
+void GetLocalTime(SYSTEMTIME* time) {
+    fillTime(time, true);
+}
+void GetSystemTime(SYSTEMTIME* time) {
+    fillTime(time, false);
+}
 
 namespace winlayer {
 
@@ -94,10 +105,20 @@ void ClockUseReal() {
     autoStep.store(0);
 }
 
-bool ClockIsManual() { return manual.load(); }
-void ClockAdvance(DWORD milliseconds) { manualNow.fetch_add(milliseconds); }
-void ClockSetAutoAdvance(DWORD step) { autoStep.store(step); }
-DWORD ClockPeek() { return manual.load() ? manualNow.load() : realNow(); }
-void SetClockPumpHook(void (*pump)()) { pumpHook.store(pump); }
+bool ClockIsManual() {
+    return manual.load();
+}
+void ClockAdvance(DWORD milliseconds) {
+    manualNow.fetch_add(milliseconds);
+}
+void ClockSetAutoAdvance(DWORD step) {
+    autoStep.store(step);
+}
+DWORD ClockPeek() {
+    return manual.load() ? manualNow.load() : realNow();
+}
+void SetClockPumpHook(void (*pump)()) {
+    pumpHook.store(pump);
+}
 
 } // namespace winlayer

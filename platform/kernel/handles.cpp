@@ -32,7 +32,9 @@ Table& table() {
     return *t;
 }
 
-uint32_t encode(uint32_t index, uint32_t generation) { return (generation << 22) | (index << 2); }
+uint32_t encode(uint32_t index, uint32_t generation) {
+    return (generation << 22) | (index << 2);
+}
 
 bool decode(Table& t, uint32_t value, uint32_t& index) {
     if (value & 3u) return false;
@@ -66,7 +68,8 @@ void freeLocked(Table& t, uint32_t index) {
     s.kind = HandleKind::Free;
     s.object = nullptr;
     s.owner = 0;
-    s.generation = static_cast<uint16_t>(s.generation + 1u < kGenerationLimit ? s.generation + 1 : 1);
+    s.generation =
+        static_cast<uint16_t>(s.generation + 1u < kGenerationLimit ? s.generation + 1 : 1);
     t.freeList.push_back(index);
 }
 
@@ -139,5 +142,6 @@ void WinTokensReleaseOwner(HANDLE owner) {
     uint32_t ownerValue = HandleValue(owner);
     std::lock_guard<std::mutex> g(t.lock);
     for (uint32_t i = 1; i < t.slots.size(); ++i)
-        if (t.slots[i].kind == HandleKind::Token && t.slots[i].owner == ownerValue) freeLocked(t, i);
+        if (t.slots[i].kind == HandleKind::Token && t.slots[i].owner == ownerValue)
+            freeLocked(t, i);
 }

@@ -1,6 +1,7 @@
 // The platform layer's whole API: include this to program against the layer.
 #pragma once
 
+// clang-format off: the order is the order of dependence.
 #include "win/types.h"
 #include "win/errors.h"
 #include "win/handles.h"
@@ -18,3 +19,4 @@
 #include "win/dialog.h"
 #include "win/controls.h"
 #include "win/layer.h"
+// clang-format on

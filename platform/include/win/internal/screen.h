@@ -15,7 +15,7 @@ namespace winlayer {
 // ---- provided by gdi/ ----
 
 struct ScreenFormat {
-    int width;        // DAUBEL_SCREEN=WxH, default 640x480
+    int width; // DAUBEL_SCREEN=WxH, default 640x480
     int height;
     int bitsPerPixel; // 24, or 8 with DAUBEL_DEPTH=8 (a palette screen)
 };
@@ -45,8 +45,8 @@ void GdiSetPaletteChangedHook(void (*hook)(HWND cause));
 // with GDI before it creates its first window (so a program without windows has none).
 
 struct WindowDcGeometry {
-    POINT origin;               // screen position of the DC's (0, 0)
-    std::vector<RECT> visible;  // visible parts in screen coordinates (empty: nothing visible)
+    POINT origin;              // screen position of the DC's (0, 0)
+    std::vector<RECT> visible; // visible parts in screen coordinates (empty: nothing visible)
 };
 
 struct WindowGeometryProvider {
