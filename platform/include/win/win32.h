@@ -1,7 +1,8 @@
 // The platform layer's whole API: include this to program against the layer.
 #pragma once
 
-// clang-format off: the order is the order of dependence.
+// The order is the order of dependence.
+// clang-format off
 #include "win/types.h"
 #include "win/errors.h"
 #include "win/handles.h"
