@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "platform/kernel/host_files.h"
 #include "platform/registry/registry_store.h"
@@ -144,6 +146,11 @@ bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& curr
     if (!lines.back().empty()) return false; // the last line ends with a line break
     lines.pop_back();
     RegNode* current = nullptr;
+    // The subkeys and value names met so far in each key: keys are added unsorted and sorted once
+    // at the end, so that loading stays near linear however many a key holds.
+    using NameLess = bool (*)(const std::string&, const std::string&);
+    std::map<const RegNode*, std::map<std::string, RegNode*, NameLess>> subkeysOf;
+    std::map<const RegNode*, std::set<std::string, NameLess>> valueNames;
     for (size_t i = 1; i < lines.size(); ++i) {
         std::vector<std::string> fields = split(lines[i], '\t');
         if (fields.size() == 2 && fields[0] == "key") {
@@ -155,8 +162,13 @@ bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& curr
             for (size_t k = 1; k < names.size(); ++k) {
                 std::string name;
                 if (!unescaped(names[k], name) || !isKeyName(name)) return false;
-                RegNode* child = RegFindSubkey(*node, name);
-                node = child ? child : RegAddSubkey(*node, name);
+                auto& known = subkeysOf.try_emplace(node, RegNameLess).first->second;
+                auto [at, added] = known.try_emplace(name, nullptr);
+                if (added) {
+                    node->subkeys.push_back(RegNewSubkey(*node, name));
+                    at->second = node->subkeys.back().get();
+                }
+                node = at->second;
             }
             current = node;
         } else if (fields.size() == 4 && fields[0] == "value" && current) {
@@ -164,13 +176,16 @@ bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& curr
             if (!parseType(fields[1], v.type) || !unescaped(fields[2], v.data) ||
                 !unescaped(fields[3], v.name))
                 return false;
-            if (v.name.find('\0') != std::string::npos || RegFindValue(*current, v.name))
-                return false;
+            if (v.name.find('\0') != std::string::npos) return false;
+            auto names = valueNames.try_emplace(current, RegNameLess).first;
+            if (!names->second.insert(v.name).second) return false; // a name twice
             current->values.push_back(std::move(v));
         } else {
             return false;
         }
     }
+    RegSortSubkeys(localMachine);
+    RegSortSubkeys(currentUser);
     return true;
 }
 

@@ -48,6 +48,10 @@ bool RegNameLess(const std::string& a, const std::string& b);
 bool RegNameEqual(const std::string& a, const std::string& b);
 RegNode* RegFindSubkey(RegNode& parent, const std::string& name);
 RegNode* RegAddSubkey(RegNode& parent, const std::string& name);
+// A new subkey record for parent, not yet in its list (the loader adds many, then sorts once).
+std::shared_ptr<RegNode> RegNewSubkey(const RegNode& parent, const std::string& name);
+// Puts the subkeys of node and of all keys below it in name order.
+void RegSortSubkeys(RegNode& node);
 RegValue* RegFindValue(RegNode& node, const std::string& name);
 void RegTouch(RegNode& node);
 

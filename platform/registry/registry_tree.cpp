@@ -16,17 +16,31 @@ bool RegNameEqual(const std::string& a, const std::string& b) {
 }
 
 RegNode* RegFindSubkey(RegNode& parent, const std::string& name) {
-    for (const auto& child : parent.subkeys)
-        if (RegNameEqual(child->name, name)) return child.get();
-    return nullptr;
+    // Subkeys are kept in name order, so the search halves.
+    auto at = std::lower_bound(parent.subkeys.begin(), parent.subkeys.end(), name,
+                               [](const std::shared_ptr<RegNode>& child, const std::string& n) {
+                                   return RegNameLess(child->name, n);
+                               });
+    return at != parent.subkeys.end() && RegNameEqual((*at)->name, name) ? at->get() : nullptr;
 }
 
-RegNode* RegAddSubkey(RegNode& parent, const std::string& name) {
+std::shared_ptr<RegNode> RegNewSubkey(const RegNode& parent, const std::string& name) {
     auto child = std::make_shared<RegNode>();
     child->name = name;
     child->isVolatile = parent.isVolatile;
     child->depth = parent.depth + 1;
     RegTouch(*child);
+    return child;
+}
+
+void RegSortSubkeys(RegNode& node) {
+    std::stable_sort(node.subkeys.begin(), node.subkeys.end(),
+                     [](const auto& a, const auto& b) { return RegNameLess(a->name, b->name); });
+    for (const auto& child : node.subkeys) RegSortSubkeys(*child);
+}
+
+RegNode* RegAddSubkey(RegNode& parent, const std::string& name) {
+    auto child = RegNewSubkey(parent, name);
     auto at = std::upper_bound(
         parent.subkeys.begin(), parent.subkeys.end(), child,
         [](const auto& a, const auto& b) { return RegNameLess(a->name, b->name); });

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "win/win32.h"
 
@@ -299,6 +300,9 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
         {"unknown tree", "daubel registry 1\nkey\tHKEY_NOWHERE\\A\n"},
         {"cut short", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A"},
         {"too deep", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE" + deep + "\n"},
+        {"a value twice", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A\n"
+                          "value\t4\t%01%00%00%00\tx\nkey\tHKEY_LOCAL_MACHINE\\A\n"
+                          "value\t4\t%02%00%00%00\tX\n"},
     };
     int kept = 0;
     for (const Case& c : cases) {
@@ -320,6 +324,35 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
         RegCloseKey(key);
         EXPECT_NE(fileText().find("Fresh"), std::string::npos) << c.name;
     }
+}
+
+TEST(Registry, AFileInAnyKeyOrderLoadsIntoNameOrder) {
+    // As a person might edit it: keys out of order, one key named twice in two spellings.
+    std::ofstream(RegistryFilePath(), std::ios::binary)
+        << "daubel registry 1\n"
+           "key\tHKEY_LOCAL_MACHINE\\Software\\Zebra\n"
+           "key\tHKEY_LOCAL_MACHINE\\Software\\apple\n"
+           "value\t4\t%01%00%00%00\tfirst\n"
+           "key\tHKEY_LOCAL_MACHINE\\SOFTWARE\\Mango\n"
+           "key\tHKEY_LOCAL_MACHINE\\Software\\APPLE\n"
+           "value\t4\t%02%00%00%00\tsecond\n";
+    RegistryReload();
+    HKEY software = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &software), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    char name[64];
+    for (DWORD i = 0; RegEnumKey(software, i, name, sizeof name) == ERROR_SUCCESS; ++i)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"apple", "Mango", "Zebra"}));
+    HKEY apple = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(software, "Apple", 0, KEY_READ, &apple), ERROR_SUCCESS);
+    DWORD value = 0, size = sizeof value;
+    EXPECT_EQ(
+        RegQueryValueEx(apple, "second", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+        ERROR_SUCCESS);
+    EXPECT_EQ(value, 2u);
+    RegCloseKey(apple);
+    RegCloseKey(software);
 }
 
 TEST(Registry, KeysNestAtMost512LevelsDeepAndReadBackSo) {
