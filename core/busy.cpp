@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/app_hooks.h"
+#include "core/app_state.h"
 #include "core/fixed.h"
 #include "core/string_res.h"
 #include "win/win32.h"
@@ -22,7 +24,6 @@ struct ProgressLevel {
 };
 
 struct BusyState {
-    BusyHooks hooks = {};
     int enabled = 1;
     std::array<ProgressLevel, kStoredLevels> levels = {};
     int depth = 0; // open levels; only the first kStoredLevels are stored
@@ -33,7 +34,6 @@ struct BusyState {
     int animationFrame = 3; // the first change shows frame 0
     int waitCount = 0;
     HCURSOR waitSaved = nullptr;
-    HCURSOR pictureCursor = nullptr;
 };
 
 BusyState& Busy() {
@@ -47,7 +47,7 @@ int StoredLevels() {
 
 bool CursorsAllowed() {
     BusyState& s = Busy();
-    return s.enabled && (!s.hooks.appActive || s.hooks.appActive());
+    return s.enabled && App().active;
 }
 
 HCURSOR ProgramCursor(int id) {
@@ -88,10 +88,6 @@ void DropQueuedClicks() {
 }
 
 } // namespace
-
-void BusySetHooks(const BusyHooks& hooks) {
-    Busy().hooks = hooks;
-}
 
 int BusyDepth() {
     return Busy().depth;
@@ -159,10 +155,10 @@ int BusyProgress(int done, int total, int) {
         frame = static_cast<int>((12 * position + 0x8000) >> 16);
     }
     frame = frame < 0 ? 0 : (frame > 12 ? 12 : frame);
-    if (s.hooks.saverStep) s.hooks.saverStep(frame);
+    if (AppGetHooks().saverStep) AppGetHooks().saverStep(frame);
     if (frame == s.lastFrame) return 0;
     s.lastFrame = frame;
-    if (s.hooks.soundPump) s.hooks.soundPump();
+    if (AppGetHooks().soundPump) AppGetHooks().soundPump();
     SetCursor(ProgramCursor(frame >= 1 && frame <= 11 ? 500 + frame : 512));
     return 0;
 }
@@ -207,26 +203,4 @@ void BusyPopWaitCursor() {
     BusyState& s = Busy();
     if (s.waitCount == 0) return;
     if (--s.waitCount == 0) SetCursor(s.waitSaved);
-}
-
-void UiSetPictureCursor(int id) {
-    BusyState& s = Busy();
-    HCURSOR cursor = id <= 600 ? ProgramCursor(id) : LoadCursor(nullptr, MAKEINTRESOURCE(id));
-    HCURSOR previous = s.pictureCursor;
-    s.pictureCursor = cursor;
-    RECT view = {};
-    HWND window = s.hooks.pictureWindow ? s.hooks.pictureWindow(&view) : nullptr;
-    if (!window) return;
-    SetClassLongPtr(window, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
-    if (cursor == previous) return;
-    POINT mouse;
-    GetCursorPos(&mouse);
-    ScreenToClient(window, &mouse);
-    bool inside = mouse.x >= view.left && mouse.x <= view.right && mouse.y >= view.top &&
-                  mouse.y <= view.bottom;
-    if (GetCapture() == window || inside) SetCursor(cursor);
-}
-
-HCURSOR UiPictureCursor() {
-    return Busy().pictureCursor;
 }

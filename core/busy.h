@@ -1,20 +1,11 @@
 // The busy and progress cursor. Long operations bracket their work with BusyBegin and BusyEnd
 // (nesting), report done-of-total with BusyProgress, and the mouse cursor shows the progress of
 // the whole run in twelve clock frames. Progress also pumps sound and steps the screen saver.
-// Besides it: a nestable wait cursor, a four-frame animated cursor and the picture window's cursor.
+// Besides it: a nestable wait cursor and a four-frame animated cursor. Nothing shows while the
+// program is not the active application.
 #pragma once
 
 #include "win/types.h"
-
-// Calls into the layers above, registered at start-up; any may be null.
-struct BusyHooks {
-    int (*appActive)(); // 1 while the program is the active application
-    int (*saverStep)(int frame);
-    void (*soundPump)();
-    // The current picture window (null when none) and its view rectangle in client coordinates.
-    HWND (*pictureWindow)(RECT* view);
-};
-void BusySetHooks(const BusyHooks& hooks);
 
 // Opens a nested level of steps steps (0 counts as 1); label is kept with the level.
 void BusyBegin(int steps, int label);
@@ -33,9 +24,6 @@ void BusySetCursor(LPCSTR name);
 void BusyAnimateCursor(int base);
 void BusyPushWaitCursor();
 void BusyPopWaitCursor();
-// Loads cursor id (the program's up to 600, else the system's) as the picture window's cursor.
-void UiSetPictureCursor(int id);
-HCURSOR UiPictureCursor();
 
 // The number of open levels (levels beyond the tenth are counted but not stored).
 int BusyDepth();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/app_state.h"
 #include "core/settings_backend.h"
 #include "win/win32.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 struct StoreState {
     int profileFile = 0; // the back end: 0 registry, 1 profile file
-    const char* artistName = nullptr;
     char mapped[MAX_PATH] = {};
 };
 
@@ -147,10 +147,6 @@ int CfgDeleteSection(const char* section) {
     return BackEnd().deleteSection(section);
 }
 
-void CfgBindArtistName(const char* name) {
-    Store().artistName = name;
-}
-
 bool CfgIsMainSection(const char* mapped) {
     if (!mapped) return false;
     std::string name = mapped;
@@ -159,8 +155,7 @@ bool CfgIsMainSection(const char* mapped) {
 }
 
 const char* CfgBoundArtistName() {
-    const char* name = Store().artistName;
-    return name ? name : "";
+    return App().artistName;
 }
 
 int CfgGetInt(const char* name, int fallback) {

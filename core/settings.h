@@ -67,9 +67,6 @@ int CfgDeleteSection(const char* section);
 // ("Artists <name>", "Artists <name> <show part>", or the section named like the artist) are
 // cleared. 1 when it acted.
 int CfgIniClearSection(const char* section);
-// Binds the buffer of the current artist's name (kept by the shell) that limits
-// CfgIniClearSection; NULL unbinds it.
-void CfgBindArtistName(const char* name);
 
 int CfgGetInt(const char* name, int fallback);
 int CfgGetString(const char* name, const char* fallback, char* out, size_t size);

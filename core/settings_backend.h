@@ -44,7 +44,7 @@ private:
     size_t used_ = 0;
 };
 
-// The current artist's name as bound by CfgBindArtistName (empty when none).
+// The current artist's name of the application state (empty when none).
 const char* CfgBoundArtistName();
 // Whether a mapped name is the main section of the back end in use (the base key, or "Brivora"),
 // however its letters are cased and whatever separators end it: the one section that is never

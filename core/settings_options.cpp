@@ -1,5 +1,6 @@
 #include "core/settings_options.h"
 
+#include "core/app_hooks.h"
 #include "core/busy.h"
 #include "core/settings.h"
 #include "core/settings_shared.h"
@@ -10,7 +11,6 @@ namespace {
 
 struct OptionState {
     UserOptions options = {0, 0, 1, 5, 1};
-    void (*setIdleTime)(DWORD) = nullptr;
 };
 
 OptionState& Options() {
@@ -28,10 +28,6 @@ UserOptions& CfgOptions() {
     return Options().options;
 }
 
-void CfgSetIdleTimeHook(void (*setIdleTime)(DWORD)) {
-    Options().setIdleTime = setIdleTime;
-}
-
 void CfgLoadOptions(int early) {
     SharedSettings& shared = CfgShared();
     if (early) {
@@ -44,8 +40,8 @@ void CfgLoadOptions(int early) {
     o.noTheme = CfgGetInt(CfgValueName("Control.bNoTheme"), 0);
     o.jaunteBrush = CfgGetInt(CfgValueName("Control.iJaunteBrush"), 1);
     o.screenSaverMinutes = ClampMinutes(CfgGetInt(CfgValueName("Control.iScrnSaverTime"), 5));
-    if (Options().setIdleTime)
-        Options().setIdleTime(static_cast<DWORD>(o.screenSaverMinutes) * 60000u);
+    if (AppGetHooks().saverSetIdleTime)
+        AppGetHooks().saverSetIdleTime(static_cast<DWORD>(o.screenSaverMinutes) * 60000u);
     UiSetMeasureUnit(GetProfileInt("intl", "iMeasure", 1) == 0 ? kUnitMillimetres : kUnitInches);
     o.hints = CfgGetInt(CfgValueName("Control.Hints"), 1);
     CfgResetDocumentSettings(shared.document);

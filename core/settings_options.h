@@ -16,8 +16,6 @@ inline constexpr int kMaxScreenSaverMinutes = 999;
 
 // The options as last read or set (the Preferences dialog changes them before saving).
 UserOptions& CfgOptions();
-// Receives the screen saver's idle time in milliseconds (the shell registers it at start-up).
-void CfgSetIdleTimeHook(void (*setIdleTime)(DWORD milliseconds));
 
 // early != 0: the start values needed before the display exists. early = 0: reads the options,
 // the measurement unit from WIN.INI, and sets the start values of the shared settings.

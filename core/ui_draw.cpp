@@ -1,5 +1,7 @@
 #include "core/ui_draw.h"
 
+#include "core/app_hooks.h"
+#include "core/app_state.h"
 #include "core/ui_window.h"
 #include "win/win32.h"
 
@@ -9,24 +11,15 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kLightGrey = 0xC0C0C0;
 constexpr DWORD kPatternOr = 0x00FA0089; // destination OR pattern
 
-struct DrawState {
-    HBRUSH pattern = nullptr;
-    HDC (*activeView)(InclusiveRect*) = nullptr;
-};
-
-DrawState& Draw() {
-    static DrawState state;
-    return state;
-}
-
 // The dc given, or the active view's with its rectangle.
 HDC TargetDc(HDC dc, InclusiveRect* view, bool* isView) {
     *isView = false;
     if (dc) return dc;
-    if (!Draw().activeView) return nullptr;
-    HDC held = Draw().activeView(view);
-    *isView = held != nullptr;
-    return held;
+    AppCurrentPicture picture;
+    if (!AppCurrentPictureGet(&picture) || !picture.viewDC) return nullptr;
+    *view = picture.view;
+    *isView = true;
+    return picture.viewDC;
 }
 
 // Runs a drawing on a white background with black text, restoring both.
@@ -53,14 +46,6 @@ HBRUSH StockBrushOf(LONG_PTR value) {
 
 } // namespace
 
-void UiSetPatternBrush(HBRUSH brush) {
-    Draw().pattern = brush;
-}
-
-void UiSetActiveViewSource(HDC (*activeView)(InclusiveRect*)) {
-    Draw().activeView = activeView;
-}
-
 void UiTextOut(HDC dc, int x, int y, const char* text, int length, COLORREF colour) {
     if (!dc || !text) return;
     COLORREF oldColour = SetTextColor(dc, colour);
@@ -76,9 +61,10 @@ void UiFillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 }
 
 void UiPatternOr(HDC dc, int x, int y, int width, int height) {
-    if (!dc || !Draw().pattern) return;
+    HBRUSH pattern = App().patternBrush;
+    if (!dc || !pattern) return;
     OnWhite(dc, [&] {
-        HGDIOBJ old = SelectObject(dc, Draw().pattern);
+        HGDIOBJ old = SelectObject(dc, pattern);
         PatBlt(dc, x, y, width, height, kPatternOr);
         SelectObject(dc, old);
     });

@@ -5,10 +5,8 @@
 #include "core/rect.h"
 #include "win/types.h"
 
-// Start-up hands over the shared 8 x 8 50% pattern brush; the picture window supplies the
-// active view's held device context (null when none) and its rectangle.
-void UiSetPatternBrush(HBRUSH brush);
-void UiSetActiveViewSource(HDC (*activeView)(InclusiveRect* view));
+// The 50% pattern is the shared pattern brush of the application state; "the active view" is the
+// held device context of the current picture (see core/app_hooks.h).
 
 // Text with a transparent background in colour; the DC's text colour and mode are restored.
 void UiTextOut(HDC dc, int x, int y, const char* text, int length, COLORREF colour);

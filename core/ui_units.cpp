@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/app_hooks.h"
 #include "core/decimal.h"
 #include "win/win32.h"
 
@@ -11,7 +12,6 @@ namespace {
 struct UnitState {
     int unit = kUnitInches;
     int dpi = 1000;
-    int (*pictureDpi)() = nullptr;
 };
 
 UnitState& Units() {
@@ -80,8 +80,8 @@ int UiSetUnitResolution(int dpi) {
     UnitState& s = Units();
     int previous = s.dpi;
     if (dpi == 0) {
-        int picture = s.pictureDpi ? s.pictureDpi() : 0;
-        dpi = picture > 0 ? picture : 1000;
+        AppCurrentPicture picture;
+        dpi = AppCurrentPictureGet(&picture) && picture.dpi > 0 ? picture.dpi : 1000;
     }
     s.dpi = dpi;
     return previous;
@@ -91,6 +91,3 @@ int UiUnitResolution() {
     return Units().dpi;
 }
 
-void UiSetPictureResolutionSource(int (*pictureDpi)()) {
-    Units().pictureDpi = pictureDpi;
-}

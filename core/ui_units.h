@@ -27,5 +27,3 @@ void UiSetItemMeasure(HWND dialog, int item, Fixed length, int plain);
 // The previous value.
 int UiSetUnitResolution(int dpi);
 int UiUnitResolution();
-// Supplies the current picture's resolution (0 when there is no current picture).
-void UiSetPictureResolutionSource(int (*pictureDpi)());

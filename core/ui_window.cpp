@@ -110,3 +110,7 @@ int UiSetVarFont(HWND dialog, int item) {
     SendMessage(GetDlgItem(dialog, item), WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
     return 1;
 }
+
+POINT AppPointFromLParam(LPARAM lParam) {
+    return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+}

@@ -4,6 +4,8 @@
 #include "core/rect.h"
 #include "win/types.h"
 
+// x and y of a mouse message, each half sign-extended.
+POINT AppPointFromLParam(LPARAM lParam);
 // The window's top-left corner in its parent's client coordinates (screen coordinates without a
 // parent), x in the low and y in the high 16 bits.
 DWORD UiWindowOrigin(HWND window);

@@ -3,30 +3,27 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "core/app_hooks.h"
+#include "core/app_state.h"
 #include "core/files.h"
+#include "core/image_errors.h"
 #include "core/string_res.h"
 #include "core/ui_units.h"
+#include "resources/resource.h"
 #include "win/win32.h"
 
 namespace {
 
-constexpr UINT kCaptionId = 30000;
-constexpr UINT kObjectSizeId = 30166;
-constexpr UINT kUnitNameBase = 20086; // + the unit code
+// The name of a unit is the string of its code less this.
+constexpr UINT kUnitNameBase = IDS_UNIT_INCHES - kUnitInches;
 constexpr int kTextSize = 512;
 constexpr size_t kKeptRecords = 64;
 constexpr UINT kWarningFlags = MB_TASKMODAL | MB_ICONWARNING;              // 0x2030
 constexpr UINT kQuestionFlags = MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO; // 0x2024
 
-// The message of each image library error code, and whether it names the cache folder.
-constexpr UINT kImageErrorMessages[kImageErrorCount] = {32501, 32500, 32502, 32510, 32504,
-                                                        32505, 32506, 32507, 32511};
-
 struct WarningState {
     int enabled = 1;
-    const char* caption = nullptr;
     char ownCaption[81] = {};
-    int (*lastImageError)() = nullptr;
     std::vector<MsgRecord> shown;
 };
 
@@ -37,8 +34,8 @@ WarningState& Warnings() {
 
 const char* Caption() {
     WarningState& s = Warnings();
-    if (s.caption) return s.caption;
-    LoadString(ResProgramModule(), kCaptionId, s.ownCaption, sizeof s.ownCaption);
+    if (App().caption[0]) return App().caption;
+    LoadString(ResProgramModule(), IDS_CAPTION, s.ownCaption, sizeof s.ownCaption);
     return s.ownCaption;
 }
 
@@ -61,14 +58,6 @@ int ShowBox(UINT id, const char* text, UINT flags) {
 }
 
 } // namespace
-
-void MsgBindCaption(const char* caption) {
-    Warnings().caption = caption;
-}
-
-void MsgSetImageErrorSource(int (*lastError)()) {
-    Warnings().lastImageError = lastError;
-}
 
 int MsgWarning(UINT id, ...) {
     if (!Warnings().enabled) return 2;
@@ -96,8 +85,7 @@ int MsgEnableWarnings(int on) {
 }
 
 void MsgImageError(UINT id) {
-    WarningState& s = Warnings();
-    int code = s.lastImageError ? s.lastImageError() : -1;
+    int code = AppGetHooks().imageLastError ? AppGetHooks().imageLastError() : -1;
     if (code >= kImageErrorCount) return;
     if (code < 0) {
         // No failure recorded: the warning still tells of the failure, without a cause.
@@ -107,7 +95,7 @@ void MsgImageError(UINT id) {
     // The image cache folder is never set, so the cache messages name an empty folder.
     const char* cacheFolder = "";
     char format[kTextSize], error[kTextSize];
-    if (LoadString(ResProgramModule(), kImageErrorMessages[code], format, sizeof format) <= 0)
+    if (LoadString(ResProgramModule(), MsgImageErrorMessageId(code), format, sizeof format) <= 0)
         return;
     if (code == 5) {
         uint64_t free = FileFreeSpace(cacheFolder);
@@ -134,7 +122,7 @@ void MsgStatusObjectSize(const InclusiveRect* rect, Fixed scale) {
         return UiFormatMeasure(FixDiv(pixels, dpi > 0 ? dpi : 1000), text);
     };
     char width[32], height[32], left[32], top[32];
-    MsgStatus(kObjectSizeId, inches(rect->right - rect->left + 1, width),
+    MsgStatus(IDS_OBJECT_SIZE, inches(rect->right - rect->left + 1, width),
               inches(rect->bottom - rect->top + 1, height), unit, inches(rect->left, left),
               inches(rect->top, top));
 }

@@ -11,13 +11,8 @@
 #include "core/rect.h"
 #include "win/types.h"
 
-// Image library error codes and the messages they show.
-inline constexpr int kImageErrorCount = 9;
-
-// Binds the shared caption buffer (start-up loads string 30000 into it); NULL: string 30000.
-void MsgBindCaption(const char* caption);
-// Supplies the image library's last error code (the shell registers it at start-up).
-void MsgSetImageErrorSource(int (*lastError)());
+// The caption is the application state's (start-up loads string 30000 into it); while it is
+// empty, string 30000 itself. The image library's last error comes through the hook record.
 
 // The box's result (1 for OK), or 2 when warnings are off or the string is missing.
 int MsgWarning(UINT id, ...);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app_state.h"
 #include "core/settings.h"
 #include "win/win32.h"
 
@@ -76,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& section : names) {
         if (section.rfind("Artists ", 0) != 0) continue;
         std::string artist = section.substr(8);
-        CfgBindArtistName(artist.c_str());
+        lstrcpyn(App().artistName, artist.c_str(), sizeof App().artistName);
         CfgDeleteSection(section.c_str());
-        CfgBindArtistName(nullptr);
+        App().artistName[0] = 0;
         break;
     }
     return 0;

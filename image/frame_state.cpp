@@ -2,6 +2,7 @@
 // shared input/output block.
 #include "core/memory.h"
 #include "image/frame.h"
+#include "core/image_errors.h"
 #include "image/frame_internal.h"
 
 namespace {
@@ -49,9 +50,7 @@ void FrameClearError() {
 }
 
 int FrameErrorMessageId(int32_t code) {
-    static const int kMessages[] = {32501, 32500, 32502, 32510, 32504, 32505, 32506, 32507, 32511};
-    constexpr int32_t kCount = sizeof kMessages / sizeof kMessages[0];
-    return code >= 0 && code < kCount ? kMessages[code] : 0;
+    return MsgImageErrorMessageId(code);
 }
 
 void* FrameSharedBuffers(FrameQuarters* quarters) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "win/internal/backend.h"
+#include "internal/backend.h"
 #include "win/time.h"
 
 namespace winlayer {

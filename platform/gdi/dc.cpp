@@ -9,7 +9,7 @@
 #include "platform/gdi/system_palette.h"
 #include "win/errors.h"
 #include "win/handles.h"
-#include "win/internal/screen.h"
+#include "internal/screen.h"
 
 namespace gdi {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/system_palette.h"
 #include "win/errors.h"
-#include "win/internal/screen.h"
+#include "internal/screen.h"
 
 using namespace gdi;
 

@@ -6,7 +6,7 @@
 
 #include "platform/gdi/screen_surface.h"
 #include "platform/gdi/system_palette.h"
-#include "win/internal/screen.h"
+#include "internal/screen.h"
 
 namespace gdi {
 namespace {

@@ -9,8 +9,8 @@
 #include "cursor_system.h"
 #include "win/errors.h"
 #include "win/handles.h"
-#include "win/internal/cursor.h"
-#include "win/internal/resource.h"
+#include "internal/cursor.h"
+#include "internal/resource.h"
 #include "win/module.h"
 
 namespace winlayer {

@@ -1,7 +1,7 @@
 // The system's cursors (IDC_* ids) and icons (IDI_* ids), drawn by the layer.
 #pragma once
 
-#include "win/internal/cursor.h"
+#include "internal/cursor.h"
 
 namespace winlayer {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "win/internal/resource.h"
+#include "internal/resource.h"
 
 namespace winlayer {
 namespace {

@@ -4,7 +4,7 @@
 #include "module_record.h"
 #include "win/errors.h"
 #include "win/handles.h"
-#include "win/internal/resource.h"
+#include "internal/resource.h"
 #include "win/module.h"
 
 namespace winlayer {

@@ -5,7 +5,7 @@
 
 #include "win/errors.h"
 #include "win/gdi.h"
-#include "win/internal/resource.h"
+#include "internal/resource.h"
 #include "win/module.h"
 #include "win/user.h"
 

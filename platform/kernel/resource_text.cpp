@@ -1,5 +1,5 @@
 // UTF-16 text of resources as the program's Windows-1252 text.
-#include "win/internal/resource.h"
+#include "internal/resource.h"
 #include "win/layer.h"
 
 namespace winlayer {

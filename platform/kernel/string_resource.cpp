@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "win/internal/resource.h"
+#include "internal/resource.h"
 #include "win/module.h"
 
 using namespace winlayer;

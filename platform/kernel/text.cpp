@@ -1,5 +1,5 @@
 // Windows-1252 text and UTF-8, where the layer meets the host.
-#include "win/internal/codepage.h"
+#include "internal/codepage.h"
 #include "win/layer.h"
 
 namespace winlayer {

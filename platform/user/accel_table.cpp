@@ -6,7 +6,7 @@
 #include "accel_record.h"
 #include "win/errors.h"
 #include "win/handles.h"
-#include "win/internal/resource.h"
+#include "internal/resource.h"
 #include "win/menu.h"
 #include "win/module.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "win/errors.h"
-#include "win/internal/user_classes.h"
+#include "internal/user_classes.h"
 #include "wm.h"
 
 namespace winlayer::wm {

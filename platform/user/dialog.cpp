@@ -9,8 +9,8 @@
 #include "win/errors.h"
 #include "win/gdi.h"
 #include "win/handles.h"
-#include "win/internal/resource.h"
-#include "win/internal/user_classes.h"
+#include "internal/resource.h"
+#include "internal/user_classes.h"
 #include "win/module.h"
 
 namespace winlayer {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "win/internal/resource.h"
+#include "internal/resource.h"
 
 namespace winlayer {
 namespace {

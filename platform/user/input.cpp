@@ -8,8 +8,8 @@
 #include "keyboard.h"
 #include "queue.h"
 #include "win/errors.h"
-#include "win/internal/backend.h"
-#include "win/internal/screen.h"
+#include "internal/backend.h"
+#include "internal/screen.h"
 #include "win/time.h"
 
 namespace winlayer::wm {

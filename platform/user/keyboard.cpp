@@ -1,7 +1,7 @@
 // The US keyboard layout as Windows translates it, and TranslateMessage.
 #include "keyboard.h"
 
-#include "win/internal/backend.h"
+#include "internal/backend.h"
 #include "wm.h"
 
 namespace winlayer::wm {

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "win/gdi.h"
-#include "win/internal/user_classes.h"
+#include "internal/user_classes.h"
 #include "wm.h"
 
 using namespace winlayer;

@@ -5,7 +5,7 @@
 
 #include "menu_record.h"
 #include "win/gdi.h"
-#include "win/internal/user_classes.h"
+#include "internal/user_classes.h"
 #include "win/menu.h"
 #include "win/module.h"
 #include "win/user.h"

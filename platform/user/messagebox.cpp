@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "win/gdi.h"
-#include "win/internal/backend.h"
-#include "win/internal/user_classes.h"
+#include "internal/backend.h"
+#include "internal/user_classes.h"
 #include "wm.h"
 
 using namespace winlayer;

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "win/internal/backend.h"
-#include "win/internal/screen.h"
+#include "internal/backend.h"
+#include "internal/screen.h"
 #include "win/profile.h"
 #include "wm.h"
 

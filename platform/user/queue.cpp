@@ -9,7 +9,7 @@
 
 #include "queue.h"
 #include "win/errors.h"
-#include "win/internal/backend.h"
+#include "internal/backend.h"
 #include "win/time.h"
 
 namespace winlayer::wm {

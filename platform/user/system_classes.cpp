@@ -2,7 +2,7 @@
 // them. Each part lists its loader here.
 #include "dialog_internal.h"
 #include "menu_record.h"
-#include "win/internal/user_classes.h"
+#include "internal/user_classes.h"
 #include "wm.h"
 
 namespace winlayer {

@@ -3,9 +3,9 @@
 
 #include "win/errors.h"
 #include "win/gdi.h"
-#include "win/internal/backend.h"
-#include "win/internal/screen.h"
-#include "win/internal/user_classes.h"
+#include "internal/backend.h"
+#include "internal/screen.h"
+#include "internal/user_classes.h"
 #include "win/module.h"
 #include "wm.h"
 

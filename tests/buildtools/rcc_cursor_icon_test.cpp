@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "platform/module_fixture.h"
-#include "win/internal/cursor.h"
+#include "module_fixture.h"
+#include "win/headless.h"
 
 using namespace modfix;
 
@@ -110,7 +110,7 @@ IDI_APP ICON "app.ico"
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(LoadCursor(m, MAKEINTRESOURCE(500)), cursor); // shared
     EXPECT_NE(LoadCursor(m, MAKEINTRESOURCE(501)), cursor);
-    const winlayer::CursorImage* ci = winlayer::CursorGetImage(cursor);
+    const winlayer::CursorImage* ci = winlayer::HeadlessCursorImage(cursor);
     ASSERT_NE(ci, nullptr);
     EXPECT_FALSE(ci->isIcon);
     EXPECT_EQ(ci->width, 32);
@@ -124,7 +124,7 @@ IDI_APP ICON "app.ico"
 
     HICON icon = LoadIcon(m, "idi_app");
     ASSERT_NE(icon, nullptr);
-    const winlayer::CursorImage* ii = winlayer::CursorGetImage(icon);
+    const winlayer::CursorImage* ii = winlayer::HeadlessCursorImage(icon);
     ASSERT_NE(ii, nullptr);
     EXPECT_TRUE(ii->isIcon);
     EXPECT_EQ(ii->width, 32);
@@ -138,15 +138,15 @@ IDI_APP ICON "app.ico"
 
     // Shared handles survive DestroyCursor but go with their module.
     EXPECT_TRUE(DestroyCursor(cursor));
-    EXPECT_NE(winlayer::CursorGetImage(cursor), nullptr);
+    EXPECT_NE(winlayer::HeadlessCursorImage(cursor), nullptr);
     HICON copy = CopyIcon(icon);
     FreeLibrary(m);
-    EXPECT_EQ(winlayer::CursorGetImage(cursor), nullptr);
-    EXPECT_EQ(winlayer::CursorGetImage(icon), nullptr);
-    ASSERT_NE(winlayer::CursorGetImage(copy), nullptr);
-    EXPECT_EQ(pixel(winlayer::CursorGetImage(copy), 7, 9), 0x070940u);
+    EXPECT_EQ(winlayer::HeadlessCursorImage(cursor), nullptr);
+    EXPECT_EQ(winlayer::HeadlessCursorImage(icon), nullptr);
+    ASSERT_NE(winlayer::HeadlessCursorImage(copy), nullptr);
+    EXPECT_EQ(pixel(winlayer::HeadlessCursorImage(copy), 7, 9), 0x070940u);
     EXPECT_TRUE(DestroyIcon(copy));
-    EXPECT_EQ(winlayer::CursorGetImage(copy), nullptr);
+    EXPECT_EQ(winlayer::HeadlessCursorImage(copy), nullptr);
     EXPECT_FALSE(DestroyIcon(copy));
 }
 
@@ -182,7 +182,7 @@ TEST(SystemCursors, EveryIdHasAnImageAndOneHandle) {
         HCURSOR c = LoadCursor(nullptr, MAKEINTRESOURCE(id));
         ASSERT_NE(c, nullptr) << id;
         EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(id)), c) << id;
-        const winlayer::CursorImage* image = winlayer::CursorGetImage(c);
+        const winlayer::CursorImage* image = winlayer::HeadlessCursorImage(c);
         ASSERT_NE(image, nullptr);
         int shown = 0;
         for (uint8_t keep : image->andMask) shown += !keep;
@@ -192,7 +192,7 @@ TEST(SystemCursors, EveryIdHasAnImageAndOneHandle) {
         EXPECT_GE(image->hotspot.x, 0);
         EXPECT_LT(image->hotspot.x, image->width);
     }
-    const winlayer::CursorImage* arrow = winlayer::CursorGetImage(LoadCursor(nullptr, IDC_ARROW));
+    const winlayer::CursorImage* arrow = winlayer::HeadlessCursorImage(LoadCursor(nullptr, IDC_ARROW));
     EXPECT_EQ(arrow->hotspot.x, 0);
     EXPECT_EQ(arrow->andMask[0], 0); // the tip is drawn
     for (uint16_t id = 32512; id <= 32517; ++id) {
@@ -209,7 +209,7 @@ TEST(SystemCursors, CreateCursorFromPlanes) {
     const uint8_t andPlane[] = {0xFF, 0x00, 0xFF, 0xFF};
     const uint8_t xorPlane[] = {0x00, 0x0F, 0xFF, 0xFF};
     HCURSOR c = CreateCursor(nullptr, 3, 40, 16, 2, andPlane, xorPlane);
-    const winlayer::CursorImage* image = winlayer::CursorGetImage(c);
+    const winlayer::CursorImage* image = winlayer::HeadlessCursorImage(c);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->hotspot.y, 1); // kept inside
     EXPECT_EQ(mask(image, 0, 0), 1);
@@ -219,7 +219,7 @@ TEST(SystemCursors, CreateCursorFromPlanes) {
     EXPECT_EQ(mask(image, 5, 1), 1);
     EXPECT_EQ(pixel(image, 5, 1), 0xFFFFFFu);
     EXPECT_TRUE(DestroyCursor(c));
-    EXPECT_EQ(winlayer::CursorGetImage(c), nullptr);
+    EXPECT_EQ(winlayer::HeadlessCursorImage(c), nullptr);
     EXPECT_EQ(CreateCursor(nullptr, 0, 0, 0, 2, andPlane, xorPlane), nullptr);
 }
 

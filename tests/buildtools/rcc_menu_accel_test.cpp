@@ -1,7 +1,7 @@
 // Menus and accelerator tables compiled by rcc, loaded, and edited as the program does.
 #include <gtest/gtest.h>
 
-#include "platform/module_fixture.h"
+#include "module_fixture.h"
 #include "win/headless.h"
 
 using namespace modfix;

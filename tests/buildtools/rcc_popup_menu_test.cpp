@@ -2,7 +2,7 @@
 // messages.
 #include <gtest/gtest.h>
 
-#include "platform/module_fixture.h"
+#include "module_fixture.h"
 #include "win/headless.h"
 
 using namespace modfix;

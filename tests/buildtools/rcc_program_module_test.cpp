@@ -1,7 +1,7 @@
 // The program's own resource script compiles and holds what start-up reads.
 #include <gtest/gtest.h>
 
-#include "platform/module_fixture.h"
+#include "module_fixture.h"
 
 using namespace modfix;
 

@@ -1,7 +1,7 @@
 // rcc round trips through the module reader: string tables, RCDATA and user types, names.
 #include <gtest/gtest.h>
 
-#include "platform/module_fixture.h"
+#include "module_fixture.h"
 
 using namespace modfix;
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/app_hooks.h"
+#include "core/app_state.h"
 #include "core/busy.h"
 #include "core/string_res.h"
 #include "cursor_module.h"
@@ -9,13 +11,9 @@
 
 namespace {
 
-int g_active = 1;
 std::vector<int> g_saverFrames;
 int g_pumps = 0;
 
-int Active() {
-    return g_active;
-}
 int SaverStep(int frame) {
     g_saverFrames.push_back(frame);
     return frame;
@@ -39,8 +37,9 @@ struct Busy : ::testing::Test {
     void SetUp() override {
         ASSERT_NE(cursors, nullptr);
         ResSetProgramModule(cursors);
-        BusySetHooks(BusyHooks{Active, SaverStep, Pump, nullptr});
-        g_active = 1;
+        AppGetHooks().saverStep = SaverStep;
+        AppGetHooks().soundPump = Pump;
+        App().active = 1;
         g_saverFrames.clear();
         g_pumps = 0;
         arrow = LoadCursor(nullptr, IDC_ARROW);
@@ -100,7 +99,7 @@ TEST_F(Busy, TotalZeroAndRepeatedFrames) {
 }
 
 TEST_F(Busy, InactiveProgramKeepsItsCursor) {
-    g_active = 0;
+    App().active = 0;
     BusyBegin(1, 0);
     EXPECT_EQ(BusyProgress(5, 10, 0), 0);
     EXPECT_EQ(GetCursor(), arrow);
@@ -183,7 +182,7 @@ TEST_F(Busy, SetCursorRemembersAndRestores) {
     BusySetCursor(nullptr);
     EXPECT_EQ(GetCursor(), arrow);
 
-    g_active = 0; // an inactive program's cursor is left alone
+    App().active = 0; // an inactive program's cursor is left alone
     BusySetCursor(IDC_CROSS);
     EXPECT_EQ(GetCursor(), arrow);
     BusyAnimateCursor(513);
@@ -212,43 +211,4 @@ TEST_F(Busy, WaitCursorNests) {
     EXPECT_EQ(GetCursor(), arrow);
     BusyPopWaitCursor(); // unbalanced: ignored
     EXPECT_EQ(GetCursor(), arrow);
-}
-
-namespace {
-
-HWND g_pictureWindow = nullptr;
-HWND PictureWindow(RECT* view) {
-    *view = RECT{0, 0, 49, 49};
-    return g_pictureWindow;
-}
-
-} // namespace
-
-TEST_F(Busy, PictureCursorBecomesTheClassCursor) {
-    static bool registered = [] {
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = PlainProc;
-        wc.lpszClassName = "BusyPictureWindow";
-        return RegisterClass(&wc) != 0;
-    }();
-    ASSERT_TRUE(registered);
-    g_pictureWindow = CreateWindowEx(0, "BusyPictureWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 100,
-                                     100, nullptr, nullptr, nullptr, nullptr);
-    BusySetHooks(BusyHooks{Active, SaverStep, Pump, PictureWindow});
-    SetCursorPos(10, 10); // inside the view
-    UiSetPictureCursor(505);
-    HCURSOR program = LoadCursor(cursors, MAKEINTRESOURCE(505));
-    EXPECT_EQ(UiPictureCursor(), program);
-    EXPECT_EQ(GetClassLongPtr(g_pictureWindow, GCLP_HCURSOR), reinterpret_cast<ULONG_PTR>(program));
-    EXPECT_EQ(GetCursor(), program);
-
-    SetCursorPos(80, 80); // outside the view, no capture: only the class cursor changes
-    SetCursor(arrow);
-    UiSetPictureCursor(32515); // above 600: a system cursor
-    HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
-    EXPECT_EQ(UiPictureCursor(), cross);
-    EXPECT_EQ(GetClassLongPtr(g_pictureWindow, GCLP_HCURSOR), reinterpret_cast<ULONG_PTR>(cross));
-    EXPECT_EQ(GetCursor(), arrow);
-    DestroyWindow(g_pictureWindow);
-    g_pictureWindow = nullptr;
 }

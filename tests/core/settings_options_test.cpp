@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/app_hooks.h"
 #include "core/settings.h"
 #include "core/settings_options.h"
 #include "core/settings_shared.h"
@@ -17,13 +18,13 @@ class Options : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         CfgUseProfileFile(GetParam());
-        CfgSetIdleTimeHook(SetIdleTime);
+        AppGetHooks().saverSetIdleTime = SetIdleTime;
         for (const char* name : {"NoUndo", "bNoTheme", "iJaunteBrush", "iScrnSaverTime", "Hints"})
             CfgDeleteValue(nullptr, name);
         WriteProfileString("intl", nullptr, nullptr);
     }
     void TearDown() override {
-        CfgSetIdleTimeHook(nullptr);
+        AppGetHooks().saverSetIdleTime = nullptr;
         CfgUseProfileFile(0);
     }
 };

@@ -4,22 +4,22 @@
 #include <cstring>
 #include <string>
 
+#include "core/app_state.h"
 #include "core/settings.h"
 #include "win/win32.h"
 
 namespace {
 
 struct ProfileStore : ::testing::Test {
-    char artist[81] = {};
     void SetUp() override {
         CfgUseProfileFile(1);
-        CfgBindArtistName(artist);
+        App().artistName[0] = 0;
     }
     void TearDown() override {
-        CfgBindArtistName(nullptr);
+        App().artistName[0] = 0;
         CfgUseProfileFile(0);
     }
-    void SetArtist(const char* name) { std::strcpy(artist, name); }
+    void SetArtist(const char* name) { std::strcpy(App().artistName, name); }
     static void FillShow(const char* section) {
         static const char* parts[] = {"Delays", "Sounds", "Speeds", "Thumbs", "Transitions"};
         for (const char* part : parts) {

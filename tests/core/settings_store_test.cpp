@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app_state.h"
 #include "core/settings.h"
 #include "win/win32.h"
 
@@ -27,7 +28,7 @@ protected:
             if (c == '/') c = '_';
     }
     void TearDown() override {
-        CfgBindArtistName(nullptr);
+        App().artistName[0] = 0;
         CfgUseProfileFile(0);
     }
     std::string Section(const char* name) const { return prefix + "\\" + name; }
@@ -123,7 +124,7 @@ TEST_P(SettingsStore, NameNullDeletesTheSection) {
     // The profile file empties only the current artist's sections.
     std::string s = "Artists\\" + prefix;
     CfgSetSectionInt(s.c_str(), "a", 1, 0);
-    CfgBindArtistName(prefix.c_str());
+    lstrcpyn(App().artistName, prefix.c_str(), sizeof App().artistName);
     EXPECT_EQ(CfgSetSectionString(s.c_str(), nullptr, "x"), 1);
     EXPECT_EQ(CfgGetSectionInt(s.c_str(), "a", 0), 0);
 }
@@ -143,7 +144,7 @@ TEST_P(SettingsStore, UserNamesCannotClimbOutOfTheirSection) {
     CfgSetSectionString("Addons", "addon1", "A title");
     ASSERT_EQ(CfgJoinSection(section, sizeof section, "Artists", "Brivora"), 1);
     CfgSetSectionString(section, "pic1", "C:\\x.art");
-    CfgBindArtistName("Brivora");
+    lstrcpyn(App().artistName, "Brivora", sizeof App().artistName);
     CfgDeleteSection(section);
     EXPECT_EQ(CfgGetInt("KeepMe", 0), 11);
     char out[32];
@@ -160,7 +161,7 @@ TEST_P(SettingsStore, TheMainSectionSurvivesEverySpellingOfIt) {
     CfgSetInt(kept.c_str(), 3);
     CfgSetString("Addons", "named like the subsection");
     CfgSetSectionString("Addons", "addon1", "A title");
-    CfgBindArtistName("brivora");
+    lstrcpyn(App().artistName, "brivora", sizeof App().artistName);
     const std::string base = kCfgBaseKey;
     for (const std::string& main : {base + "\\", std::string("BRIVORA"), std::string("Brivora\\")})
         CfgDeleteSection(main.c_str());

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/string_res.h"
-#include "platform/module_fixture.h"
+#include "module_fixture.h"
 #include "program_module.h"
 #include "test_support.h"
 

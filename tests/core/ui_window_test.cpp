@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app_state.h"
 #include "core/ui_draw.h"
 #include "core/ui_units.h"
 #include "core/ui_window.h"
@@ -206,11 +207,11 @@ TEST_F(WindowFixture, FillsPatternsAndInvertedLines) {
     EXPECT_EQ(winlayer::HeadlessPixel(110, 60), 0x808080u);
 
     HBRUSH pattern = CreateSolidBrush(RGB(255, 255, 255));
-    UiSetPatternBrush(pattern);
+    App().patternBrush = pattern;
     UiPatternOr(dc, 0, 0, 4, 4);
     EXPECT_EQ(winlayer::HeadlessPixel(101, 51), 0xFFFFFFu);
     EXPECT_EQ(winlayer::HeadlessPixel(105, 51), 0x808080u);
-    UiSetPatternBrush(nullptr);
+    App().patternBrush = nullptr;
     DeleteObject(pattern);
 
     SetTextColor(dc, RGB(1, 2, 3));
@@ -247,7 +248,7 @@ TEST_F(WindowFixture, PenLinesClipsFocusFramesAndFonts) {
     SelectClipRgn(dc, nullptr);
 
     HBRUSH pattern = CreateSolidBrush(RGB(255, 255, 255));
-    UiSetPatternBrush(pattern);
+    App().patternBrush = pattern;
     HWND control = Child(top, 9, 100, 40); // 40 x 30 at (200, 90) on the screen
     HDC controlDc = GetDC(control);
     UiDrawFocusFrame(controlDc, control, WS_TABSTOP); // the style lacks the bit: nothing
@@ -256,7 +257,7 @@ TEST_F(WindowFixture, PenLinesClipsFocusFramesAndFonts) {
     EXPECT_EQ(winlayer::HeadlessPixel(204, 94), 0xFFFFFFu);
     EXPECT_EQ(winlayer::HeadlessPixel(201, 91), 0u) << "inset by 3 pixels";
     ReleaseDC(control, controlDc);
-    UiSetPatternBrush(nullptr);
+    App().patternBrush = nullptr;
     DeleteObject(pattern);
     ReleaseDC(top, dc);
 
@@ -282,4 +283,19 @@ TEST(UiMeasure, FormatsInTheCurrentUnit) {
     EXPECT_EQ(UiSetUnitResolution(72), 1000);
     EXPECT_EQ(UiSetUnitResolution(0), 72);
     EXPECT_EQ(UiUnitResolution(), 1000); // no current picture
+}
+
+TEST(UiWindow, PointFromLParamSignExtends) {
+    struct Case {
+        LPARAM lParam;
+        LONG x, y;
+    } cases[] = {{MAKELPARAM(12, 34), 12, 34},
+                 {MAKELPARAM(-5, 300), -5, 300},
+                 {static_cast<LPARAM>(0x80007FFFu), 32767, -32768},
+                 {static_cast<LPARAM>(0xFFFFFFFFu), -1, -1}};
+    for (const Case& c : cases) {
+        POINT p = AppPointFromLParam(c.lParam);
+        EXPECT_EQ(p.x, c.x);
+        EXPECT_EQ(p.y, c.y);
+    }
 }

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "core/app_hooks.h"
+#include "core/app_state.h"
 #include "core/warnings.h"
-#include "platform/module_fixture.h"
+#include "module_fixture.h"
 #include "program_module.h"
 #include "win/headless.h"
 
@@ -14,7 +16,7 @@ struct Warnings : ::testing::Test {
         UseProgramModule();
         winlayer::HeadlessClearRecords();
         MsgClearShownBoxes();
-        MsgBindCaption(nullptr);
+        App().caption[0] = 0;
     }
     static const winlayer::MessageBoxRecord& LastBox() {
         return winlayer::HeadlessMessageBoxes().back();
@@ -41,8 +43,7 @@ TEST_F(Warnings, WarningIsRecordedWithItsIdAndText) {
     EXPECT_EQ(MsgWarning(30107, "c:\\x.tif", 512, 3), IDOK);
     EXPECT_EQ(LastBox().text, "Cannot write file 'c:\\x.tif'. The new file requires 512K bytes of "
                               "unused disk space. Your disk has only 3K bytes of unused space.");
-    const char* caption = "Bound caption";
-    MsgBindCaption(caption);
+    lstrcpyn(App().caption, "Bound caption", sizeof App().caption);
     MsgWarning(32510);
     EXPECT_EQ(LastBox().caption, "Bound caption");
 }
@@ -81,7 +82,7 @@ TEST_F(Warnings, TextIsBoundedAndFromTheProgram) {
 }
 
 TEST_F(Warnings, ImageErrorTable) {
-    MsgSetImageErrorSource(ImageError);
+    AppGetHooks().imageLastError = ImageError;
     struct Case {
         int code;
         const char* text; // nullptr: nothing shown
@@ -117,7 +118,7 @@ TEST_F(Warnings, ImageErrorTable) {
     winlayer::HeadlessClearRecords();
     MsgImageError(1); // a missing warning string shows nothing
     EXPECT_TRUE(winlayer::HeadlessMessageBoxes().empty());
-    MsgSetImageErrorSource(nullptr);
+    AppGetHooks().imageLastError = nullptr;
     MsgImageError(30171);
     ASSERT_EQ(winlayer::HeadlessMessageBoxes().size(), 1u);
     EXPECT_EQ(LastBox().text, "Can't complete the operation - .");

@@ -7,7 +7,7 @@
 #include "image/display.h"
 #include "image/inverse_table.h"
 #include "image/palette.h"
-#include "win/internal/screen.h"
+#include "win/headless.h"
 #include "win/win32.h"
 
 namespace {
@@ -17,9 +17,7 @@ uint32_t Rgb(int r, int g, int b) {
 }
 
 std::vector<uint32_t> ReadScreen(int x, int y, int w, int h) {
-    std::vector<uint32_t> out(size_t(w) * h);
-    winlayer::ScreenReadRgb(RECT{x, y, x + w, y + h}, out.data(), w);
-    return out;
+    return winlayer::HeadlessReadScreen(RECT{x, y, x + w, y + h});
 }
 
 // A display context over the screen, on a fresh screen of the given depth.
@@ -105,7 +103,7 @@ TEST_F(TrueColour, RowsArriveTopToBottomAndEmptyOutputsDrawNothing) {
     for (int y = 0; y < 50; ++y) ASSERT_EQ(shown[y], Rgb(y, y, y));
     EXPECT_EQ(shown[50], 0u);
 
-    const uint32_t serial = winlayer::ScreenSerial();
+    const uint32_t serial = winlayer::HeadlessScreenSerial();
     DisplayOutput output;
     InclusiveRect rect{0, 0, 0, 0};
     ASSERT_NE(DispBeginOutput(&output, screen, nullptr, context, &rect, kPixRgb, nullptr, 0, 0, 0,
@@ -115,9 +113,9 @@ TEST_F(TrueColour, RowsArriveTopToBottomAndEmptyOutputsDrawNothing) {
     EXPECT_EQ(output.bandCapacity, 16374);
     EXPECT_EQ(output.correctionRow, nullptr); // gamma 1.0
     DispPutRow(&output, nullptr);
-    EXPECT_EQ(winlayer::ScreenSerial(), serial);
+    EXPECT_EQ(winlayer::HeadlessScreenSerial(), serial);
     DispPutRow(&output, rows[0].data()); // ended: ignored
-    EXPECT_EQ(winlayer::ScreenSerial(), serial);
+    EXPECT_EQ(winlayer::HeadlessScreenSerial(), serial);
 }
 
 TEST_F(TrueColour, GammaCorrectsRowsAndTheCorrectionRowIsMadeWhenAsked) {

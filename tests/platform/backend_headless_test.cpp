@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "test_support.h"
-#include "user_fixture.h"
+#include "message_log.h"
 
 using namespace usertest;
 using namespace winlayer;

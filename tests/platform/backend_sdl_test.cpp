@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "user_fixture.h"
+#include "message_log.h"
 
 using namespace usertest;
 

@@ -1,6 +1,6 @@
 // Blits between DCs: colour and mono conversions, pattern brushes, overlapping copies,
 // stretching, clipping, and the rules of memory DCs and selected bitmaps.
-#include "gdi_helpers.h"
+#include "memory_canvas.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // DIBs: GetDIBits round trips, SetDIBitsToDevice bands, StretchDIBits source rows, DIB sections,
 // palette-index tables and refused headers.
-#include "gdi_helpers.h"
+#include "memory_canvas.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Lines and shapes: end pixels, XOR outlines that erase themselves, LineDDA, exclusive right and
 // bottom edges, fills and frames.
-#include "gdi_helpers.h"
+#include "memory_canvas.h"
 
 #include <set>
 #include <utility>

@@ -1,17 +1,14 @@
 // Palettes on the 8-bit palette screen: realization, animation, colour forms, device caps.
-#include "gdi_helpers.h"
+#include "memory_canvas.h"
 
-#include "win/internal/screen.h"
+#include "win/headless.h"
 
 using namespace winlayer;
 
 namespace {
 
 uint32_t screenPixel(int x, int y) {
-    uint32_t rgb = 0;
-    RECT r{x, y, x + 1, y + 1};
-    ScreenReadRgb(r, &rgb, 1);
-    return rgb;
+    return HeadlessPixel(x, y);
 }
 
 struct FourColours {
@@ -43,10 +40,10 @@ TEST(GdiPalette, RealizationAndAnimationOnAnEightBitScreen) {
     SetPixel(screen, 5, 0, PALETTEINDEX(3));
     EXPECT_EQ(screenPixel(5, 0), 0x5A3C1Eu);
 
-    uint32_t serial = ScreenSerial();
+    uint32_t serial = HeadlessScreenSerial();
     const PALETTEENTRY animated[4] = {{0, 0, 255, 0}, {9, 9, 9, 0}, {1, 2, 3, 0}, {4, 5, 6, 0}};
     EXPECT_TRUE(AnimatePalette(palette, 0, 4, animated));
-    EXPECT_GT(ScreenSerial(), serial);
+    EXPECT_GT(HeadlessScreenSerial(), serial);
     EXPECT_EQ(screenPixel(1, 1), 0x0000FFu); // the pixels kept their index, the colour moved
     EXPECT_EQ(screenPixel(5, 0), 0x5A3C1Eu); // not reserved: not animated
     PALETTEENTRY read[256];

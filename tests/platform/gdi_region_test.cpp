@@ -1,7 +1,8 @@
 // Regions, and window DCs clipped to what the window manager says is visible.
-#include "gdi_helpers.h"
+#include "memory_canvas.h"
 
-#include "win/internal/screen.h"
+#include "internal/screen.h"
+#include "win/headless.h"
 
 using namespace winlayer;
 
@@ -118,10 +119,7 @@ struct FakeWindows {
 };
 
 uint32_t screenPixel(int x, int y) {
-    uint32_t rgb = 0;
-    RECT r{x, y, x + 1, y + 1};
-    ScreenReadRgb(r, &rgb, 1);
-    return rgb;
+    return HeadlessPixel(x, y);
 }
 
 TEST(GdiRegion, WindowDcsDrawOnlyWhereTheWindowIsVisible) {
@@ -136,9 +134,9 @@ TEST(GdiRegion, WindowDcsDrawOnlyWhereTheWindowIsVisible) {
     HDC dc = GdiCreateWindowDC(window, false);
     EXPECT_EQ(GdiWindowOfDC(dc), window);
     EXPECT_FALSE(DeleteDC(dc)); // window DCs go back through the window manager
-    uint32_t serial = ScreenSerial();
+    uint32_t serial = HeadlessScreenSerial();
     PatBlt(dc, 0, 0, 100, 100, WHITENESS);
-    EXPECT_GT(ScreenSerial(), serial);
+    EXPECT_GT(HeadlessScreenSerial(), serial);
     EXPECT_EQ(screenPixel(10, 5), 0xFFFFFFu);
     EXPECT_EQ(screenPixel(29, 14), 0xFFFFFFu);
     EXPECT_EQ(screenPixel(25, 20), 0u); // covered quarter

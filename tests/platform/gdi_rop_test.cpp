@@ -1,5 +1,5 @@
 // Raster operations against their truth tables, on 24-bit and 8-bit surfaces.
-#include "gdi_helpers.h"
+#include "memory_canvas.h"
 
 namespace {
 

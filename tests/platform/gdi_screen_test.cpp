@@ -3,13 +3,29 @@
 
 #include <vector>
 
-#include "win/internal/screen.h"
+#include "win/headless.h"
 #include "win/win32.h"
 
 using namespace winlayer;
 
+namespace {
+
+struct Format {
+    int width, height, bitsPerPixel;
+};
+
+Format ScreenFormat() {
+    HDC screen = GetDC(nullptr);
+    Format f{GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES),
+             GetDeviceCaps(screen, BITSPIXEL)};
+    ReleaseDC(nullptr, screen);
+    return f;
+}
+
+} // namespace
+
 TEST(GdiScreen, DefaultFormatIsTrueColour640x480) {
-    const ScreenFormat& f = ScreenGetFormat();
+    Format f = ScreenFormat();
     EXPECT_EQ(f.width, 640);
     EXPECT_EQ(f.height, 480);
     EXPECT_EQ(f.bitsPerPixel, 24);
@@ -17,14 +33,13 @@ TEST(GdiScreen, DefaultFormatIsTrueColour640x480) {
 
 TEST(GdiScreen, ReadOutsideTheScreenGivesZeroAndRecreateChangesFormat) {
     ScreenRecreate(4, 3, 8);
-    EXPECT_EQ(ScreenGetFormat().bitsPerPixel, 8);
-    EXPECT_EQ(ScreenGetFormat().width, 4);
-    uint32_t before = ScreenSerial();
-    std::vector<uint32_t> pixels(6 * 5, 0xDEADBEEF);
-    RECT area{-1, -1, 5, 4};
-    ScreenReadRgb(area, pixels.data(), 6);
+    EXPECT_EQ(ScreenFormat().bitsPerPixel, 8);
+    EXPECT_EQ(ScreenFormat().width, 4);
+    uint32_t before = HeadlessScreenSerial();
+    std::vector<uint32_t> pixels = HeadlessReadScreen(RECT{-1, -1, 5, 4});
+    ASSERT_EQ(pixels.size(), 30u);
     for (uint32_t p : pixels) EXPECT_EQ(p, 0u); // black screen, outside parts 0
     ScreenRecreate(640, 480, 24);
-    EXPECT_GT(ScreenSerial(), before);
-    EXPECT_EQ(ScreenGetFormat().bitsPerPixel, 24);
+    EXPECT_GT(HeadlessScreenSerial(), before);
+    EXPECT_EQ(ScreenFormat().bitsPerPixel, 24);
 }

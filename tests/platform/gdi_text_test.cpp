@@ -1,5 +1,5 @@
 // Text with the built-in font: metrics, extents, opaque and transparent output, DrawText layout.
-#include "gdi_helpers.h"
+#include "memory_canvas.h"
 
 #include <cstring>
 

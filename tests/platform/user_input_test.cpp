@@ -1,5 +1,5 @@
 // Input: mouse routing, double clicks, capture, activation, cursor messages, key state, focus.
-#include "user_fixture.h"
+#include "message_log.h"
 
 using namespace usertest;
 using namespace winlayer;

@@ -1,5 +1,5 @@
 // MDI: children made through the client, their activation messages, closing, the frame.
-#include "user_fixture.h"
+#include "message_log.h"
 
 using namespace usertest;
 using namespace winlayer;

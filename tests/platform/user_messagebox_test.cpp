@@ -1,5 +1,5 @@
 // Message boxes: the headless record and answer policy, and the real modal box.
-#include "user_fixture.h"
+#include "message_log.h"
 
 using namespace usertest;
 using namespace winlayer;

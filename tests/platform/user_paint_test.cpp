@@ -1,5 +1,5 @@
 // Painting on the shared screen: clipping of window DCs, invalidation, erase and paint order.
-#include "user_fixture.h"
+#include "message_log.h"
 
 using namespace usertest;
 using namespace winlayer;

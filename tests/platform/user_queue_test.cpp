@@ -1,7 +1,7 @@
 // The queue: filters, priorities, posting from other threads, timers, nested loops, WM_CHAR.
 #include <thread>
 
-#include "user_fixture.h"
+#include "message_log.h"
 
 using namespace usertest;
 using namespace winlayer;

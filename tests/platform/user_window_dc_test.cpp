@@ -1,6 +1,6 @@
 // Window DCs on the shared screen as the display code uses them: a DC held across messages and
 // moves, XOR feedback, the 8-bit display palette path and the transparent blit, on both depths.
-#include "user_fixture.h"
+#include "message_log.h"
 
 using namespace usertest;
 using namespace winlayer;

@@ -1,5 +1,5 @@
 // Classes and windows: creation and destruction order, window data, the tree, positions.
-#include "user_fixture.h"
+#include "message_log.h"
 
 using namespace usertest;
 

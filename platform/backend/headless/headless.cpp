@@ -6,8 +6,9 @@
 #include <deque>
 
 #include "screenshot.h"
-#include "win/internal/backend.h"
-#include "win/internal/screen.h"
+#include "internal/backend.h"
+#include "internal/cursor.h"
+#include "internal/screen.h"
 #include "win/time.h"
 #include "win/user.h"
 
@@ -238,6 +239,14 @@ std::vector<uint32_t> HeadlessReadScreen(const RECT& area) {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     if (w && h) ScreenReadRgb(area, pixels.data(), w);
     return pixels;
+}
+
+uint32_t HeadlessScreenSerial() {
+    return ScreenSerial();
+}
+
+const CursorImage* HeadlessCursorImage(HCURSOR cursor) {
+    return CursorGetImage(cursor);
 }
 
 bool HeadlessSaveScreenshot(const std::string& hostPath) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "sdl_keys.h"
-#include "win/internal/backend.h"
-#include "win/internal/cursor.h"
-#include "win/internal/screen.h"
+#include "internal/backend.h"
+#include "internal/cursor.h"
+#include "internal/screen.h"
 #include "win/layer.h"
 #include "win/user_input.h"
 

@@ -3,6 +3,7 @@
 // (DAUBEL_BACKEND=headless); these calls also select it when nothing has started yet.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +61,23 @@ const std::string& HeadlessWallpaper();
 HCURSOR HeadlessShownCursor(bool* visible = nullptr);
 // Where the pointer was last put by SetCursorPos (or by input).
 POINT HeadlessPointer();
+
+// The picture of a cursor or icon.
+struct CursorImage {
+    bool isIcon = false;
+    int width = 0;
+    int height = 0;
+    POINT hotspot{0, 0};
+    std::vector<uint32_t> colour; // 0x00RRGGBB, rows top-down
+    std::vector<uint8_t> andMask; // 1 keeps the screen's pixel, rows top-down
+    bool shared = false;          // from a module or the system: DestroyCursor leaves it
+};
+
+// The picture of a live cursor or icon handle, or null.
+const CursorImage* HeadlessCursorImage(HCURSOR cursor);
+
+// Grows with every change of the screen's pixels or of the system palette.
+uint32_t HeadlessScreenSerial();
 
 // Forgets the records (message boxes, beeps, wallpaper) and queued answers.
 void HeadlessClearRecords();

@@ -1,7 +1,7 @@
 // The colour protocol and notifications of the standard controls.
 #include "control_common.h"
 
-#include "win/internal/user_classes.h"
+#include "internal/user_classes.h"
 #include "win/module.h"
 
 namespace winlayer {

@@ -3,7 +3,7 @@
 
 #include "../dialog_internal.h"
 #include "control_common.h"
-#include "win/internal/cursor.h"
+#include "internal/cursor.h"
 #include "win/module.h"
 
 namespace winlayer {

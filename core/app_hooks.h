@@ -1,0 +1,36 @@
+// The calls that the layers at and below core make up into the program above them. Start-up
+// fills every member once (see AppBindCoreServices); a test checks that none is left empty.
+// Callers may still find a member null in tests that run without start-up, and then go on as if
+// the answer were "none".
+#pragma once
+
+#include "core/rect.h"
+#include "win/types.h"
+
+// The picture window that is current, as the canvas code sees it.
+struct AppCurrentPicture {
+    HWND window;        // the current picture window
+    HDC viewDC;         // its device context, held while its view is active; null when not held
+    InclusiveRect view; // the view's rectangle in the window's client coordinates
+    int dpi;            // the picture's resolution
+};
+
+struct AppHooks {
+    // Fills out and returns 1 when a picture window is current, else 0.
+    int (*currentPicture)(AppCurrentPicture* out);
+    // The image library's last error code (negative when none is recorded).
+    int (*imageLastError)();
+    // Advances a running screen saver by one tick (0), else returns frame.
+    int (*saverStep)(int frame);
+    // The idle time after which the screen saver starts, in milliseconds (0: off).
+    void (*saverSetIdleTime)(DWORD milliseconds);
+    // Lets the sound layer feed the mixer during long work.
+    void (*soundPump)();
+    // The WM_SETCURSOR routine of windows and dialogs (hints, the picture window's cursor).
+    int (*setCursorHint)(HWND window, LPARAM lParam, int fallbackId);
+};
+
+AppHooks& AppGetHooks();
+
+// The current picture, or 0 when none is current (or no hook is filled).
+int AppCurrentPictureGet(AppCurrentPicture* out);

@@ -1,0 +1,9 @@
+// The cursor of the picture windows: the current tool's cursor, kept as the class cursor of the
+// current picture window and shown at once when the mouse is over its view or captured by it.
+#pragma once
+
+#include "win/types.h"
+
+// Loads cursor id (the program's up to 600, else the system's) as the picture window's cursor.
+void UiSetPictureCursor(int id);
+HCURSOR UiPictureCursor();

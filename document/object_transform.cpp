@@ -1,0 +1,301 @@
+#include "document/object_transform.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "document/picture_object.h"
+
+namespace {
+
+struct TransformState {
+    InclusiveRect box;
+    AffineMatrix matrix;
+    TransformQuad quad; // kept in step with box and matrix
+};
+
+TransformState& State() {
+    static TransformState state = [] {
+        TransformState s{};
+        MatIdentity(&s.matrix);
+        return s;
+    }();
+    return state;
+}
+
+void RefreshQuad() {
+    TransformState& s = State();
+    const InclusiveRect& b = s.box;
+    const POINT corners[4] = {
+        {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
+    s.quad.source = b;
+    InclusiveRect bounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int i = 0; i < 4; ++i) {
+        POINT& q = s.quad.q[i];
+        MatMapPoint(&s.matrix, &corners[i], &q.x, &q.y);
+        bounds.left = std::min(bounds.left, q.x);
+        bounds.top = std::min(bounds.top, q.y);
+        bounds.right = std::max(bounds.right, q.x);
+        bounds.bottom = std::max(bounds.bottom, q.y);
+    }
+    s.quad.bounds = bounds;
+}
+
+POINT Along(const POINT& from, const POINT& to, Fixed fraction) {
+    return {from.x + FixMul(to.x - from.x, fraction), from.y + FixMul(to.y - from.y, fraction)};
+}
+
+// A plane the row sampler writes: a frame sampled into row, or (frame null) the full coverage
+// of an object without a mask.
+struct Plane {
+    ImageFrame* frame;
+    uint8_t* row;
+    int bytes;       // per pixel in row
+    bool clear;      // clear the run first
+    uint8_t outside; // byte of pixels mapped outside the frame (and of the clearing)
+    bool inverted;   // a mask read as 255 - the stored value
+};
+
+Plane ImagePlane(ImageFrame* frame, uint8_t* row, int bytes, int fill) {
+    return {frame, row, bytes, fill != 0, uint8_t(bytes == 4 ? 0xFF : 0), false};
+}
+
+Plane MaskPlane(const MaskImage* mask, uint8_t* row, int bytes) {
+    return {mask ? mask->coverage.image : nullptr,
+            row,
+            bytes,
+            true,
+            uint8_t(bytes == 4 ? 0xFF : 0),
+            mask && mask->inverted};
+}
+
+void WriteSample(const Plane& p, const ImageFrame* image, int32_t column, int32_t line,
+                 uint8_t* out) {
+    const ImageFrame* f = p.frame ? p.frame : image;
+    const bool inside = f && column >= 0 && column < f->width && line >= 0 && line < f->height;
+    if (!p.frame) {
+        std::memset(out, inside ? 0xFF : 0, p.bytes);
+        return;
+    }
+    if (!inside) {
+        std::memset(out, p.outside, p.bytes);
+        return;
+    }
+    const uint8_t* pixel = FrameGetPixelPtr(p.frame, column, line, 0);
+    const int frameBytes = p.frame->bytesPerPixel ? p.frame->bytesPerPixel : 1;
+    const int n = std::min(p.bytes, frameBytes);
+    for (int b = 0; b < n; ++b) out[b] = p.inverted ? uint8_t(255 - pixel[b]) : pixel[b];
+}
+
+int SampleRun(const PictureObject* object, int32_t x, int32_t y, int32_t count, Plane* planes,
+              int planeCount) {
+    if (!object || count <= 0 || planeCount == 0) return 0;
+    const InclusiveRect& rect = object->rect;
+    const int64_t width = int64_t(rect.right) - rect.left + 1;
+    const int64_t height = int64_t(rect.bottom) - rect.top + 1;
+    if (y < 0 || y >= height || x < 0 || x >= width) return 0;
+    count = int32_t(std::min<int64_t>(count, width - x));
+
+    for (int i = 0; i < planeCount; ++i)
+        if (planes[i].clear)
+            std::memset(planes[i].row, planes[i].outside, size_t(count) * planes[i].bytes);
+
+    Fixed leftX, rightX;
+    FixedPoint leftSource, rightSource;
+    if (!XformScanline(y + rect.top, &leftX, &rightX, &leftSource, &rightSource)) return 1;
+    const InclusiveRect& box = object->transformRect;
+    int64_t u = int64_t(leftSource.x) - (int64_t(box.left) << 16);
+    int64_t v = int64_t(leftSource.y) - (int64_t(box.top) << 16);
+    const int64_t ru = int64_t(rightSource.x) - (int64_t(box.left) << 16);
+    const int64_t rv = int64_t(rightSource.y) - (int64_t(box.top) << 16);
+    const int32_t xs = (leftX + 32768) >> 16;
+    const int32_t xe = (rightX + 32768) >> 16;
+    const int32_t n = xe - xs;
+    const int64_t du = n ? (ru - u) / n : 65536;
+    const int64_t dv = n ? (rv - v) / n : -65536;
+
+    int64_t start = int64_t(xs) - rect.left - x;
+    if (start >= count) return 1;
+    int64_t samples = int64_t(n) + 1;
+    if (start < 0) {
+        if (-start >= samples) return 1;
+        u += du * -start;
+        v += dv * -start;
+        samples += start;
+        start = 0;
+    }
+    samples = std::min<int64_t>(samples, count - start);
+
+    const ImageFrame* image = object->image.image;
+    for (int64_t k = 0; k < samples; ++k, u += du, v += dv) {
+        const int32_t column = int32_t((u + 32768) >> 16);
+        const int32_t line = int32_t((v + 32768) >> 16);
+        for (int i = 0; i < planeCount; ++i)
+            WriteSample(planes[i], image, column, line,
+                        planes[i].row + (start + k) * planes[i].bytes);
+    }
+    return 1;
+}
+
+} // namespace
+
+void XformSetBox(const InclusiveRect* box) {
+    TransformState& s = State();
+    s.box = *box;
+    MatIdentity(&s.matrix);
+    RefreshQuad();
+}
+
+void XformGetMatrix(AffineMatrix* out) {
+    *out = State().matrix;
+}
+
+void XformSetMatrix(const AffineMatrix* matrix) {
+    State().matrix = *matrix;
+    RefreshQuad();
+}
+
+void XformBounds(InclusiveRect* out) {
+    MatMapRect(&State().matrix, &State().box, out);
+}
+
+void XformGetQuad(TransformQuad* out) {
+    *out = State().quad;
+}
+
+void XformQuadPoint(const TransformQuad* quad, const POINT* point, POINT* out) {
+    const InclusiveRect& r = quad->source;
+    const POINT* q = quad->q;
+    POINT top, bottom, right, left;
+    if (point->x == r.right)
+        top = q[1], bottom = q[2];
+    else if (point->x == r.left)
+        top = q[0], bottom = q[3];
+    else {
+        const Fixed fx = FixDiv(point->x - r.left, r.right - r.left);
+        top = Along(q[0], q[1], fx);
+        bottom = Along(q[2], q[3], kFixedOne - fx);
+    }
+    if (point->y == r.bottom)
+        right = q[2], left = q[3];
+    else if (point->y == r.top)
+        right = q[1], left = q[0];
+    else {
+        const Fixed fy = FixDiv(point->y - r.top, r.bottom - r.top);
+        right = Along(q[1], q[2], fy);
+        left = Along(q[3], q[0], kFixedOne - fy);
+    }
+    XformIntersect(top.x, top.y, bottom.x, bottom.y, right.x, right.y, left.x, left.y, out);
+}
+
+void XformIntersect(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g,
+                    int32_t h, POINT* out) {
+    // The first line is made the flatter one.
+    if (std::min(std::abs(h - f), std::abs(c - a)) < std::min(std::abs(g - e), std::abs(d - b))) {
+        std::swap(a, e), std::swap(b, f), std::swap(c, g), std::swap(d, h);
+    }
+    *out = {a, b};
+    if (a == c || f == h) return;
+    const Fixed s1 = FixDiv(d - b, c - a); // rise of line 1 per unit of x
+    const Fixed s2 = FixDiv(g - e, h - f); // run of line 2 per unit of y
+    const int64_t divisor = 65536 - int64_t(FixMul(s1, s2));
+    if (divisor == 0) return; // parallel lines (a degenerate quadrilateral)
+    const int64_t v = ((int64_t(e - a) << 16) - FixMul((f - b) << 16, s2)) / divisor;
+    *out = {int32_t(a + v), b + FixMul(int32_t(v), s1)};
+}
+
+void XformMapRect(const TransformQuad* quad, const InclusiveRect* rect, InclusiveRect* out) {
+    const POINT corners[4] = {{rect->left, rect->top},
+                              {rect->right, rect->top},
+                              {rect->right, rect->bottom},
+                              {rect->left, rect->bottom}};
+    InclusiveRect r = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const POINT& corner : corners) {
+        POINT p;
+        XformQuadPoint(quad, &corner, &p);
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x);
+        r.bottom = std::max(r.bottom, p.y);
+    }
+    *out = r;
+}
+
+int XformEdgeCross(int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Fixed* x,
+                   Fixed* fraction) {
+    if ((y < y1 && y < y2) || (y > y1 && y > y2) || y1 == y2) return 0;
+    const Fixed p = y2 > y1 ? FixDiv(y - y1, y2 - y1) : kFixedOne - FixDiv(y - y2, y1 - y2);
+    *x = Fixed((int64_t(x1) << 16) + int64_t(x2 - x1) * p);
+    *fraction = p;
+    return 1;
+}
+
+int XformScanline(int32_t y, Fixed* leftX, Fixed* rightX, FixedPoint* leftSource,
+                  FixedPoint* rightSource) {
+    const TransformQuad& quad = State().quad;
+    const InclusiveRect& r = quad.source;
+    const int64_t left = int64_t(r.left) << 16, top = int64_t(r.top) << 16;
+    const int64_t right = int64_t(r.right) << 16, bottom = int64_t(r.bottom) << 16;
+    struct Crossing {
+        Fixed x;
+        FixedPoint source;
+    } crossings[4];
+    int found = 0;
+    for (int edge = 0; edge < 4; ++edge) {
+        const POINT& from = quad.q[edge];
+        const POINT& to = quad.q[(edge + 1) & 3];
+        Fixed x, p;
+        if (!XformEdgeCross(y, from.x, from.y, to.x, to.y, &x, &p)) continue;
+        int64_t u, v;
+        switch (edge) {
+        case 0: u = left + int64_t(r.right - r.left) * p, v = top; break;
+        case 1: u = right, v = top + int64_t(r.bottom - r.top) * p; break;
+        case 2: u = right + int64_t(r.left - r.right) * p, v = bottom; break;
+        default: u = left, v = bottom + int64_t(r.top - r.bottom) * p; break;
+        }
+        crossings[found++] = {x, {Fixed(u), Fixed(v)}};
+    }
+    int first = 0, second = 0;
+    switch (found) {
+    case 0:
+        *leftX = *rightX = 0;
+        *leftSource = *rightSource = {0, 0};
+        return 0;
+    case 1: break;
+    case 2: second = 1; break;
+    case 3: second = crossings[0].x == crossings[1].x ? 2 : 1; break;
+    default:
+        for (int i = 1; i < 4; ++i) {
+            if (crossings[i].x < crossings[first].x) first = i;
+            if (crossings[i].x > crossings[second].x) second = i;
+        }
+        break;
+    }
+    if (crossings[second].x < crossings[first].x) std::swap(first, second);
+    *leftX = crossings[first].x;
+    *rightX = crossings[second].x;
+    *leftSource = crossings[first].source;
+    *rightSource = crossings[second].source;
+    return 1;
+}
+
+int XformGetRows(const PictureObject* object, int32_t x, int32_t y, int32_t count,
+                 uint8_t* imageRow, int imageBytesPerPixel, uint8_t* maskRow, int maskBytesPerPixel,
+                 int fill) {
+    if (!object) return 0;
+    Plane planes[2];
+    int n = 0;
+    if (imageRow) planes[n++] = ImagePlane(object->image.image, imageRow, imageBytesPerPixel, fill);
+    if (maskRow) planes[n++] = MaskPlane(object->mask, maskRow, maskBytesPerPixel);
+    return SampleRun(object, x, y, count, planes, n);
+}
+
+int XformGetPlaneRow(const PictureObject* object, int32_t x, int32_t y, int32_t count,
+                     ImageFrame* plane, uint8_t* row, int bytesPerPixel, int fill) {
+    if (!object || !plane || !row) return 0;
+    const bool isMask = object->mask && plane == object->mask->coverage.image;
+    Plane p = ImagePlane(plane, row, bytesPerPixel, fill);
+    p.inverted = isMask && object->mask->inverted;
+    return SampleRun(object, x, y, count, &p, 1);
+}

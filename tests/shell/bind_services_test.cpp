@@ -1,0 +1,79 @@
+// The services below the shell read its state and call up into it through the hook record.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/app_hooks.h"
+#include "core/app_state.h"
+#include "core/settings.h"
+#include "core/settings_options.h"
+#include "core/warnings.h"
+#include "image/frame.h"
+#include "program_module.h"
+#include "shell/bind_services.h"
+#include "shell/saver.h"
+#include "win/headless.h"
+#include "win/win32.h"
+
+TEST(BindServices, Win32sKeepsTheSettingsInDaubelIni) {
+    setenv("DAUBEL_PLATFORM", "win32s", 1);
+    App().platform = AppPlatformFromVersion(GetVersion());
+    setenv("DAUBEL_PLATFORM", "nt", 1);
+    EXPECT_EQ(AppPlatformFromVersion(GetVersion()), kPlatformWindowsNT);
+    unsetenv("DAUBEL_PLATFORM");
+    ASSERT_EQ(App().platform, kPlatformWin32s);
+    AppBindCoreServices();
+    ASSERT_EQ(CfgSetInt("iJaunteBrush", 2), 1);
+    EXPECT_EQ(GetPrivateProfileInt("Brivora", "iJaunteBrush", -1, "DAUBEL2.INI"), 2u);
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kCfgBaseKey, 0, KEY_READ, &key), ERROR_SUCCESS)
+        << "nothing goes to the registry";
+
+    App().platform = kPlatformWindows95;
+    AppBindCoreServices();
+    EXPECT_EQ(CfgGetInt("iJaunteBrush", -1), -1);
+    ASSERT_EQ(CfgSetInt("iJaunteBrush", 0), 1);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kCfgBaseKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(GetPrivateProfileInt("Brivora", "iJaunteBrush", -1, "DAUBEL2.INI"), 2u);
+    App().artistName[0] = 0;
+}
+
+TEST(BindServices, CoreServicesReadTheShellState) {
+    UseProgramModule();
+    AppState& app = App();
+    app.platform = kPlatformWin32s;
+    std::strcpy(app.caption, "Shell caption");
+    std::strcpy(app.artistName, "Ann");
+    AppBindCoreServices();
+    EXPECT_EQ(CfgUsesProfileFile(), 1);
+    CfgSetSectionString("Artists\\Ann", "pic1", "C:\\a.art");
+    EXPECT_EQ(CfgIniClearSection("Artists\\Ann"), 1) << "the store reads the shell's artist";
+    winlayer::HeadlessClearRecords();
+    MsgWarning(32510);
+    ASSERT_FALSE(winlayer::HeadlessMessageBoxes().empty());
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().caption, "Shell caption");
+
+    // Image errors show the frame library's last error.
+    winlayer::HeadlessClearRecords();
+    FrameSetError(kFrameErrNoPixelMemory);
+    MsgImageError(30170);
+    ASSERT_EQ(winlayer::HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text,
+              "Can't open image : Not enough memory for image data.");
+    FrameClearError(); // an unrelated failure later names no stale cause
+    MsgImageError(30170);
+    ASSERT_EQ(winlayer::HeadlessMessageBoxes().size(), 2u);
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text, "Can't open image : ");
+
+    // The option loader hands the idle time to the screen saver.
+    CfgSetInt("iScrnSaverTime", 3);
+    CfgLoadOptions(0);
+    EXPECT_EQ(SaverGetState().idleTime, 180000u);
+    app.platform = kPlatformWindows95;
+    AppBindCoreServices();
+    EXPECT_EQ(CfgUsesProfileFile(), 0);
+    App().caption[0] = 0;
+    App().artistName[0] = 0;
+}

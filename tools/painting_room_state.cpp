@@ -1,6 +1,0 @@
-#include "tools/painting_room_state.h"
-
-BrushSettings* PaintingRoomBrush = nullptr;
-PaintingBrushValues PaintingRoomBrushValues = {kBrushShapeRound, 15, 0, {0, 0, 0}, {"", ""}};
-int32_t StarPercent = 25;
-int32_t RingPercent = 80;
