@@ -90,4 +90,3 @@ int UiSetUnitResolution(int dpi) {
 int UiUnitResolution() {
     return Units().dpi;
 }
-

@@ -83,7 +83,7 @@ void WriteSample(const Plane& p, const ImageFrame* image, int32_t column, int32_
         return;
     }
     const uint8_t* pixel = FrameGetPixelPtr(p.frame, column, line, 0);
-    const int frameBytes = p.frame->bytesPerPixel ? p.frame->bytesPerPixel : 1;
+    const int frameBytes = PixUnpackedBytes(p.frame->type);
     const int n = std::min(p.bytes, frameBytes);
     for (int b = 0; b < n; ++b) out[b] = p.inverted ? uint8_t(255 - pixel[b]) : pixel[b];
 }

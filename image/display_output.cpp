@@ -18,11 +18,6 @@ int GroupOf(int32_t pixelType) {
     return groups[pixelType];
 }
 
-int PixelBytes(int32_t pixelType) {
-    static const int bytes[kPixTypeCount] = {1, 1, 1, 3, 4};
-    return bytes[pixelType];
-}
-
 bool IsPaletteScreen(const DisplayContext* context) {
     return context->band.header.biBitCount == 8;
 }
@@ -185,7 +180,7 @@ DisplayOutput* DispBeginOutput(DisplayOutput* output, HDC dc, HBITMAP targetBitm
         correction != kDispCorrectNever && !GammaIsNeutral(context) && !context->paletteCorrection;
     ChooseWriter(output);
     if (correct) ChooseCorrection(output);
-    const int pixelBytes = PixelBytes(pixelType);
+    const int pixelBytes = PixUnpackedBytes(pixelType);
     const size_t rowBytes = size_t(output->width) * pixelBytes;
     bool ok = true;
     if (context->rowFiltersAllowed && rowFilter) {

@@ -16,13 +16,8 @@ constexpr int32_t kNoFill = 1;
 // The record, padded so that the scratch row after it starts 16-byte aligned.
 constexpr size_t kRecordBytes = (sizeof(ImageFrame) + 15) / 16 * 16;
 
-int bytesPerPixelOf(int32_t type) {
-    static const int kBytes[kPixTypeCount] = {0, 1, 1, 3, 4};
-    return kBytes[type];
-}
-
 int64_t rowBytesOf(int32_t type, int32_t width) {
-    return type == kPix1Bit ? (int64_t(width) + 7) / 8 : int64_t(width) * bytesPerPixelOf(type);
+    return type == kPix1Bit ? (int64_t(width) + 7) / 8 : int64_t(width) * PixBytesPerPixel(type);
 }
 
 // Refuses sizes whose pixel block cannot be addressed, with the code of the limit passed.
@@ -64,7 +59,7 @@ ImageFrame* FrameCreateWithPalette(int32_t type, const FramePalette* palette, in
     std::memset(block, 0, size_t(blockBytes));
     auto* frame = reinterpret_cast<ImageFrame*>(block);
     frame->type = type;
-    frame->bytesPerPixel = uint8_t(bytesPerPixelOf(type));
+    frame->bytesPerPixel = uint8_t(PixBytesPerPixel(type));
     frame->width = width;
     frame->height = height;
     frame->rowBytes = int32_t(rowBytes);

@@ -17,15 +17,8 @@
 
 #include "core/rect.h"
 #include "image/palette.h"
+#include "image/pixel_types.h"
 #include "win/types.h"
-
-// Pixel types.
-constexpr int32_t kPix1Bit = 0;    // 1 bit, most significant bit first; bit 1 white
-constexpr int32_t kPixGray = 1;    // 8-bit gray, 0 black
-constexpr int32_t kPixPalette = 2; // 8-bit index into the frame's palette
-constexpr int32_t kPixRgb = 3;     // R, G, B
-constexpr int32_t kPixCmyk = 4;    // C, M, Y, K; 0 no ink
-constexpr int kPixTypeCount = 5;
 
 struct ImageFrame {
     int32_t type;

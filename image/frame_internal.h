@@ -17,7 +17,7 @@ void FrameReleaseRow(ImageFrame* frame, int32_t y);
 void FramePackPending(ImageFrame* frame);
 // Bytes a pixel takes in the rows FrameGetPixelPtr hands out: 1 for 1-bit frames.
 inline int FramePixelBytes(const ImageFrame* frame) {
-    return frame->bytesPerPixel ? frame->bytesPerPixel : 1;
+    return PixUnpackedBytes(frame->type);
 }
 // Kilobytes asked of memory compaction before a frame is made.
 int32_t FrameMemoryReserve();

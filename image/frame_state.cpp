@@ -1,8 +1,8 @@
 // The frame library's global state: current frame, memory reserve, last error code and the
 // shared input/output block.
+#include "core/image_errors.h"
 #include "core/memory.h"
 #include "image/frame.h"
-#include "core/image_errors.h"
 #include "image/frame_internal.h"
 
 namespace {

@@ -9,13 +9,9 @@
 
 #include "image/color_model.h"
 #include "image/inverse_table.h"
+#include "image/pixel_types.h"
 
 namespace pixkinds {
-
-// The luminance of palette entries and RGB pixels; the weights add up to 128.
-inline int Luminance(const uint8_t* rgb) {
-    return (rgb[0] * 38 + rgb[1] * 76 + rgb[2] * 14) >> 7;
-}
 
 // A 5-bit value to 8 bits: v x 8 up to 30, 255 for 31.
 inline int Expand5(int v) {
@@ -40,7 +36,7 @@ struct GrayReader {
 
 struct PaletteReader {
     const uint8_t (*entries)[3];
-    int Gray(const uint8_t* s, int i) const { return Luminance(entries[s[i]]); }
+    int Gray(const uint8_t* s, int i) const { return PixLuminance(entries[s[i]]); }
     void Rgb(const uint8_t* s, int i, uint8_t* out) const {
         const uint8_t* e = entries[s[i]];
         out[0] = e[0], out[1] = e[1], out[2] = e[2];
@@ -48,7 +44,7 @@ struct PaletteReader {
 };
 
 struct RgbReader {
-    int Gray(const uint8_t* s, int i) const { return Luminance(s + 3 * i); }
+    int Gray(const uint8_t* s, int i) const { return PixLuminance(s + 3 * i); }
     void Rgb(const uint8_t* s, int i, uint8_t* out) const {
         const uint8_t* p = s + 3 * i;
         out[0] = p[0], out[1] = p[1], out[2] = p[2];

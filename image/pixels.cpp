@@ -18,7 +18,7 @@ const ScaleFn kScale[kPixTypeCount] = {PixResampleRow8, PixResampleRow8, PixResa
                                        PixResampleRowRgb, PixResampleRow32};
 
 uint32_t Lightness(const ImageFrame*, const uint8_t* rgb) {
-    return uint32_t(std::max({rgb[0], rgb[1], rgb[2]}) + std::min({rgb[0], rgb[1], rgb[2]})) / 2;
+    return uint32_t(PixLightness(rgb[0], rgb[1], rgb[2]));
 }
 uint32_t NearestIndex(const ImageFrame* frame, const uint8_t* rgb) {
     return uint32_t(PalNearestIndex(frame->palette, rgb));

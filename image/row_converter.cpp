@@ -61,11 +61,6 @@ void BitsToPalette(RowConverter* conv, const uint8_t* source, uint8_t* target, i
     for (int i = 0; i < n; ++i) target[i] = BitAt(source, i) ? conv->whiteIndex : conv->blackIndex;
 }
 
-int CopySizeOf(int32_t type) {
-    static const int32_t sizes[kPixTypeCount] = {0, 1, 1, 3, 4};
-    return sizes[type];
-}
-
 bool ValidType(int32_t type) {
     return type >= 0 && type < kPixTypeCount;
 }
@@ -101,7 +96,7 @@ int ConvSetup(RowConverter* conv, int32_t sourceType, FramePalette* sourcePalett
     const bool toPalette = targetType == kPixPalette;
     bool needsTable = false;
     if (sourceType == targetType && (!toPalette || PalEqual(sourcePalette, targetPalette))) {
-        conv->copySize = CopySizeOf(sourceType);
+        conv->copySize = PixBytesPerPixel(sourceType);
         conv->routine = CopyRow;
     } else if (toPalette && sourceType == kPix1Bit) {
         static const uint8_t black[3] = {0, 0, 0}, white[3] = {255, 255, 255};

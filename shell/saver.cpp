@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/app_state.h"
 #include "core/paths.h"
 #include "core/string_res.h"
-#include "core/app_state.h"
 #include "resources/resource.h"
 #include "win/win32.h"
 
@@ -42,7 +42,8 @@ int SaverStep(int frame) {
 int SaverNextModule(char* path, size_t size) {
     SaverState& s = Saver();
     char format[64], name[64];
-    if (!path || !AppLoadString(ResProgramModule(), IDS_SAVER_MODULE, format, sizeof format)) return 0;
+    if (!path || !AppLoadString(ResProgramModule(), IDS_SAVER_MODULE, format, sizeof format))
+        return 0;
     wnsprintf(name, sizeof name, format, s.moduleCounter);
     s.moduleCounter = s.moduleCounter >= 10 ? 1 : s.moduleCounter + 1;
     return PathJoin(path, size, App().cdFolder, name);

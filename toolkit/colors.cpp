@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/app_state.h"
 #include "image/color_model.h"
+#include "image/pixel_types.h"
 #include "toolkit/tool_state.h"
 #include "win/strings.h"
 #include "win/user.h"
@@ -15,19 +17,11 @@ ColorRecord primary;
 ColorRecord secondary;
 bool rainbow = false;
 
-constexpr int kMode2FirstPanel = 4221; // option panels 4221..4233 belong to painting mode 2
-constexpr int kMode2LastPanel = 4233;
-
-int GrayOf(uint8_t r, uint8_t g, uint8_t b) {
-    return (std::max({r, g, b}) + std::min({r, g, b})) / 2;
-}
-
 // The open option panel and the id of its active-colour control, or null.
 HWND OpenPanel(int* controlId) {
     const ToolState* tools = ToolGetState();
     if (!tools->panelWindow || !IsWindow(tools->panelWindow)) return nullptr;
-    const bool mode2 =
-        tools->panelDialogId >= kMode2FirstPanel && tools->panelDialogId <= kMode2LastPanel;
+    const bool mode2 = App().paintingMode == 2;
     *controlId = mode2 ? kActiveColorControlMode2 : kActiveColorControlMode1;
     return tools->panelWindow;
 }
@@ -86,7 +80,7 @@ void ColorsConvert(const ColorRecord* source, ColorRecord* target, int32_t model
     }
     default: target->model = model; return;
     }
-    if (model != kColorModelGray) c.gray = GrayOf(c.red, c.green, c.blue);
+    if (model != kColorModelGray) c.gray = PixLightness(c.red, c.green, c.blue);
     if (model != kColorModelHsl) {
         uint8_t hls[3];
         ColorRgbToHls(c.red, c.green, c.blue, hls);

@@ -1,6 +1,6 @@
 // Text of scripts: source bytes to UTF-16 and UTF-16 to the module's narrow text.
-#include "rcc.h"
 #include "internal/codepage.h"
+#include "rcc.h"
 
 namespace rcc {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <strings.h>
 
+#include "internal/screen.h"
 #include "platform/gdi/screen_surface.h"
 #include "platform/gdi/system_palette.h"
 #include "win/errors.h"
 #include "win/handles.h"
-#include "internal/screen.h"
 
 namespace gdi {
 namespace {

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "internal/screen.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/system_palette.h"
 #include "win/errors.h"
-#include "internal/screen.h"
 
 using namespace gdi;
 

@@ -1,4 +1,4 @@
-// Pens, brushes and the system colours.
+// Pens and brushes.
 #include <algorithm>
 
 #include "platform/gdi/objects.h"
@@ -8,17 +8,6 @@
 using namespace gdi;
 
 namespace {
-
-// Windows 95's default colour scheme, by COLOR_* index.
-constexpr COLORREF kSystemColors[COLOR_INFOBK + 1] = {
-    RGB(192, 192, 192), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(128, 128, 128),
-    RGB(192, 192, 192), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
-    RGB(0, 0, 0),       RGB(255, 255, 255), RGB(192, 192, 192), RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(192, 192, 192),
-    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(223, 223, 223), RGB(0, 0, 0),
-    RGB(255, 255, 225),
-};
 
 HBRUSH makeBrush(const LOGBRUSH& lb) {
     auto* b = new BrushObject;
@@ -99,19 +88,4 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
             reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(brush->lbHatch)));
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
-}
-
-DWORD GetSysColor(int index) {
-    if (index < 0 || index > COLOR_INFOBK) return 0;
-    return kSystemColors[index];
-}
-
-HBRUSH GetSysColorBrush(int index) {
-    if (index < 0 || index > COLOR_INFOBK) return nullptr;
-    static HBRUSH brushes[COLOR_INFOBK + 1] = {};
-    if (!brushes[index]) {
-        brushes[index] = CreateSolidBrush(kSystemColors[index]);
-        if (BrushObject* b = BrushOf(brushes[index])) b->stock = true;
-    }
-    return brushes[index];
 }

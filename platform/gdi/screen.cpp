@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "internal/screen.h"
 #include "platform/gdi/screen_surface.h"
 #include "platform/gdi/system_palette.h"
-#include "internal/screen.h"
 
 namespace gdi {
 namespace {

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "internal/resource.h"
 #include "module_record.h"
 #include "win/errors.h"
 #include "win/handles.h"
-#include "internal/resource.h"
 #include "win/layer.h"
 #include "win/module.h"
 #include "win/system.h"

@@ -1,10 +1,10 @@
 // Finding resources in a module's index and handing out their bytes.
 #include <cstdlib>
 
+#include "internal/resource.h"
 #include "module_record.h"
 #include "win/errors.h"
 #include "win/handles.h"
-#include "internal/resource.h"
 #include "win/module.h"
 
 namespace winlayer {

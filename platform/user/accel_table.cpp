@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "accel_record.h"
+#include "internal/resource.h"
 #include "win/errors.h"
 #include "win/handles.h"
-#include "internal/resource.h"
 #include "win/menu.h"
 #include "win/module.h"
 

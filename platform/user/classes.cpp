@@ -2,8 +2,8 @@
 #include <cstring>
 #include <memory>
 
-#include "win/errors.h"
 #include "internal/user_classes.h"
+#include "win/errors.h"
 #include "wm.h"
 
 namespace winlayer::wm {

@@ -4,13 +4,13 @@
 
 #include "dialog_internal.h"
 #include "dialog_template.h"
+#include "internal/resource.h"
+#include "internal/user_classes.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/errors.h"
 #include "win/gdi.h"
 #include "win/handles.h"
-#include "internal/resource.h"
-#include "internal/user_classes.h"
 #include "win/module.h"
 
 namespace winlayer {

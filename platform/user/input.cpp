@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <deque>
 
+#include "internal/backend.h"
+#include "internal/screen.h"
 #include "keyboard.h"
 #include "queue.h"
 #include "win/errors.h"
-#include "internal/backend.h"
-#include "internal/screen.h"
 #include "win/time.h"
 
 namespace winlayer::wm {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "win/gdi.h"
 #include "internal/user_classes.h"
+#include "win/gdi.h"
 #include "wm.h"
 
 using namespace winlayer;

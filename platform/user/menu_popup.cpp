@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "internal/user_classes.h"
 #include "menu_record.h"
 #include "win/gdi.h"
-#include "internal/user_classes.h"
 #include "win/menu.h"
 #include "win/module.h"
 #include "win/user.h"

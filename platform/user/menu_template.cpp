@@ -3,10 +3,10 @@
 // MF_END marks the last item of each level.
 #include <cstdint>
 
+#include "internal/resource.h"
 #include "menu_record.h"
 #include "win/errors.h"
 #include "win/handles.h"
-#include "internal/resource.h"
 #include "win/menu.h"
 #include "win/module.h"
 

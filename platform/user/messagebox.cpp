@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "win/gdi.h"
 #include "internal/backend.h"
 #include "internal/user_classes.h"
+#include "win/gdi.h"
 #include "wm.h"
 
 using namespace winlayer;

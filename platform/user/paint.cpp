@@ -1,7 +1,7 @@
 // Painting: update areas, WM_PAINT and WM_ERASEBKGND, window DCs, scrolling.
+#include "internal/screen.h"
 #include "win/errors.h"
 #include "win/gdi.h"
-#include "internal/screen.h"
 #include "wm.h"
 
 namespace winlayer::wm {

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include "internal/backend.h"
 #include "queue.h"
 #include "win/errors.h"
-#include "internal/backend.h"
 #include "win/time.h"
 
 namespace winlayer::wm {

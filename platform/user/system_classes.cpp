@@ -1,8 +1,8 @@
 // The system classes: registered once, before the first class lookup, by the parts that own
 // them. Each part lists its loader here.
 #include "dialog_internal.h"
-#include "menu_record.h"
 #include "internal/user_classes.h"
+#include "menu_record.h"
 #include "wm.h"
 
 namespace winlayer {

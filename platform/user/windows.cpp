@@ -1,11 +1,11 @@
 // Windows: the desktop, creation and destruction, and the tree queries.
 #include <cstring>
 
-#include "win/errors.h"
-#include "win/gdi.h"
 #include "internal/backend.h"
 #include "internal/screen.h"
 #include "internal/user_classes.h"
+#include "win/errors.h"
+#include "win/gdi.h"
 #include "win/module.h"
 #include "wm.h"
 

@@ -192,7 +192,8 @@ TEST(SystemCursors, EveryIdHasAnImageAndOneHandle) {
         EXPECT_GE(image->hotspot.x, 0);
         EXPECT_LT(image->hotspot.x, image->width);
     }
-    const winlayer::CursorImage* arrow = winlayer::HeadlessCursorImage(LoadCursor(nullptr, IDC_ARROW));
+    const winlayer::CursorImage* arrow =
+        winlayer::HeadlessCursorImage(LoadCursor(nullptr, IDC_ARROW));
     EXPECT_EQ(arrow->hotspot.x, 0);
     EXPECT_EQ(arrow->andMask[0], 0); // the tip is drawn
     for (uint16_t id = 32512; id <= 32517; ++id) {

@@ -29,8 +29,8 @@ TEST(PictureCursor, BecomesTheClassCursorAndShowsOverTheView) {
     wc.lpfnWndProc = PlainProc;
     wc.lpszClassName = "PictureCursorWindow";
     ASSERT_NE(RegisterClass(&wc), 0);
-    g_pictureWindow = CreateWindowEx(0, "PictureCursorWindow", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                     100, 100, nullptr, nullptr, nullptr, nullptr);
+    g_pictureWindow = CreateWindowEx(0, "PictureCursorWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 100,
+                                     100, nullptr, nullptr, nullptr, nullptr);
     AppGetHooks().currentPicture = CurrentPicture;
     HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
     SetCursor(arrow);

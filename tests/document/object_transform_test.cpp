@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "document/picture_object.h"
 #include "document/object_transform.h"
+#include "document/picture_object.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "test_support.h"
 #include "message_log.h"
+#include "test_support.h"
 
 using namespace usertest;
 using namespace winlayer;

@@ -50,7 +50,7 @@ BEGIN
 END
 IDD_ROOM DIALOG 0, 0, 320, 240
 STYLE WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS
-CLASS "BDW_ROOM_TEST"
+CLASS "DAUBEL_ROOM"
 BEGIN
     CONTROL "", 5001, "DlgToy", WS_CHILD | WS_VISIBLE, 10, 20, 30, 40
 END
@@ -181,7 +181,7 @@ TEST_F(DialogTest, UnitsBaseUnitsAndTheDialogClass) {
     EXPECT_EQ(wc.cbWndExtra, DLGWINDOWEXTRA);
     // The rooms' way: a class of their own made from the dialog class, named in a template.
     registerToy();
-    wc.lpszClassName = "BDW_ROOM_TEST";
+    wc.lpszClassName = "DAUBEL_ROOM";
     wc.style |= CS_GLOBALCLASS;
     ASSERT_NE(RegisterClass(&wc), 0);
     HMODULE m = Module(kDialogs);
@@ -189,7 +189,7 @@ TEST_F(DialogTest, UnitsBaseUnitsAndTheDialogClass) {
                                nullptr, nullptr, nullptr);
     HWND room = CreateDialogParam(m, MAKEINTRESOURCE(103), main, RecordingProc, 0);
     ASSERT_NE(room, nullptr);
-    EXPECT_EQ(ClassOf(room), "BDW_ROOM_TEST");
+    EXPECT_EQ(ClassOf(room), "DAUBEL_ROOM");
     EXPECT_EQ(GetParent(room), main);
     HWND toy = GetDlgItem(room, 5001);
     RECT t = rectIn(toy, room);
@@ -199,7 +199,7 @@ TEST_F(DialogTest, UnitsBaseUnitsAndTheDialogClass) {
     EXPECT_EQ(GetWindowLong(room, DWL_MSGRESULT), 77);
     DestroyWindow(room);
     DestroyWindow(main);
-    UnregisterClass("BDW_ROOM_TEST", nullptr);
+    UnregisterClass("DAUBEL_ROOM", nullptr);
 
     // DIALOGEX templates: extended styles, the font's size.
     HWND ex = CreateDialogParam(m, MAKEINTRESOURCE(104), nullptr, RecordingProc, 0);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/app_state.h"
 #include "toolkit/colors.h"
 #include "toolkit/tool_state.h"
 #include "win/win32.h"
@@ -35,6 +36,7 @@ protected:
     void TearDown() override {
         if (panel) DestroyWindow(panel);
         *ToolGetState() = ToolState{};
+        App().paintingMode = 0;
     }
     void OpenPanel(int dialogId, int controlId) {
         panel = CreateWindowEx(0, "ColorsTestPanel", "", WS_POPUP | WS_VISIBLE, 0, 380, 640, 100,
@@ -44,6 +46,7 @@ protected:
                            reinterpret_cast<HMENU>(intptr_t(controlId)), nullptr, nullptr);
         ToolGetState()->panelWindow = panel;
         ToolGetState()->panelDialogId = dialogId;
+        App().paintingMode = dialogId >= 4221 ? 2 : 1;
     }
     static void SetColours(RgbTriple p, RgbTriple s) {
         ColorsSetPrimaryRgb(&p, 1);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <deque>
 
-#include "screenshot.h"
 #include "internal/backend.h"
 #include "internal/cursor.h"
 #include "internal/screen.h"
+#include "screenshot.h"
 #include "win/time.h"
 #include "win/user.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "sdl_keys.h"
 #include "internal/backend.h"
 #include "internal/cursor.h"
 #include "internal/screen.h"
+#include "sdl_keys.h"
 #include "win/layer.h"
 #include "win/user_input.h"
 

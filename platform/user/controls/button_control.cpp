@@ -1,7 +1,7 @@
 // The "BUTTON" control: push and default push buttons, check boxes, radio buttons (automatic
 // ones check themselves and clear the rest of their group), group boxes and owner-drawn ones.
-#include "../dialog_internal.h"
 #include "control_common.h"
+#include "platform/user/dialog_internal.h"
 #include "win/module.h"
 
 namespace winlayer {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../dialog_internal.h"
 #include "control_common.h"
+#include "platform/user/dialog_internal.h"
 #include "win/module.h"
 
 namespace winlayer {

@@ -1,9 +1,9 @@
 // The "STATIC" control: text, frames and rectangles, icons and bitmaps.
 #include <cstdlib>
 
-#include "../dialog_internal.h"
 #include "control_common.h"
 #include "internal/cursor.h"
+#include "platform/user/dialog_internal.h"
 #include "win/module.h"
 
 namespace winlayer {

@@ -1,7 +1,7 @@
 // DrawIcon: an icon's AND mask and colour image combined with what lies beneath.
+#include "internal/cursor.h"
 #include "platform/gdi/raster.h"
 #include "win/errors.h"
-#include "internal/cursor.h"
 
 using namespace gdi;
 

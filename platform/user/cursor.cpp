@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "cursor_system.h"
-#include "win/errors.h"
-#include "win/handles.h"
 #include "internal/cursor.h"
 #include "internal/resource.h"
+#include "win/errors.h"
+#include "win/handles.h"
 #include "win/module.h"
 
 namespace winlayer {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "internal/resource.h"
 #include "win/errors.h"
 #include "win/gdi.h"
-#include "internal/resource.h"
 #include "win/module.h"
 #include "win/user.h"
 
