@@ -4,6 +4,8 @@
 
 #include "win/types.h"
 
-// Asks the hint balloons for the text of the control under the mouse (fallback id for a window
-// without one) and returns 0, so that the default cursor handling follows.
+// Over an open picture window: the canvas cursor and brush outline (1 when the cursor was set
+// here). Elsewhere: asks the hint balloons for the text of the control under the mouse (fallback
+// id for a window without one; a colour grid's swatch under the mouse) and returns 0, so that
+// the default cursor handling follows.
 int AppSetCursorHint(HWND window, LPARAM lParam, int fallbackId);

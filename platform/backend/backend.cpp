@@ -1,4 +1,5 @@
 // Choosing and starting the back end, and pumping it from the layer's polling calls.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,11 @@ bool started = false;
 std::thread::id uiThread;
 bool pumping = false;
 bool fromClock = false;
+volatile std::sig_atomic_t sessionEnding = 0;
+
+void onTerminate(int) {
+    sessionEnding = 1;
+}
 
 void pumpHook() {
     fromClock = true;
@@ -41,6 +47,8 @@ const Backend* BackendActive() {
     }
     active = chosen;
     SetClockPumpHook(pumpHook);
+    // SIGTERM is the end of the user's session: the pump asks the windows and tells them.
+    std::signal(SIGTERM, onTerminate);
     return active;
 }
 
@@ -58,6 +66,10 @@ void BackendPump() {
     if (!b || pumping || std::this_thread::get_id() != uiThread) return;
     pumping = true;
     b->pump();
+    if (sessionEnding) {
+        sessionEnding = 0;
+        InputEndSession();
+    }
     pumping = false;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/types.h"
 
@@ -31,6 +32,12 @@ void InputSetApplicationActive(bool active);
 // The user asked to close the program's window (WM_CLOSE to the active top-level window, or
 // WM_QUIT when there is none).
 void InputCloseRequested();
+// Files dropped at a screen point (host paths, one batch a drop): one WM_DROPFILES to the window
+// there that accepts files.
+void InputDropFiles(const std::vector<std::string>& hostPaths, int screenX, int screenY);
+// The session ends (SIGTERM): WM_QUERYENDSESSION to every top-level window, then WM_ENDSESSION
+// with whether all agreed.
+void InputEndSession();
 
 // ---- provided by backend/, called by user/ ----
 struct Backend {

@@ -145,3 +145,16 @@ void WinTokensReleaseOwner(HANDLE owner) {
         if (t.slots[i].kind == HandleKind::Token && t.slots[i].owner == ownerValue)
             freeLocked(t, i);
 }
+
+namespace winlayer {
+
+size_t HandleCountLive(HandleKind kind) {
+    Table& t = table();
+    std::lock_guard<std::mutex> g(t.lock);
+    size_t n = 0;
+    for (const Slot& s : t.slots)
+        if (s.kind == kind && kind != HandleKind::Free) ++n;
+    return n;
+}
+
+} // namespace winlayer

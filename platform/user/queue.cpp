@@ -79,12 +79,18 @@ bool fetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
 }
 
 // Blocks until something may have arrived: input, a post from another thread, a timer or a
-// scripted event. With the manual clock the wait moves the clock to the next timer or script
-// event, as an idle system would sleep until then.
-void waitForWork() {
+// scripted event, or until limit milliseconds have passed. With the manual clock the wait moves
+// the clock to the next timer, script event or the limit, as an idle system would sleep until
+// then.
+void waitForWork(DWORD limit = INFINITE) {
     DWORD due = 0;
     bool haveDue = NextTimerDue(due);
     const Backend* backend = BackendActive();
+    DWORD now = ClockPeek();
+    if (limit != INFINITE && (!haveDue || static_cast<int32_t>(now + limit - due) < 0)) {
+        due = now + limit;
+        haveDue = true;
+    }
     if (ClockIsManual()) {
         DWORD script = 0;
         if (backend && backend->nextScriptTick && backend->nextScriptTick(script)) {
@@ -92,7 +98,6 @@ void waitForWork() {
             haveDue = true;
         }
         if (haveDue) {
-            DWORD now = ClockPeek();
             if (static_cast<int32_t>(due - now) > 0) ClockAdvance(due - now);
             BackendPump();
             return;
@@ -100,7 +105,7 @@ void waitForWork() {
     }
     DWORD ms = 10;
     if (haveDue && !ClockIsManual()) {
-        int32_t left = static_cast<int32_t>(due - ClockPeek());
+        int32_t left = static_cast<int32_t>(due - now);
         ms = left <= 0 ? 0 : std::min<DWORD>(static_cast<DWORD>(left), 10);
     }
     if (ms) {
@@ -171,6 +176,22 @@ BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
     }
     retrieved(*msg);
     return msg->message != WM_QUIT;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD timeout, DWORD wakeMask) {
+    EnsureStarted();
+    // The layer has no waitable kernel objects: only the queue can end the wait.
+    if (count) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    DWORD start = ClockPeek();
+    for (;;) {
+        if (LOWORD(GetQueueStatus(wakeMask))) return WAIT_OBJECT_0;
+        DWORD elapsed = ClockPeek() - start;
+        if (timeout != INFINITE && elapsed >= timeout) return WAIT_TIMEOUT;
+        waitForWork(timeout == INFINITE ? INFINITE : timeout - elapsed);
+    }
 }
 
 BOOL WaitMessage() {

@@ -14,5 +14,6 @@ bool TimerFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
 // The tick at which the next timer is due; false when there are none.
 bool NextTimerDue(DWORD& tick);
 bool TimerProcIsLive(HWND window, UINT_PTR id, TIMERPROC proc);
+size_t TimerCount();
 
 } // namespace winlayer::wm

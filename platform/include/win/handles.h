@@ -47,6 +47,8 @@ HandleKind HandleKindOf(uint32_t value);
 bool HandleSet(uint32_t value, void* object);
 // Releases the handle; the object itself is the caller's to destroy.
 void HandleFree(uint32_t value);
+// How many handles of a kind are live (for tests that look for leaks).
+size_t HandleCountLive(HandleKind kind);
 
 template <typename H> inline uint32_t HandleValue(H h) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));

@@ -1,0 +1,6 @@
+#include "shell/services.h"
+
+ShellServices& AppServices() {
+    static ShellServices services{};
+    return services;
+}
