@@ -111,7 +111,7 @@ bool ResolvePath(LPCSTR winPath, std::string& hostPath) {
 }
 
 bool IsReadOnly(const struct stat& st) {
-    return !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR);
+    return !(st.st_mode & S_IWUSR);
 }
 
 DWORD AttributesFromStat(const struct stat& st, const std::string& name) {

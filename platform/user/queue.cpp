@@ -66,6 +66,7 @@ bool inRange(UINT first, UINT last, UINT message) {
 }
 
 bool fetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+    CheckDisplayChange();
     if (postedFetch(msg, filter, first, last, remove)) return true;
     if (InputFetch(msg, filter, first, last, remove)) return true;
     if (quitFetch(msg, remove)) return true;

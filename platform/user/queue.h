@@ -15,5 +15,7 @@ bool TimerFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
 bool NextTimerDue(DWORD& tick);
 bool TimerProcIsLive(HWND window, UINT_PTR id, TIMERPROC proc);
 size_t TimerCount();
+// Sends WM_DISPLAYCHANGE to the top-level windows when the screen changed since the last look.
+void CheckDisplayChange();
 
 } // namespace winlayer::wm
