@@ -13,6 +13,7 @@
 #include "core/warnings.h"
 #include "image/display.h"
 #include "image/frame.h"
+#include "image/palette.h"
 #include "shell/addons_list.h"
 #include "shell/bind_services.h"
 #include "shell/main_window.h"
@@ -293,6 +294,8 @@ void AppShutdown() {
     // The display context holds the scratch block as its band buffer: it goes first.
     if (res.display) DispDestroy(res.display);
     res.display = nullptr;
+    // The display palette is made on the first palette question of the main window.
+    PalDeleteDisplayPalette();
     if (res.scratchBlock) MemFree(res.scratchBlock);
     res.scratchBlock = nullptr;
     for (HACCEL& table : res.accelerators) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "instance_link.h"
 #include "internal/backend.h"
 #include "queue.h"
 #include "win/errors.h"
@@ -65,8 +66,14 @@ bool inRange(UINT first, UINT last, UINT message) {
     return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
-bool fetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+// What reaches the queue from outside the back end's events: screen changes, other copies.
+void pollLayerEvents() {
     CheckDisplayChange();
+    InstanceLinkServe();
+}
+
+bool fetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+    pollLayerEvents();
     if (postedFetch(msg, filter, first, last, remove)) return true;
     if (InputFetch(msg, filter, first, last, remove)) return true;
     if (quitFetch(msg, remove)) return true;
@@ -273,6 +280,7 @@ DWORD GetMessagePos() {
 DWORD GetQueueStatus(UINT flags) {
     EnsureStarted();
     BackendPump();
+    pollLayerEvents();
     UINT have = 0;
     {
         Posted& p = posted();

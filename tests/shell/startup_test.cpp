@@ -50,11 +50,6 @@ int RunProgram() {
     return WinMain(GetModuleHandle(nullptr), nullptr, const_cast<char*>(""), SW_SHOWNORMAL);
 }
 
-bool SameCounts(const winlayer::LiveObjects& a, const winlayer::LiveObjects& b) {
-    return a.windows == b.windows && a.gdiObjects == b.gdiObjects && a.modules == b.modules &&
-           a.timers == b.timers;
-}
-
 struct Startup : ::testing::Test {
     startupfix::Installation install;
     winlayer::LiveObjects before{};
@@ -62,10 +57,7 @@ struct Startup : ::testing::Test {
         winlayer::ClockUseManual(1000);
         ASSERT_TRUE(startupfix::UseProgramScript());
         install = startupfix::Install();
-        // A first run settles what the layer makes once (stock objects, system classes).
-        ASSERT_EQ(RunProgram(), 0);
-        winlayer::HeadlessClearRecords();
-        before = winlayer::LiveObjectCounts();
+        before = startupfix::SettledCounts();
     }
     std::vector<std::string> BoxTexts() {
         std::vector<std::string> texts;
@@ -116,7 +108,7 @@ TEST_F(Startup, EveryFailedStartEndsWithZeroAndLeavesNothing) {
         EXPECT_EQ(WinMain(GetModuleHandle(nullptr), nullptr, const_cast<char*>(""), SW_SHOWNORMAL),
                   0);
         EXPECT_EQ(BoxTexts(), row.boxes);
-        EXPECT_TRUE(SameCounts(winlayer::LiveObjectCounts(), before));
+        EXPECT_TRUE(startupfix::SameCounts(winlayer::LiveObjectCounts(), before));
         EXPECT_FALSE(FindWindow("ROOT_MAIN", nullptr));
     }
 }
@@ -146,7 +138,7 @@ TEST_F(Startup, RetryGoesOnOnceTheCdIsThere) {
     std::string cd = winlayer::WinPathFromHost(install.cdFolder) + "\\";
     for (char& c : cd) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(std::string(App().cdFolder), cd);
-    EXPECT_TRUE(SameCounts(winlayer::LiveObjectCounts(), before));
+    EXPECT_TRUE(startupfix::SameCounts(winlayer::LiveObjectCounts(), before));
 }
 
 TEST_F(Startup, EachMemoryStepThatFailsWarnsAndEndsCleanly) {
@@ -177,7 +169,7 @@ TEST_F(Startup, EachMemoryStepThatFailsWarnsAndEndsCleanly) {
         EXPECT_EQ(code, 0);
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNoMemory}));
         EXPECT_EQ(reached, fail < 11 ? 0 : fail == 11 ? 1 : 2);
-        EXPECT_TRUE(SameCounts(winlayer::LiveObjectCounts(), before));
+        EXPECT_TRUE(startupfix::SameCounts(winlayer::LiveObjectCounts(), before));
     }
     AppServices() = ShellServices{};
 }
@@ -201,5 +193,5 @@ TEST_F(Startup, TheStartBuildsTheFoldersAndTheFullScreenBlackWindow) {
     std::string addons = program + "ADDONS\\";
     for (char& c : addons) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(std::string(App().addonsFolder), addons);
-    EXPECT_TRUE(SameCounts(winlayer::LiveObjectCounts(), before));
+    EXPECT_TRUE(startupfix::SameCounts(winlayer::LiveObjectCounts(), before));
 }

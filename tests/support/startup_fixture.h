@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "module_fixture.h"
+#include "win/live_objects.h"
 #include "win/win32.h"
 
 namespace startupfix {
@@ -109,6 +110,20 @@ inline void AddAddon(const Installation& in, const std::string& name, const std:
     std::string folder = in.programFolder + "/Addons/" + name;
     std::filesystem::create_directories(folder);
     if (!script.empty()) CompileModule(folder, name, script);
+}
+
+// The live objects once the layer's own have been made: the desktop, the stock objects and the
+// system colour brushes exist from their first use on, for the life of the process.
+inline winlayer::LiveObjects SettledCounts() {
+    GetDesktopWindow();
+    for (int i = WHITE_BRUSH; i <= DEFAULT_GUI_FONT; ++i) GetStockObject(i);
+    for (int i = 0; i <= COLOR_INFOBK; ++i) GetSysColorBrush(i);
+    return winlayer::LiveObjectCounts();
+}
+
+inline bool SameCounts(const winlayer::LiveObjects& a, const winlayer::LiveObjects& b) {
+    return a.windows == b.windows && a.gdiObjects == b.gdiObjects && a.modules == b.modules &&
+           a.timers == b.timers;
 }
 
 } // namespace startupfix
