@@ -52,6 +52,10 @@ const Backend* BackendActive() {
     return active;
 }
 
+void BackendWake() {
+    if (started && active && active->wake && std::this_thread::get_id() != uiThread) active->wake();
+}
+
 bool BackendPumpIsFromClock() {
     return fromClock;
 }

@@ -51,6 +51,9 @@ struct Backend {
     void (*warpPointer)(int screenX, int screenY);
     // Manual clock only: the tick of the next scripted event, or false when none.
     bool (*nextScriptTick)(DWORD& tick);
+    // Ends a wait from another thread (a post from the audio thread); null: the layer's own
+    // wait already wakes for posts.
+    void (*wake)();
 };
 
 // The back end chosen by DAUBEL_BACKEND ("sdl" by default, "headless"), started on first use;
@@ -59,6 +62,8 @@ const Backend* BackendActive();
 bool BackendIsHeadless();
 // Runs the active back end's pump (on the UI thread only, never re-entrantly).
 void BackendPump();
+// Ends the UI thread's wait in the back end when called from another thread.
+void BackendWake();
 // Whether the running pump was started by a clock read (rather than by input polling).
 bool BackendPumpIsFromClock();
 
@@ -72,5 +77,13 @@ void HeadlessRecordBeep(UINT type);
 void HeadlessRecordWallpaper(const std::string& file);
 
 const Backend& SdlBackend();
+// What the SDL back end last showed: the layer's cursor, whether the pointer is visible (a blank
+// cursor hides it) and whether an SDL colour cursor was made for it.
+struct SdlCursorRecord {
+    HCURSOR cursor = nullptr;
+    bool pointerVisible = true;
+    bool colourCursor = false;
+};
+SdlCursorRecord SdlShownCursor();
 
 } // namespace winlayer

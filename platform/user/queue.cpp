@@ -29,6 +29,9 @@ Posted& posted() {
     return *p;
 }
 
+// Work that announces itself by no event (a back end that polls) is looked at this often.
+constexpr DWORD kLongestWait = 50;
+
 DWORD lastTime = 0;
 POINT lastPos{0, 0};
 // The cursor position posts from other threads stamp on their messages.
@@ -99,22 +102,22 @@ void waitForWork(DWORD limit = INFINITE) {
         due = now + limit;
         haveDue = true;
     }
-    if (ClockIsManual()) {
-        DWORD script = 0;
-        if (backend && backend->nextScriptTick && backend->nextScriptTick(script)) {
-            if (!haveDue || static_cast<int32_t>(script - due) < 0) due = script;
-            haveDue = true;
-        }
-        if (haveDue) {
-            if (static_cast<int32_t>(due - now) > 0) ClockAdvance(due - now);
-            BackendPump();
-            return;
-        }
+    DWORD script = 0;
+    if (backend && backend->nextScriptTick && backend->nextScriptTick(script)) {
+        if (!haveDue || static_cast<int32_t>(script - due) < 0) due = script;
+        haveDue = true;
     }
-    DWORD ms = 10;
+    if (ClockIsManual() && haveDue) {
+        if (static_cast<int32_t>(due - now) > 0) ClockAdvance(due - now);
+        BackendPump();
+        return;
+    }
+    // Input and posts from other threads end the wait early; without a deadline the thread
+    // still looks around now and then.
+    DWORD ms = kLongestWait;
     if (haveDue && !ClockIsManual()) {
         int32_t left = static_cast<int32_t>(due - now);
-        ms = left <= 0 ? 0 : std::min<DWORD>(static_cast<DWORD>(left), 10);
+        ms = left <= 0 ? 0 : std::min<DWORD>(static_cast<DWORD>(left), kLongestWait);
     }
     if (ms) {
         if (backend && backend->wait) {
@@ -230,6 +233,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         p.messages.push_back(MSG{window, message, wParam, lParam, ClockPeek(), pt});
     }
     p.wake.notify_all();
+    BackendWake();
     return TRUE;
 }
 
@@ -245,6 +249,7 @@ void PostQuitMessage(int exitCode) {
         p.quitCode = exitCode;
     }
     p.wake.notify_all();
+    BackendWake();
 }
 
 LRESULT DispatchMessage(const MSG* msg) {

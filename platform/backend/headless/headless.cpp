@@ -71,7 +71,8 @@ bool nextScriptTick(DWORD& tick) {
     return true;
 }
 
-const Backend kHeadless{"headless", start, pump, nullptr, showCursor, warpPointer, nextScriptTick};
+const Backend kHeadless{"headless", start,       pump,           nullptr,
+                        showCursor, warpPointer, nextScriptTick, nullptr};
 
 // Makes sure the window manager and this back end run before input is injected.
 void ready() {

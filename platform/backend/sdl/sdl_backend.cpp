@@ -4,6 +4,7 @@
 // when it changed.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -33,6 +34,9 @@ struct SdlState {
     Uint32 presentedAt = 0;
     bool mustPresent = true;
     std::vector<uint32_t> pixels;
+    std::map<HCURSOR, SDL_Cursor*> cursors; // colour cursors made from the layer's cursors
+    SdlCursorRecord shown;
+    std::vector<std::string> dropped; // files of the drop being made
 };
 
 SdlState& state() {
@@ -145,6 +149,21 @@ void handle(const SDL_Event& e) {
         if (UINT key = SdlKeyToVirtualKey(e.key.keysym)) InputKey(key, e.type == SDL_KEYDOWN);
         break;
     case SDL_TEXTINPUT: typed(e.text.text); break;
+    case SDL_DROPBEGIN: s.dropped.clear(); break;
+    case SDL_DROPFILE:
+        if (e.drop.file) s.dropped.push_back(e.drop.file);
+        SDL_free(e.drop.file);
+        break;
+    case SDL_DROPCOMPLETE: {
+        // One drop of many files is one WM_DROPFILES, at the pointer.
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(s.renderer, x, y, &lx, &ly);
+        InputDropFiles(s.dropped, static_cast<int>(lx), static_cast<int>(ly));
+        s.dropped.clear();
+        break;
+    }
     default: break;
     }
 }
@@ -156,11 +175,69 @@ void pump() {
 }
 
 void wait(DWORD ms) {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    // A frame held back by the present rate is shown when its time comes.
+    SdlState& s = state();
+    if (s.mustPresent || ScreenSerial() != s.presentedSerial) ms = std::min<DWORD>(ms, kFrameMs);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<DWORD>(ms, 0x7FFFFFFF)));
 }
 
-void showCursor(HCURSOR, bool visible) {
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+// Posts from other threads end the wait with an event of no meaning.
+void wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+// A cursor every pixel of which keeps the screen shows nothing: the pointer is hidden instead.
+bool isBlank(const CursorImage& image) {
+    for (size_t i = 0; i < image.andMask.size(); ++i)
+        if (!image.andMask[i] || image.colour[i]) return false;
+    return true;
+}
+
+// An SDL colour cursor of the layer's cursor, scaled as the window is. Pixels that would invert
+// the screen show black, as SDL's colour cursors cannot invert.
+SDL_Cursor* makeCursor(const CursorImage& image, int scale) {
+    int w = image.width * scale, h = image.height * scale;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < w; ++x) {
+            size_t i = static_cast<size_t>(y / scale) * static_cast<size_t>(image.width) +
+                       static_cast<size_t>(x / scale);
+            Uint32 colour = image.colour[i] & 0xFFFFFF;
+            row[x] = !image.andMask[i] ? (0xFF000000u | colour) : colour ? 0xFF000000u : 0;
+        }
+    }
+    SDL_Cursor* cursor =
+        SDL_CreateColorCursor(surface, image.hotspot.x * scale, image.hotspot.y * scale);
+    SDL_FreeSurface(surface);
+    return cursor;
+}
+
+void showCursor(HCURSOR cursor, bool visible) {
+    SdlState& s = state();
+    const CursorImage* image = cursor ? CursorGetImage(cursor) : nullptr;
+    bool usable = image && image->width > 0 && image->height > 0 &&
+                  image->colour.size() == size_t(image->width) * size_t(image->height) &&
+                  image->andMask.size() == image->colour.size();
+    bool blank = usable && isBlank(*image);
+    SDL_Cursor* made = nullptr;
+    if (usable && !blank) {
+        auto it = s.cursors.find(cursor);
+        if (it == s.cursors.end())
+            it = s.cursors.emplace(cursor, makeCursor(*image, s.scale)).first;
+        made = it->second;
+    }
+    if (made)
+        SDL_SetCursor(made);
+    else if (!blank)
+        SDL_SetCursor(SDL_GetDefaultCursor());
+    bool pointer = visible && !blank;
+    SDL_ShowCursor(pointer ? SDL_ENABLE : SDL_DISABLE);
+    s.shown = SdlCursorRecord{cursor, pointer, made != nullptr};
 }
 
 void warpPointer(int x, int y) {
@@ -175,12 +252,16 @@ bool noScript(DWORD&) {
     return false;
 }
 
-const Backend kSdl{"sdl", start, pump, wait, showCursor, warpPointer, noScript};
+const Backend kSdl{"sdl", start, pump, wait, showCursor, warpPointer, noScript, wake};
 
 } // namespace
 
 const Backend& SdlBackend() {
     return kSdl;
+}
+
+SdlCursorRecord SdlShownCursor() {
+    return state().shown;
 }
 
 } // namespace winlayer
