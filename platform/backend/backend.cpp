@@ -16,9 +16,15 @@ bool started = false;
 std::thread::id uiThread;
 bool pumping = false;
 bool fromClock = false;
-volatile std::sig_atomic_t sessionEnding = 0;
+volatile std::sig_atomic_t sessionEnding = 0, sessionEnded = 0;
 
+// The first SIGTERM ends the session through the windows; a second one ends the process.
 void onTerminate(int) {
+    if (sessionEnding || sessionEnded) {
+        std::signal(SIGTERM, SIG_DFL);
+        std::raise(SIGTERM);
+        return;
+    }
     sessionEnding = 1;
 }
 
@@ -72,7 +78,9 @@ void BackendPump() {
     b->pump();
     if (sessionEnding) {
         sessionEnding = 0;
+        sessionEnded = 1;
         InputEndSession();
+        sessionEnded = 0;
     }
     pumping = false;
 }

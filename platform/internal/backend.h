@@ -78,11 +78,14 @@ void HeadlessRecordWallpaper(const std::string& file);
 
 const Backend& SdlBackend();
 // What the SDL back end last showed: the layer's cursor, whether the pointer is visible (a blank
-// cursor hides it) and whether an SDL colour cursor was made for it.
+// cursor hides it) and the colour image (ARGB, rows top-down, scaled as the window) it made of
+// the cursor for SDL (empty for none).
 struct SdlCursorRecord {
     HCURSOR cursor = nullptr;
     bool pointerVisible = true;
-    bool colourCursor = false;
+    int width = 0, height = 0;
+    POINT hotspot{0, 0};
+    std::vector<uint32_t> argb;
 };
 SdlCursorRecord SdlShownCursor();
 

@@ -23,6 +23,12 @@ namespace {
 
 constexpr Uint32 kFrameMs = 16;
 
+// A layer's cursor as SDL shows it: its colour image and the SDL cursor made of it.
+struct ColourCursor {
+    SdlCursorRecord image;
+    SDL_Cursor* cursor = nullptr;
+};
+
 struct SdlState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -34,7 +40,7 @@ struct SdlState {
     Uint32 presentedAt = 0;
     bool mustPresent = true;
     std::vector<uint32_t> pixels;
-    std::map<HCURSOR, SDL_Cursor*> cursors; // colour cursors made from the layer's cursors
+    std::map<HCURSOR, ColourCursor> cursors; // made once per cursor handle
     SdlCursorRecord shown;
     std::vector<std::string> dropped; // files of the drop being made
 };
@@ -195,26 +201,32 @@ bool isBlank(const CursorImage& image) {
     return true;
 }
 
-// An SDL colour cursor of the layer's cursor, scaled as the window is. Pixels that would invert
-// the screen show black, as SDL's colour cursors cannot invert.
-SDL_Cursor* makeCursor(const CursorImage& image, int scale) {
-    int w = image.width * scale, h = image.height * scale;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return nullptr;
-    for (int y = 0; y < h; ++y) {
-        auto* row =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < w; ++x) {
-            size_t i = static_cast<size_t>(y / scale) * static_cast<size_t>(image.width) +
-                       static_cast<size_t>(x / scale);
-            Uint32 colour = image.colour[i] & 0xFFFFFF;
-            row[x] = !image.andMask[i] ? (0xFF000000u | colour) : colour ? 0xFF000000u : 0;
+// Scaled as the window is; pixels that would invert the screen show black, as SDL's colour
+// cursors cannot invert.
+ColourCursor makeCursor(HCURSOR handle, const CursorImage& image, int scale) {
+    ColourCursor made;
+    SdlCursorRecord& r = made.image;
+    r.cursor = handle;
+    r.width = image.width * scale;
+    r.height = image.height * scale;
+    r.hotspot = POINT{image.hotspot.x * scale, image.hotspot.y * scale};
+    r.argb.resize(size_t(r.width) * size_t(r.height));
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            size_t i = size_t(y / scale) * size_t(image.width) + size_t(x / scale);
+            uint32_t colour = image.colour[i] & 0xFFFFFF;
+            r.argb[size_t(y) * size_t(r.width) + size_t(x)] = !image.andMask[i]
+                                                                  ? (0xFF000000u | colour)
+                                                              : colour ? 0xFF000000u
+                                                                       : 0;
         }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        r.argb.data(), r.width, r.height, 32, r.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+        made.cursor = SDL_CreateColorCursor(surface, r.hotspot.x, r.hotspot.y);
+        SDL_FreeSurface(surface);
     }
-    SDL_Cursor* cursor =
-        SDL_CreateColorCursor(surface, image.hotspot.x * scale, image.hotspot.y * scale);
-    SDL_FreeSurface(surface);
-    return cursor;
+    return made;
 }
 
 void showCursor(HCURSOR cursor, bool visible) {
@@ -224,20 +236,19 @@ void showCursor(HCURSOR cursor, bool visible) {
                   image->colour.size() == size_t(image->width) * size_t(image->height) &&
                   image->andMask.size() == image->colour.size();
     bool blank = usable && isBlank(*image);
-    SDL_Cursor* made = nullptr;
+    const ColourCursor* made = nullptr;
     if (usable && !blank) {
         auto it = s.cursors.find(cursor);
         if (it == s.cursors.end())
-            it = s.cursors.emplace(cursor, makeCursor(*image, s.scale)).first;
-        made = it->second;
+            it = s.cursors.emplace(cursor, makeCursor(cursor, *image, s.scale)).first;
+        made = &it->second;
     }
-    if (made)
-        SDL_SetCursor(made);
-    else if (!blank)
-        SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_SetCursor(made && made->cursor ? made->cursor : SDL_GetDefaultCursor());
     bool pointer = visible && !blank;
     SDL_ShowCursor(pointer ? SDL_ENABLE : SDL_DISABLE);
-    s.shown = SdlCursorRecord{cursor, pointer, made != nullptr};
+    s.shown = made ? made->image : SdlCursorRecord{};
+    s.shown.cursor = cursor;
+    s.shown.pointerVisible = pointer;
 }
 
 void warpPointer(int x, int y) {
