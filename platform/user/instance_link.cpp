@@ -77,8 +77,10 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+} // namespace
+
 // One request of another process: "F class\tname", "I h", "S h command", "T h".
-std::string answer(const std::string& request) {
+std::string InstanceLinkAnswer(const std::string& request) {
     char kind = request.empty() ? 0 : request[0];
     std::string rest = request.size() > 2 ? request.substr(2) : std::string();
     if (kind == 'F') {
@@ -103,6 +105,8 @@ std::string answer(const std::string& request) {
     default: return "0";
     }
 }
+
+namespace {
 
 // Sends a request to the first process; false when none listens.
 bool ask(const std::string& request, std::string& reply) {
@@ -163,7 +167,7 @@ void InstanceLinkServe() {
         int fd = accept4(l.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) return;
         std::string request;
-        if (readLine(fd, request)) writeAll(fd, answer(request) + "\n");
+        if (readLine(fd, request)) writeAll(fd, InstanceLinkAnswer(request) + "\n");
         close(fd);
     }
 }

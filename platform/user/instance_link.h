@@ -22,5 +22,7 @@ bool InstanceLinkIsRemote(HWND window);
 BOOL InstanceLinkIsIconic(HWND window);
 BOOL InstanceLinkShowWindow(HWND window, int command);
 BOOL InstanceLinkBringToTop(HWND window);
+// The first process's answer to one request line of another (whatever its bytes).
+std::string InstanceLinkAnswer(const std::string& request);
 
 } // namespace winlayer::wm
