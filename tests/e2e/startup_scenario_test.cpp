@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/app_state.h"
 #include "harness.h"
 #include "startup_fixture.h"
 #include "win/headless.h"
@@ -40,11 +41,12 @@ struct Scenario : ::testing::Test {
 
 TEST_F(Scenario, StartsBlackSleepsWhenIdleAndClosesCleanly) {
     const RECT screen{0, 0, 640, 480};
-    bool shown = false;
+    bool shown = false, active = false;
     int peeksAfterStart = -1;
     winlayer::HeadlessAt(1100, [&] {
         shown = FindWindow("ROOT_MAIN", nullptr) != nullptr &&
                 e2e::RegionChecksum(screen) == e2e::SolidChecksum(screen, 0x000000);
+        active = App().active == 1;
         peeksAfterStart = e2e::IdlePeeks();
     });
     e2e::CountIdlePeeks();
@@ -52,6 +54,7 @@ TEST_F(Scenario, StartsBlackSleepsWhenIdleAndClosesCleanly) {
     e2e::CloseAt(11100);
     EXPECT_EQ(e2e::RunProgram(1000), 0);
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(active); // so the idle branch ran, with the saver's clock armed
     // The loop slept through the ten seconds: a look when woken, not one per millisecond.
     EXPECT_LE(e2e::IdlePeeks() - peeksAfterStart, 4);
     EXPECT_TRUE(e2e::BoxTexts().empty());

@@ -178,3 +178,26 @@ TEST_F(Dispatch, HintsHideFirstThenTheHookThenTheDialogs) {
     EXPECT_EQ(hookCalls, 2);
     DlgDestroyAll();
 }
+
+TEST_F(Dispatch, WhatNothingConsumesIsTranslatedAndDispatched) {
+    // A plain key becomes a character, which the main window hands to the visible sign-in room.
+    static std::vector<WPARAM> chars;
+    chars.clear();
+    AppServices().signInDlgProc = [](HWND, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_CHAR) chars.push_back(wParam);
+        return TRUE;
+    };
+    HWND signIn = CreateWindowEx(0, "#32770", "", WS_CHILD | WS_VISIBLE, 0, 0, 640, 480, main,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(DlgRegister(16001, signIn));
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) AppDispatchMessage(&msg);
+    Key('A');
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) AppDispatchMessage(&msg);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'a'}));
+    ShowWindow(signIn, SW_HIDE);
+    Key('B');
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) AppDispatchMessage(&msg);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'a'})); // a hidden room gets nothing
+    DlgDestroyAll();
+}

@@ -24,12 +24,12 @@ END
 )";
 
 int initCount = 0;
-int modalCloseResult = 0;
+int modalCloseResult = -1; // -1: the dialog does not close itself
 
 INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) {
         ++initCount;
-        if (modalCloseResult) PostMessage(dialog, WM_USER, 0, 0);
+        if (modalCloseResult >= 0) PostMessage(dialog, WM_USER, 0, 0);
         return TRUE;
     }
     if (message == WM_USER) {
@@ -48,7 +48,7 @@ struct Registry : ::testing::Test {
         owner = CreateWindowEx(0, "#32770", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
                                nullptr, nullptr, nullptr);
         initCount = 0;
-        modalCloseResult = 0;
+        modalCloseResult = -1;
         App().paintingMode = 0;
     }
     void TearDown() override {
@@ -117,7 +117,7 @@ TEST_F(Registry, CloseResultsHideOrDestroyAndReturnBitZero) {
 }
 
 TEST_F(Registry, AModalDialogEndsWithBitZeroOfTheResult) {
-    for (int result : {2, 3}) {
+    for (int result : {0, 1, 2, 3}) {
         SCOPED_TRACE(result);
         modalCloseResult = result;
         EXPECT_EQ(DlgOpen(2, module, owner, 200, Proc), result & 1);
