@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -98,8 +99,15 @@ TEST_F(Scenario, ASecondCopyRaisesTheFirstAndEndsAtOnce) {
         ASSERT_EQ(posix_spawn(&child, DAUBEL_PROGRAM, nullptr, nullptr, argv, environ), 0);
     });
     // The first copy goes on with its loop (and answers the second) until the second is gone.
+    int polls = 0;
     std::function<void()> poll = [&] {
         if (child && waitpid(child, &childStatus, WNOHANG) == child) {
+            winlayer::HeadlessRequestClose();
+            return;
+        }
+        if (++polls > 5000) { // ten seconds: the second copy did not find the first
+            kill(child, SIGKILL);
+            waitpid(child, &childStatus, 0);
             winlayer::HeadlessRequestClose();
             return;
         }
