@@ -133,3 +133,44 @@ TEST_F(MainWindow, ADisplayChangeKeepsTheRoomsCentred) {
     EXPECT_FALSE(IsWindowVisible(painting));
     winlayer::ScreenRecreate(640, 480, 24);
 }
+
+namespace {
+
+LRESULT CALLBACK PictureProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefMDIChildProc(w, m, wp, lp);
+}
+
+int documentCurrent = 0;
+
+} // namespace
+
+TEST_F(MainWindow, TheCanvasHostKeepsItsPlaceAndClosingAllPicturesEmptiesIt) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PictureProc;
+    wc.lpszClassName = "TestPicture";
+    RegisterClass(&wc);
+    CLIENTCREATESTRUCT ccs{nullptr, 0};
+    HWND host = CreateWindowEx(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, main,
+                               nullptr, nullptr, &ccs);
+    ASSERT_TRUE(host);
+    App().canvasHost = host;
+    SendMessage(main, WM_SIZE, 0, MAKELPARAM(640, 480));
+    RECT r;
+    GetWindowRect(host, &r);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.right - r.left, 480);
+    EXPECT_EQ(r.bottom - r.top, 360);
+    for (int i = 0; i < 3; ++i) {
+        MDICREATESTRUCT mcs{"TestPicture", "picture", nullptr, 0, 0, 100, 80, 0, 0};
+        ASSERT_TRUE(SendMessage(host, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    }
+    AppServices().docIsCurrent = [] { return documentCurrent; };
+    documentCurrent = 0;
+    AppCloseDocuments(1, nullptr); // no document current: nothing at all
+    EXPECT_TRUE(GetWindow(host, GW_CHILD));
+    documentCurrent = 1;
+    AppCloseDocuments(1, nullptr);
+    EXPECT_FALSE(GetWindow(host, GW_CHILD));
+    App().canvasHost = nullptr;
+}
