@@ -13,6 +13,7 @@
 
 #include "core/app_state.h"
 #include "harness.h"
+#include "shell/services.h"
 #include "startup_fixture.h"
 #include "win/headless.h"
 #include "win/instance_link.h"
@@ -119,4 +120,21 @@ TEST_F(Scenario, ASecondCopyRaisesTheFirstAndEndsAtOnce) {
     ASSERT_TRUE(WIFEXITED(childStatus));
     EXPECT_EQ(WEXITSTATUS(childStatus), 0);
     EXPECT_EQ(winlayer::InstanceRequestsServed(), (std::vector<std::string>{"raise"}));
+}
+
+TEST_F(Scenario, TheFirstRoomFollowsTheThemeOption) {
+    static std::vector<int> rooms;
+    AppServices().roomGoTo = [](HINSTANCE, int room, int kind) {
+        rooms.push_back(room);
+        EXPECT_EQ(kind, 0);
+    };
+    for (int noTheme : {0, 1}) {
+        SCOPED_TRACE(noTheme);
+        rooms.clear();
+        e2e::PresetOption("bNoTheme", noTheme);
+        e2e::CloseAt(winlayer::ClockPeek() + 200);
+        EXPECT_EQ(e2e::RunProgram(winlayer::ClockPeek()), 0);
+        EXPECT_EQ(rooms, (std::vector<int>{noTheme ? 16001 : 16000}));
+    }
+    AppServices() = ShellServices{};
 }
