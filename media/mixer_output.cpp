@@ -62,6 +62,14 @@ bool WriteBlock(MixerSession* s, MixerBlock* b) {
     MixerMessage(MB_ICONWARNING, "Failed to write block to device");
     b->free = 1;
     Unlink(b);
+    // The blocks behind it play that much earlier than their stream positions: both position
+    // sources move on by the lost length, so that plays still retire once they have been heard.
+    int64_t correction = s->correctionAdds ? int64_t{s->correction} : -int64_t{s->correction};
+    correction += s->blockLength;
+    s->correctionAdds = correction > 0;
+    s->correction = static_cast<uint32_t>(correction > 0 ? correction : -correction);
+    s->clockBase -= static_cast<uint32_t>(uint64_t{s->blockLength} * 1000 /
+                                          s->format.wf.nAvgBytesPerSec);
     return false;
 }
 
