@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "win/types.h"
 #include "win/multimedia.h"
+#include "win/types.h"
 
 // Result codes.
 inline constexpr int kMixerOk = 0;
@@ -52,9 +52,9 @@ struct MixerWave {
 };
 
 // Play flags.
-inline constexpr uint32_t kMixPlayClear = 1;    // clear the channel's queue first
+inline constexpr uint32_t kMixPlayClear = 1;     // clear the channel's queue first
 inline constexpr uint32_t kMixPlayLeastUsed = 2; // pick the least recently used channel
-inline constexpr uint32_t kMixPlayNow = 4;      // start at the current play position
+inline constexpr uint32_t kMixPlayNow = 4;       // start at the current play position
 inline constexpr uint32_t kMixPlayQueueOnly = 8; // wait for the next play without this flag
 inline constexpr uint16_t kMixLoopForever = 0xFFFF;
 

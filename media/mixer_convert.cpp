@@ -81,8 +81,7 @@ std::vector<uint8_t> Resample(const std::vector<uint8_t>& in, size_t frames, int
         for (int c = 0; c < ch; ++c) {
             int a = in[i * ch + c];
             int b = i + 1 < frames ? in[(i + 1) * ch + c] : a;
-            out[j * ch + c] =
-                static_cast<uint8_t>(a + (b - a) * rest / static_cast<int64_t>(to));
+            out[j * ch + c] = static_cast<uint8_t>(a + (b - a) * rest / static_cast<int64_t>(to));
         }
     }
     return out;
@@ -95,12 +94,16 @@ uint8_t* MixerConvert(const PCMWAVEFORMAT& wave, const uint8_t* data, uint32_t l
     int bits = wave.wBitsPerSample;
     int from = wave.wf.nChannels, to = session.wf.nChannels;
     uint64_t rate = wave.wf.nSamplesPerSec, target = session.wf.nSamplesPerSec;
-    if ((bits != 8 && bits != 16) || from < 1 || from > 2 || rate == 0 || target == 0) return nullptr;
+    if ((bits != 8 && bits != 16) || from < 1 || from > 2 || rate == 0 || target == 0)
+        return nullptr;
     uint64_t frames = length / static_cast<uint64_t>(from * bits / 8);
     uint64_t outFrames = frames;
-    if (target > rate && target % rate == 0) outFrames = frames * (target / rate);
-    else if (rate > target && rate % target == 0) outFrames = frames / (rate / target);
-    else if (rate != target) outFrames = frames * target / rate;
+    if (target > rate && target % rate == 0)
+        outFrames = frames * (target / rate);
+    else if (rate > target && rate % target == 0)
+        outFrames = frames / (rate / target);
+    else if (rate != target)
+        outFrames = frames * target / rate;
     uint64_t outBytes = outFrames * static_cast<uint64_t>(to);
     if (!outBytes || outBytes > kMixerMaxWaveBytes) return nullptr;
 

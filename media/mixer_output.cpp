@@ -68,8 +68,8 @@ bool WriteBlock(MixerSession* s, MixerBlock* b) {
     correction += s->blockLength;
     s->correctionAdds = correction > 0;
     s->correction = static_cast<uint32_t>(correction > 0 ? correction : -correction);
-    s->clockBase -= static_cast<uint32_t>(uint64_t{s->blockLength} * 1000 /
-                                          s->format.wf.nAvgBytesPerSec);
+    s->clockBase -=
+        static_cast<uint32_t>(uint64_t{s->blockLength} * 1000 / s->format.wf.nAvgBytesPerSec);
     return false;
 }
 
@@ -322,7 +322,8 @@ int MixerRemixNoReset(uint32_t, MixerChannel* play) {
         play->start = s->mixPosition;
         // A finite play stays finite: its end saturates rather than wrapping.
         if (play->end != kMixerForever)
-            play->end = static_cast<uint32_t>(std::min<uint64_t>(play->start + length, kMixerLastEnd));
+            play->end =
+                static_cast<uint32_t>(std::min<uint64_t>(play->start + length, kMixerLastEnd));
     }
     MixerPump();
     return 1;
@@ -361,8 +362,7 @@ LRESULT CALLBACK MixerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         if (m.timerRunning) KillTimer(window, kMixerTimer);
         m.timerRunning = m.donePosted = false;
         return 0;
-    default:
-        return DefWindowProc(window, message, wParam, lParam);
+    default: return DefWindowProc(window, message, wParam, lParam);
     }
 }
 
@@ -389,9 +389,9 @@ int MixerActivate(HMIXSESSION session, BOOL activate) {
         }
         UINT number = session->deviceNumber < 0 ? WAVE_MAPPER : UINT(session->deviceNumber);
         HWAVEOUT device = nullptr;
-        MMRESULT error = waveOutOpen(&device, number,
-                                     reinterpret_cast<LPCWAVEFORMATEX>(&session->format), 0, 0,
-                                     CALLBACK_NULL);
+        MMRESULT error =
+            waveOutOpen(&device, number, reinterpret_cast<LPCWAVEFORMATEX>(&session->format), 0, 0,
+                        CALLBACK_NULL);
         if (error) {
             DestroyWindow(window);
             return static_cast<int>(error);

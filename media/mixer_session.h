@@ -33,8 +33,8 @@ enum class MixerRemix { Reset, NoReset };
 
 struct MixerSession {
     uint16_t magic;
-    HWND window;      // the hidden DAUBEL_Mixer32 window while active
-    HWAVEOUT device;  // while active
+    HWND window;     // the hidden DAUBEL_Mixer32 window while active
+    HWAVEOUT device; // while active
     int32_t active;
     int32_t deviceNumber; // -1: the wave mapper
     char deviceName[32];

@@ -75,8 +75,8 @@ MixerWave* OpenSound(LPCSTR sound, const char* file) {
     info.fccIOProc = FOURCC_MEM;
     info.pchBuffer = static_cast<HPSTR>(block);
     info.cchBuffer = static_cast<LONG>(size);
-    MixerWave* wave = MixerOpenWave(s.session, reinterpret_cast<LPCSTR>(&info), nullptr,
-                                    kMixWaveMemory);
+    MixerWave* wave =
+        MixerOpenWave(s.session, reinterpret_cast<LPCSTR>(&info), nullptr, kMixWaveMemory);
     MemFree(block);
     return wave;
 }

@@ -72,6 +72,9 @@ char AnsiOf(uint16_t c) {
 bool ReadName(uint32_t offset, char* name) {
     uint8_t length[2];
     if (!Read(Bank().sectionOffset + offset, 2, length)) return false;
+    // The whole name must lie in the file, though only its first characters are kept.
+    uint64_t end = Bank().sectionOffset + offset + 2 + 2 * uint64_t{Word(length)};
+    if (end > Bank().fileSize) return false;
     uint32_t n = std::min<uint32_t>(Word(length), kSndBankNameBytes - 1);
     uint8_t units[2 * (kSndBankNameBytes - 1)];
     if (!Read(Bank().sectionOffset + offset + 2, 2 * n, units)) return false;
@@ -153,9 +156,8 @@ HANDLE SndBankOpen(LPCSTR fileName) {
         return nullptr;
     }
     // The search is a binary search: the tables are put in order whatever the file's order.
-    std::stable_sort(b.named.begin(), b.named.end(), [](const auto& x, const auto& y) {
-        return CompareNames(x, y) < 0;
-    });
+    std::stable_sort(b.named.begin(), b.named.end(),
+                     [](const auto& x, const auto& y) { return CompareNames(x, y) < 0; });
     std::stable_sort(b.numbered.begin(), b.numbered.end(),
                      [](const auto& x, const auto& y) { return x.number < y.number; });
     return b.file;
@@ -202,10 +204,9 @@ int SndBankLoad(LPCSTR nameOrNumber, void** block, uint32_t* size) {
         SndNamedSound query{};
         std::strncpy(query.name, nameOrNumber, kSndBankNameBytes - 1);
         StrToUpper(query.name);
-        auto it = std::lower_bound(b.named.begin(), b.named.end(), query, [](const auto& x,
-                                                                             const auto& y) {
-            return CompareNames(x, y) < 0;
-        });
+        auto it =
+            std::lower_bound(b.named.begin(), b.named.end(), query,
+                             [](const auto& x, const auto& y) { return CompareNames(x, y) < 0; });
         if (it == b.named.end() || CompareNames(*it, query) != 0) return 0;
         offset = it->offset;
         bytes = it->size;

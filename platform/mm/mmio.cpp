@@ -69,8 +69,8 @@ HMMIO mmioOpen(LPSTR name, LPMMIOINFO info, DWORD flags) {
         f->size = info->cchBuffer;
     } else if (name && (!info || info->fccIOProc == 0 || info->fccIOProc == FOURCC_DOS) &&
                !(info && info->pIOProc)) {
-        f->file = CreateFile(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                             nullptr);
+        f->file =
+            CreateFile(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (f->file == INVALID_HANDLE_VALUE) {
             DWORD error = GetLastError();
             delete f;

@@ -233,9 +233,7 @@ MMRESULT waveOutGetPosition(HWAVEOUT device, LPMMTIME time, UINT size) {
     std::lock_guard<std::mutex> guard(stream->lock);
     const WAVEFORMAT& f = stream->format.wf;
     switch (time->wType) {
-    case TIME_SAMPLES:
-        time->u.sample = stream->position / f.nBlockAlign;
-        break;
+    case TIME_SAMPLES: time->u.sample = stream->position / f.nBlockAlign; break;
     case TIME_MS:
         time->u.ms = static_cast<DWORD>(uint64_t{stream->position} * 1000 / f.nAvgBytesPerSec);
         break;

@@ -19,9 +19,8 @@ PCMWAVEFORMAT Pcm(WORD channels, DWORD rate, WORD bits) {
 std::vector<uint8_t> Convert(const PCMWAVEFORMAT& wave, const std::vector<uint8_t>& data,
                              const PCMWAVEFORMAT& session) {
     uint32_t length = 0;
-    std::unique_ptr<uint8_t[]> out(MixerConvert(wave, data.data(),
-                                                static_cast<uint32_t>(data.size()), session,
-                                                &length));
+    std::unique_ptr<uint8_t[]> out(
+        MixerConvert(wave, data.data(), static_cast<uint32_t>(data.size()), session, &length));
     if (!out) return {};
     return std::vector<uint8_t>(out.get(), out.get() + length);
 }
@@ -59,8 +58,11 @@ TEST(MixerConvert, WholeRatiosStepOrAverage) {
         // the first of its group; the odd frame is dropped
         {"down by 2", Pcm(1, 22050, 8), kMono11, {130, 133, 100, 99, 50, 60, 7}, {131, 100, 50}},
         {"down by 2 toward zero", Pcm(1, 22050, 8), kMono11, {127, 126, 0, 0}, {127, 0}},
-        {"stereo down by 4", Pcm(2, 44100, 8), Pcm(2, 11025, 8),
-         {128, 0, 132, 0, 128, 0, 132, 0, 1, 2, 3, 4, 5, 6, 7, 8}, {130, 0, 1, 2}},
+        {"stereo down by 4",
+         Pcm(2, 44100, 8),
+         Pcm(2, 11025, 8),
+         {128, 0, 132, 0, 128, 0, 132, 0, 1, 2, 3, 4, 5, 6, 7, 8},
+         {130, 0, 1, 2}},
     };
     for (const Case& c : cases) EXPECT_EQ(Convert(c.wave, c.in, c.session), c.out) << c.what;
 }

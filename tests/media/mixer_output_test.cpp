@@ -64,7 +64,8 @@ TEST_F(MixerFill, AStartInsideTheBlockIsPrecededBySilenceAndItsEndFollowedByIt) 
     Queue(0, wave, 300);
     std::vector<uint8_t> out = Fill();
     for (int i = 0; i < 300; ++i) ASSERT_EQ(out[i], 128) << i;
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(out[300 + i], wave[i]) << "the whole wave, its last byte too";
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(out[300 + i], wave[i]) << "the whole wave, its last byte too";
     for (int i = 400; i < 512; ++i) ASSERT_EQ(out[i], 128) << i;
     EXPECT_EQ(block_.position, 0u);
     EXPECT_EQ(session_.mixPosition, 512u);

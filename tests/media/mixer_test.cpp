@@ -30,7 +30,8 @@ uint8_t Mix(std::initializer_list<int> bytes) {
 
 std::vector<uint8_t> Pattern(size_t n, int step, int first) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>((first + step * static_cast<int>(i)) % 251);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>((first + step * static_cast<int>(i)) % 251);
     return v;
 }
 
@@ -57,14 +58,13 @@ protected:
     MixerWave* Wave(const std::vector<uint8_t>& samples, uint32_t rate = 11025) {
         std::vector<uint8_t> bytes = wavefix::Wave(1, rate, 8, samples);
         MMIOINFO info = wavefix::MemoryFile(bytes);
-        MixerWave* w = MixerOpenWave(session_, reinterpret_cast<LPCSTR>(&info), nullptr,
-                                     kMixWaveMemory);
+        MixerWave* w =
+            MixerOpenWave(session_, reinterpret_cast<LPCSTR>(&info), nullptr, kMixWaveMemory);
         if (w) waves_.push_back(w);
         return w;
     }
     void Forget(MixerWave* w) { waves_.erase(std::find(waves_.begin(), waves_.end(), w)); }
-    int Play(int channel, MixerWave* w, uint32_t flags, uint16_t loops = 0,
-             HWND notify = nullptr) {
+    int Play(int channel, MixerWave* w, uint32_t flags, uint16_t loops = 0, HWND notify = nullptr) {
         MixerPlayParams p{kMixerPlayParamsSize, session_, channel, w, notify, flags, loops};
         return MixerPlay(&p);
     }
@@ -99,27 +99,61 @@ TEST_F(Mixer, SettingsComeFromMixerIniAndTheConfiguration) {
         int32_t device;
     } cases[] = {
         {"", {10, 0, 1, 0}, 20, 2048, 11025, 1, MixerRemix::Reset, 0},
-        {"[default]\nBrivoraWaveBlocks=1\nBrivoraWaveBlockLen=1000\n", {10, 0, 1, 0}, 2, 1000,
-         11025, 1, MixerRemix::Reset, 0},
-        {"[default]\nBrivoraWaveBlocks=50\nBrivoraWaveBlockLen=1001\nRemix=2\n", {10, 0, 1, 0},
-         20, 1000, 11025, 1, MixerRemix::NoReset, 0},
-        {"[default]\nBrivoraWaveBlockLen=100\n", {10, 0, 1, 0}, 20, 512, 11025, 1,
-         MixerRemix::Reset, 0},
-        {"[default]\nBrivoraWaveBlockLen=0\nBrivoraSamplesPerSec=44\n", {10, 0, 1, 0}, 20, 4096,
-         44100, 1, MixerRemix::Reset, 0},
+        {"[default]\nBrivoraWaveBlocks=1\nBrivoraWaveBlockLen=1000\n",
+         {10, 0, 1, 0},
+         2,
+         1000,
+         11025,
+         1,
+         MixerRemix::Reset,
+         0},
+        {"[default]\nBrivoraWaveBlocks=50\nBrivoraWaveBlockLen=1001\nRemix=2\n",
+         {10, 0, 1, 0},
+         20,
+         1000,
+         11025,
+         1,
+         MixerRemix::NoReset,
+         0},
+        {"[default]\nBrivoraWaveBlockLen=100\n",
+         {10, 0, 1, 0},
+         20,
+         512,
+         11025,
+         1,
+         MixerRemix::Reset,
+         0},
+        {"[default]\nBrivoraWaveBlockLen=0\nBrivoraSamplesPerSec=44\n",
+         {10, 0, 1, 0},
+         20,
+         4096,
+         44100,
+         1,
+         MixerRemix::Reset,
+         0},
         // the device's own section wins; its block length is taken as it stands
         {"[default]\nBrivoraWaveBlocks=5\n[Headless audio]\nBrivoraWaveBlocks=7\n"
          "BrivoraWaveBlockLen=998\nRemix=2\n",
-         {10, 0, 1, 0}, 7, 998, 11025, 1, MixerRemix::NoReset, 0},
+         {10, 0, 1, 0},
+         7,
+         998,
+         11025,
+         1,
+         MixerRemix::NoReset,
+         0},
         // two channels and rate code 22 from the configuration
         {"", {10, 3, 2, 22}, 20, 2048, 22050, 2, MixerRemix::Reset, 0},
         // a configuration of size 9 is none: mono, the rate from the file
-        {"[default]\nBrivoraSamplesPerSec=22\n", {9, 3, 2, 44}, 20, 2048, 22050, 1,
-         MixerRemix::Reset, 0},
-        {"[general]\nWaveOutDevice=-1\n", {10, 0, 1, 0}, 20, 2048, 11025, 1, MixerRemix::Reset,
-         -1},
-        {"[general]\nWaveOutDevice=1\n", {10, 0, 1, 0}, 20, 2048, 11025, 1, MixerRemix::Reset,
-         -1},
+        {"[default]\nBrivoraSamplesPerSec=22\n",
+         {9, 3, 2, 44},
+         20,
+         2048,
+         22050,
+         1,
+         MixerRemix::Reset,
+         0},
+        {"[general]\nWaveOutDevice=-1\n", {10, 0, 1, 0}, 20, 2048, 11025, 1, MixerRemix::Reset, -1},
+        {"[general]\nWaveOutDevice=1\n", {10, 0, 1, 0}, 20, 2048, 11025, 1, MixerRemix::Reset, -1},
     };
     for (const Case& c : cases) {
         WriteIni(c.ini);
@@ -257,8 +291,7 @@ TEST_F(Mixer, MalformedWavesAreRefusedWithTheirMessage) {
     for (Case& c : cases) {
         MMIOINFO info = wavefix::MemoryFile(c.bytes);
         winlayer::HeadlessClearRecords();
-        EXPECT_EQ(MixerOpenWave(session_, reinterpret_cast<LPCSTR>(&info), nullptr,
-                                kMixWaveMemory),
+        EXPECT_EQ(MixerOpenWave(session_, reinterpret_cast<LPCSTR>(&info), nullptr, kMixWaveMemory),
                   nullptr);
         ASSERT_FALSE(winlayer::HeadlessMessageBoxes().empty()) << c.message;
         EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text, c.message);
@@ -278,8 +311,8 @@ TEST_F(Mixer, WavesAreNamedAfterTheirFileOrResource) {
     std::string folder = testsupport::MakeTempFolder("names");
     modfix::WriteBytes(folder + "/a_long_sound_name.wav", wavefix::Wave(1, 11025, 8, {1, 2}));
     modfix::WriteBytes(folder + "/tone.wav", wavefix::Wave(1, 22050, 8, {1, 2, 3, 4}));
-    modfix::Compiled c = modfix::Compile(folder, "waves",
-                                         "7 WAVE \"tone.wav\"\nBEEP WAVE \"tone.wav\"\n");
+    modfix::Compiled c =
+        modfix::Compile(folder, "waves", "7 WAVE \"tone.wav\"\nBEEP WAVE \"tone.wav\"\n");
     ASSERT_EQ(c.status, 0) << c.errors;
     HMODULE module = LoadLibraryEx(winlayer::WinPathFromHost(c.module).c_str(), nullptr,
                                    LOAD_LIBRARY_AS_DATAFILE);
@@ -333,7 +366,8 @@ TEST_F(Mixer, AOneByteWaveIsHeard) {
     Run(500);
     ASSERT_EQ(Played().size(), 512u);
     EXPECT_EQ(Played()[0], 17);
-    EXPECT_TRUE(std::all_of(Played().begin() + 1, Played().end(), [](uint8_t b) { return b == 128; }));
+    EXPECT_TRUE(
+        std::all_of(Played().begin() + 1, Played().end(), [](uint8_t b) { return b == 128; }));
 }
 
 TEST_F(Mixer, AnIdleStreamRestartsAtPositionZero) {
@@ -411,7 +445,8 @@ TEST_F(Mixer, PlayRefusesWithoutAnActiveSessionOrOpenChannel) {
     Case cases[] = {
         {nullptr, kMixerBadParam, "NULL parameters pointer passed to MixerPlay!"},
         {&noWave, kMixerBadParam, "NULL wave pointer passed to MixerPlay!"},
-        {&inactive, kMixerBadState, "Wave device not allocated, call MixerActivate(hMixSession,TRUE)"},
+        {&inactive, kMixerBadState,
+         "Wave device not allocated, call MixerActivate(hMixSession,TRUE)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MixerPlay(c.params), c.result);

@@ -97,8 +97,8 @@ TEST_F(WaveOut, FormatQueryTakesPcmOfOneOrTwoChannelsAndEightOrSixteenBits) {
         {Format(0, 11025, 8), WAVERR_BADFORMAT},
         {Format(1, 11025, 12), WAVERR_BADFORMAT},
         {Format(1, 0, 8), WAVERR_BADFORMAT},
-        {WAVEFORMATEX{2, 1, 11025, 11025, 1, 8, 0}, WAVERR_BADFORMAT},       // not PCM
-        {WAVEFORMATEX{1, 1, 11025, 22050, 1, 8, 0}, WAVERR_BADFORMAT},       // wrong byte rate
+        {WAVEFORMATEX{2, 1, 11025, 11025, 1, 8, 0}, WAVERR_BADFORMAT}, // not PCM
+        {WAVEFORMATEX{1, 1, 11025, 22050, 1, 8, 0}, WAVERR_BADFORMAT}, // wrong byte rate
     };
     for (const Case& c : cases)
         EXPECT_EQ(waveOutOpen(nullptr, 0, &c.format, 0, 0, WAVE_FORMAT_QUERY), c.result)
@@ -158,8 +158,7 @@ TEST_F(WaveOut, PauseHoldsThePositionAndResetReturnsEveryBlock) {
     ASSERT_EQ(waveOutRestart(device_), MMSYSERR_NOERROR);
     Run(100);
     EXPECT_EQ(Position(device_), 1102u);
-    EXPECT_EQ(waveOutUnprepareHeader(device_, &headers_[0], sizeof(WAVEHDR)),
-              WAVERR_STILLPLAYING);
+    EXPECT_EQ(waveOutUnprepareHeader(device_, &headers_[0], sizeof(WAVEHDR)), WAVERR_STILLPLAYING);
     ASSERT_EQ(waveOutReset(device_), MMSYSERR_NOERROR);
     EXPECT_EQ(Position(device_), 0u);
     for (WAVEHDR& h : headers_) EXPECT_EQ(Flags(h) & (WHDR_DONE | WHDR_INQUEUE), DWORD{WHDR_DONE});

@@ -10,6 +10,7 @@
 #include "core/settings_options.h"
 #include "core/warnings.h"
 #include "image/frame.h"
+#include "media/sound.h"
 #include "program_module.h"
 #include "shell/bind_services.h"
 #include "shell/saver.h"
@@ -76,4 +77,9 @@ TEST(BindServices, CoreServicesReadTheShellState) {
     EXPECT_EQ(CfgUsesProfileFile(), 0);
     App().caption[0] = 0;
     App().artistName[0] = 0;
+}
+
+TEST(BindServices, LongWorkPumpsTheSoundLayer) {
+    AppBindCoreServices();
+    EXPECT_EQ(AppGetHooks().soundPump, &SndPump) << "a busy cursor never stops a playing sound";
 }

@@ -34,8 +34,9 @@ inline std::vector<uint8_t> FormatChunk(uint16_t tag, uint16_t channels, uint32_
 }
 
 // A RIFF file of form "WAVE" holding the chunks given, in order.
-inline std::vector<uint8_t> Riff(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks,
-                                 const char* form = "WAVE") {
+inline std::vector<uint8_t>
+Riff(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks,
+     const char* form = "WAVE") {
     std::vector<uint8_t> body(form, form + 4);
     for (const auto& [id, data] : chunks) PutChunk(body, id.c_str(), data);
     std::vector<uint8_t> out;

@@ -56,10 +56,8 @@ void caps(WAVEOUTCAPS* caps) {
 MMRESULT fault(WaveCall call) {
     HeadlessAudioSetup& setup = headlessAudio().setup;
     switch (call) {
-    case WaveCall::Open:
-        return setup.openError;
-    case WaveCall::Prepare:
-        return setup.prepareError;
+    case WaveCall::Open: return setup.openError;
+    case WaveCall::Prepare: return setup.prepareError;
     case WaveCall::Write:
         if (!setup.refusedWrites) return MMSYSERR_NOERROR;
         --setup.refusedWrites;
@@ -69,8 +67,8 @@ MMRESULT fault(WaveCall call) {
 }
 
 MMRESULT open(WaveStream* stream, const PCMWAVEFORMAT& format, void** data) {
-    auto* playing = new PlayingStream{stream, ClockPeek(), 0, format.wf.nAvgBytesPerSec,
-                                      format.wf.nBlockAlign};
+    auto* playing =
+        new PlayingStream{stream, ClockPeek(), 0, format.wf.nAvgBytesPerSec, format.wf.nBlockAlign};
     headlessAudio().streams.push_back(playing);
     *data = playing;
     return MMSYSERR_NOERROR;

@@ -209,8 +209,8 @@ typedef MMIOINFO* LPMMIOINFO;
 struct MMCKINFO {
     FOURCC ckid;
     DWORD cksize;
-    FOURCC fccType;      // form or list type of a "RIFF" or "LIST" chunk
-    DWORD dwDataOffset;  // file offset of the chunk's data
+    FOURCC fccType;     // form or list type of a "RIFF" or "LIST" chunk
+    DWORD dwDataOffset; // file offset of the chunk's data
     DWORD dwFlags;
 };
 typedef MMCKINFO* LPMMCKINFO;
