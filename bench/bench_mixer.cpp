@@ -1,9 +1,11 @@
 // Mixing eight looping channels into the output stream of a 22,050 Hz stereo session: each
 // iteration mixes one second of output (44,100 bytes) through the block fill. "core_percent" is
-// the CPU time of one second of output as a share of one core; MemcpyOneSecond copies the same
-// bytes, the reference that makes the figure travel between machines.
+// the time of one second of output as a percentage of one core (a single-threaded loop, timed on
+// the wall clock); MemcpyOneSecond copies the same bytes, the reference that makes the figure
+// travel between machines.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -63,31 +65,38 @@ Stage& TheStage() {
     return stage;
 }
 
+// CPU time of one iteration (one second of output) as a percentage of one second.
+void SetCorePercent(benchmark::State& state, std::chrono::duration<double> took) {
+    state.counters["core_percent"] = 100.0 * took.count() / static_cast<double>(state.iterations());
+}
+
+using CpuClock = std::chrono::steady_clock;
+
 void MixEightChannels(benchmark::State& state) {
     Stage& s = TheStage();
     uint32_t length = s.session->blockLength;
+    auto start = CpuClock::now();
     for (auto _ : state) {
         for (uint32_t done = 0; done < kBytesPerSecond; done += length) {
             MixerFillBlock(&s.block, 0);
             benchmark::DoNotOptimize(s.block.samples);
         }
     }
-    state.counters["core_percent"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    std::chrono::duration<double> took = CpuClock::now() - start;
+    SetCorePercent(state, took);
     state.SetBytesProcessed(state.iterations() * int64_t{kBytesPerSecond});
 }
 BENCHMARK(MixEightChannels)->Unit(benchmark::kMicrosecond);
 
 void MemcpyOneSecond(benchmark::State& state) {
     std::vector<uint8_t> from(kBytesPerSecond, 1), to(kBytesPerSecond);
+    auto start = CpuClock::now();
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::ClobberMemory();
     }
-    state.counters["core_percent"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    std::chrono::duration<double> took = CpuClock::now() - start;
+    SetCorePercent(state, took);
     state.SetBytesProcessed(state.iterations() * int64_t{kBytesPerSecond});
 }
 BENCHMARK(MemcpyOneSecond)->Unit(benchmark::kMicrosecond);
