@@ -116,3 +116,19 @@ TEST_F(MixerFill, TheClockPositionKeepsWholeFramesAndRepositioningMovesBothSourc
     winlayer::ClockAdvance(1000);
     EXPECT_EQ(MixerGetPosition(nullptr, 0), 882000u + 88200u);
 }
+
+TEST_F(MixerFill, NoResetMovesAPlayToTheMixPositionAndAFinitePlayStaysFinite) {
+    std::vector<uint8_t> wave(0x1000, 1);
+    MixerChannel* finite = Queue(0, wave, 0);
+    MixerChannel* endless = Queue(1, wave, 0, kMixLoopForever);
+    session_.mixPosition = 0x800;
+    MixerRemixNoReset(0, finite);
+    EXPECT_EQ(finite->start, 0x800u);
+    EXPECT_EQ(finite->end, 0x1800u);
+    session_.mixPosition = 0xFFFFFF00u;
+    MixerRemixNoReset(0, finite);
+    EXPECT_EQ(finite->start, 0xFFFFFF00u);
+    EXPECT_EQ(finite->end, kMixerLastEnd) << "an end past the last position saturates";
+    MixerRemixNoReset(0, endless);
+    EXPECT_EQ(endless->end, kMixerForever);
+}
