@@ -48,9 +48,9 @@ protected:
         }
     }
     // A session of eight channels with small blocks, active.
-    void Start(const std::string& extra = "") {
+    void Start(const std::string& extra = "", const MixerConfig* config = nullptr) {
         WriteIni("[default]\nBrivoraWaveBlockLen=512\nBrivoraWaveBlocks=4\n" + extra);
-        session_ = MixerOpenSession(nullptr);
+        session_ = MixerOpenSession(config);
         ASSERT_NE(session_, nullptr);
         ASSERT_EQ(MixerOpenChannel(session_, 8, 2), kMixerOk);
         ASSERT_EQ(MixerActivate(session_, TRUE), kMixerOk);
@@ -551,4 +551,41 @@ TEST_F(Mixer, FailedActivationReleasesWhatItMade) {
     winlayer::HeadlessAudioConfigure(setup);
     EXPECT_EQ(MixerActivate(session_, TRUE), MMSYSERR_ALLOCATED);
     EXPECT_EQ(session_->active, 0);
+}
+
+TEST_F(Mixer, AStereoSessionPlaysMonoWavesOnBothSidesInWholeFrames) {
+    MixerConfig stereo{10, 1, 2, 0};
+    Start("", &stereo);
+    ASSERT_EQ(session_->format.wf.nBlockAlign, 2);
+    std::vector<uint8_t> samples = Pattern(301, 3, 7);
+    MixerWave* w = Wave(samples);
+    ASSERT_EQ(w->length, 602u);
+    ASSERT_EQ(Play(0, w, kMixPlayClear | kMixPlayNow), kMixerOk);
+    Run(15); // 330.75 bytes at 22050 bytes a second: the clock reads whole frames
+    EXPECT_EQ(MixerGetPosition(session_->device, 0) % 2, 0u);
+    MixerWave* late = Wave(Pattern(100, 1, 1));
+    ASSERT_EQ(Play(1, late, kMixPlayClear | kMixPlayNow), kMixerOk);
+    EXPECT_EQ(session_->queues[1]->start % 2, 0u) << "a play starts on a frame";
+    Run(1000);
+    const std::vector<uint8_t>& played = Played();
+    ASSERT_GE(played.size(), 602u);
+    for (size_t i = 0; i + 1 < played.size(); i += 2) ASSERT_EQ(played[i], played[i + 1]) << i;
+}
+
+TEST_F(Mixer, WithGoodWavePosAPlayStartsAtTheDevicesPosition) {
+    Start("GoodWavePos=1\n");
+    MixerWave* first = Wave(Pattern(4000, 1, 0));
+    MixerWave* second = Wave(std::vector<uint8_t>(100, 250));
+    ASSERT_EQ(Play(0, first, kMixPlayClear | kMixPlayNow), kMixerOk);
+    Run(100);
+    MMTIME t{};
+    t.wType = TIME_BYTES;
+    ASSERT_EQ(waveOutGetPosition(session_->device, &t, sizeof t), MMSYSERR_NOERROR);
+    ASSERT_EQ(Play(1, second, kMixPlayClear | kMixPlayNow), kMixerOk);
+    uint32_t start = session_->queues[1]->start;
+    EXPECT_EQ(start, t.u.cb) << "the stream began at the device's position 0";
+    Run(1000);
+    ASSERT_GT(Played().size(), start + 100);
+    EXPECT_EQ(Played()[start], Mix({static_cast<uint8_t>(start % 251), 250}))
+        << "the second sound is heard from the position it was started at";
 }
