@@ -196,9 +196,13 @@ Sprite* AnimFindSprite(const AnimStage* stage, int id) {
     return stage ? findIn(stage->firstSprite, id) : nullptr;
 }
 
-void AnimComposeRect(AnimStage* stage, const RECT& rect) {
+void AnimComposeRect(AnimStage* stage, const RECT& wanted) {
+    // Only the stage's own area can show anything.
+    if (!stage || !stage->stageBitmap) return;
+    SIZE size = bitmapSize(stage->stageBitmap);
+    RECT area{0, 0, size.cx, size.cy}, rect;
+    if (!IntersectRect(&rect, &wanted, &area)) return;
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (!stage || width <= 0 || height <= 0) return;
     HDC work = CreateCompatibleDC(stage->memoryDC);
     HDC frames = CreateCompatibleDC(stage->memoryDC);
     HBITMAP bitmap = CreateCompatibleBitmap(stage->memoryDC, width, height);

@@ -145,11 +145,13 @@ void mirrorBitmap(HBITMAP& bitmap, bool vertical) {
 
 // Grows the rectangle over the frame placed at its offset; the previous rectangle follows.
 void growOverFrame(Sprite* s, const SpriteFrame* f) {
-    RECT framed{s->currentRect.left + f->xOffset, s->currentRect.top + f->yOffset,
-                s->currentRect.left + f->xOffset + f->width,
-                s->currentRect.top + f->yOffset + f->height};
+    const RECT& r = s->currentRect;
+    int left = SpriteClampCoordinate(int64_t(r.left) + f->xOffset);
+    int top = SpriteClampCoordinate(int64_t(r.top) + f->yOffset);
+    RECT framed{left, top, SpriteClampCoordinate(int64_t(left) + f->width),
+                SpriteClampCoordinate(int64_t(top) + f->height)};
     RECT grown;
-    UnionRect(&grown, &s->currentRect, &framed);
+    UnionRect(&grown, &r, &framed);
     s->currentRect = grown;
     s->previousRect = grown;
 }
@@ -163,13 +165,18 @@ void normaliseOffsets(Sprite* s) {
         if (f->xOffset < 0) dx = -f->xOffset;
         if (f->yOffset < 0) dy = -f->yOffset;
         for (SpriteFrame* g = s->firstFrame; g; g = g->next) {
-            g->xOffset += dx;
-            g->yOffset += dy;
+            g->xOffset = SpriteClampCoordinate(int64_t(g->xOffset) + dx);
+            g->yOffset = SpriteClampCoordinate(int64_t(g->yOffset) + dy);
         }
     }
 }
 
 } // namespace
+
+int SpriteClampCoordinate(int64_t value) {
+    constexpr int64_t limit = (int64_t(1) << 27) - 1;
+    return int(std::clamp(value, -limit, limit));
+}
 
 Sprite* SpriteCreate(AnimStage* stage, int id, HBITMAP image, HBITMAP maskSource,
                      const POINT* origin) {
@@ -180,8 +187,8 @@ Sprite* SpriteCreate(AnimStage* stage, int id, HBITMAP image, HBITMAP maskSource
     s->id = id;
     s->stepX = s->stepY = 1;
     s->majorAxis = 1;
-    s->originX = origin ? origin->x : 0;
-    s->originY = origin ? origin->y : 0;
+    s->originX = origin ? SpriteClampCoordinate(origin->x) : 0;
+    s->originY = origin ? SpriteClampCoordinate(origin->y) : 0;
     s->visible = 1;
     s->moving = 1;
     s->frameInterval = 100;
@@ -246,8 +253,8 @@ void SpriteSetFrameOffsets(Sprite* s, const int16_t* pairs, int count) {
 void SpriteSetFrameOffset(Sprite* s, int number, int x, int y) {
     SpriteFrame* f = SpriteFrameByNumber(s, number);
     if (!f) return;
-    f->xOffset = x;
-    f->yOffset = y;
+    f->xOffset = SpriteClampCoordinate(x);
+    f->yOffset = SpriteClampCoordinate(y);
     growOverFrame(s, f);
     normaliseOffsets(s);
 }
@@ -274,9 +281,9 @@ void SpriteFlip(Sprite* s, bool vertical) {
         mirrorBitmap(f->image, vertical);
         mirrorBitmap(f->mask, vertical);
         if (vertical)
-            f->yOffset = (rectHeight - f->height) - f->yOffset;
+            f->yOffset = SpriteClampCoordinate(int64_t(rectHeight) - f->height - f->yOffset);
         else
-            f->xOffset = (rectWidth - f->width) - f->xOffset;
+            f->xOffset = SpriteClampCoordinate(int64_t(rectWidth) - f->width - f->xOffset);
     }
     s->pending = kPendingNone;
     for (Sprite* c = s->firstChild; c; c = c->next) SpriteFlip(c, vertical);

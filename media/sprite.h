@@ -114,6 +114,10 @@ struct Sprite {
     int repeatsThisTick; // guards against REPEAT loops that never wait
 };
 
+// Coordinates and offsets from scripts are kept within GDI's 28-bit space, so that sums of
+// them never overflow.
+int SpriteClampCoordinate(int64_t value);
+
 // Makes a sprite of the stage with frame 1 from the image (and the mask source, or the image
 // itself: its top-left pixel is the transparent colour), at the origin (0, 0 without one); null
 // when the image cannot be copied or no mask can be made.

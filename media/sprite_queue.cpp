@@ -19,11 +19,12 @@ int sign(int v) {
 
 // Where a jump or line to (x, y) ends: relative to the origin, less frame 1's offset.
 POINT targetOf(const Sprite* s, int x, int y) {
+    int64_t tx = int64_t(s->originX) + x, ty = int64_t(s->originY) + y;
     if (const SpriteFrame* f = SpriteFrameByNumber(s, 1)) {
-        x -= f->xOffset;
-        y -= f->yOffset;
+        tx -= f->xOffset;
+        ty -= f->yOffset;
     }
-    return POINT{s->originX + x, s->originY + y};
+    return POINT{SpriteClampCoordinate(tx), SpriteClampCoordinate(ty)};
 }
 
 void setUpLine(Sprite* s, int x, int y) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,23 @@ TEST_F(SpriteTest, AKilledSpriteIsRemovedAfterItsTick) {
     EXPECT_EQ(Find(id), nullptr);
     EXPECT_EQ(InkBounds(kInk).right, 0);
     EXPECT_EQ(AnimIsBusy(stage, id), 0);
+}
+
+TEST_F(SpriteTest, CoordinatesFromScriptsStayWithinGdisRange) {
+    int id = AddFrames({kInk, kInk2}, POINT{20, 20});
+    Run(id, "JUMP 0,0\rFRAMEOFF 2 2147483647 -2147483648\rJUMP 2147483647,-2147483648\r"
+            "MOVE -2147483648,2147483647\rFRAMEOFF 1 -2147483648 5");
+    for (int i = 0; i < 20; ++i) Tick(30);
+    const Sprite* s = Find(id);
+    constexpr int limit = (1 << 27) - 1;
+    EXPECT_LE(std::abs(s->targetX), limit);
+    EXPECT_LE(std::abs(s->targetY), limit);
+    for (const SpriteFrame* f = s->firstFrame; f; f = f->next) {
+        EXPECT_LE(std::abs(f->xOffset), limit);
+        EXPECT_LE(std::abs(f->yOffset), limit);
+    }
+    EXPECT_EQ(InkBounds(kInk).right, 0); // far outside the window
+    EXPECT_EQ(InkBounds(kInk2).right, 0);
 }
 
 // The mask comes from the mask source's top-left colour, at every depth that has one; sprites
