@@ -340,6 +340,17 @@ TEST_F(SpriteTest, ARestartAtTheEndRunsTheQueueAgainFromItsHead) {
     EXPECT_GE(notifications, 2);
 }
 
+TEST_F(SpriteTest, AQueueThatRanOutKeepingItsInstructionsStartsTheNextAtOnce) {
+    int id = AddInk(4, 4);
+    Run(id, "JUMP 0,0\rBEGIN\rJUMP 10,0");
+    for (int i = 0; i < 4; ++i) Tick(20);
+    ASSERT_EQ(Find(id)->current, nullptr);
+    ASSERT_NE(Find(id)->queueHead, nullptr); // kept after the BEGIN
+    AnimJump(stage, id, 30, 0);
+    Tick(20);
+    EXPECT_EQ(at(Find(id)).x, 30);
+}
+
 TEST_F(SpriteTest, AKilledSpriteIsRemovedAfterItsTick) {
     POINT origin{10, 10};
     int id = AddInk(4, 4, kInk, &origin);
