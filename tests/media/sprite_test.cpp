@@ -263,31 +263,6 @@ TEST_F(SpriteTest, APauseWaitsItsTenthsOfASecond) {
     }
 }
 
-TEST_F(SpriteTest, FlipsMirrorTheFramesOnScreen) {
-    struct Case {
-        const char* flip;
-        POINT red, green; // where the two halves show after the flip
-    } cases[] = {{"FLIPH", {24, 10}, {20, 10}}, {"FLIPV", {20, 14}, {20, 10}}};
-    for (const Case& c : cases) {
-        POINT origin{20, 10};
-        // Red on the left (or top) half, green on the other; the top-left pixel is the key.
-        bool h = std::string(c.flip) == "FLIPH";
-        HBITMAP b = SpriteBitmap(8, 8,
-                                 {{h ? RECT{0, 0, 4, 8} : RECT{0, 0, 8, 4}, kInk},
-                                  {h ? RECT{4, 0, 8, 8} : RECT{0, 4, 8, 8}, kInk2},
-                                  {RECT{0, 0, 1, 1}, kKey}});
-        int id = AnimAddSprite(stage, b, nullptr, &origin);
-        DeleteObject(b);
-        Run(id, (std::string("JUMP 0,0\r") + c.flip + "\rJUMP 0,0").c_str());
-        for (int i = 0; i < 3; ++i) Tick(20);
-        EXPECT_EQ(winlayer::HeadlessPixel(c.red.x + 1, c.red.y + 1), Rgb(kInk)) << c.flip;
-        EXPECT_EQ(winlayer::HeadlessPixel(c.green.x + 1, c.green.y + 1), Rgb(kInk2)) << c.flip;
-        // The transparent corner moved with the image.
-        EXPECT_EQ(winlayer::HeadlessPixel(h ? 27 : 20, h ? 10 : 17), Rgb(kBack)) << c.flip;
-        AnimRemoveAll(stage);
-    }
-}
-
 TEST_F(SpriteTest, ChildrenRideOnTheirParentFrameByFrame) {
     POINT parentOrigin{0, 0}, childOrigin{5, 5};
     int parent = AddInk(10, 10, kInk, &parentOrigin);
@@ -413,6 +388,32 @@ TEST_P(SpriteDepthTest, TransparentPixelsShowTheBackground) {
     EXPECT_EQ(winlayer::HeadlessPixel(39, 35), Rgb(kBack));
     AnimRemoveAll(stage);
     EXPECT_EQ(winlayer::HeadlessPixel(35, 35), Rgb(kBack));
+}
+
+TEST_P(SpriteDepthTest, FlipsMirrorTheFramesOnScreen) {
+    struct Case {
+        const char* flip;
+        POINT red, green; // where the two halves show after the flip
+    } cases[] = {{"FLIPH", {24, 10}, {20, 10}}, {"FLIPV", {20, 14}, {20, 10}}};
+    for (const Case& c : cases) {
+        POINT origin{20, 10};
+        // Red on the left (or top) half, green on the other; the top-left pixel is the key.
+        bool h = std::string(c.flip) == "FLIPH";
+        HBITMAP b = SpriteBitmap(8, 8,
+                                 {{h ? RECT{0, 0, 4, 8} : RECT{0, 0, 8, 4}, kInk},
+                                  {h ? RECT{4, 0, 8, 8} : RECT{0, 4, 8, 8}, kInk2},
+                                  {RECT{0, 0, 1, 1}, kKey}});
+        int id = AnimAddSprite(stage, b, nullptr, &origin);
+        DeleteObject(b);
+        std::string script = std::string("JUMP 0,0\r") + c.flip + "\rJUMP 0,0";
+        AnimRunScript(stage, id, script.c_str(), nullptr, 0);
+        for (int i = 0; i < 3; ++i) Tick(20);
+        EXPECT_EQ(winlayer::HeadlessPixel(c.red.x + 1, c.red.y + 1), Rgb(kInk)) << c.flip;
+        EXPECT_EQ(winlayer::HeadlessPixel(c.green.x + 1, c.green.y + 1), Rgb(kInk2)) << c.flip;
+        // The transparent corner moved with the image.
+        EXPECT_EQ(winlayer::HeadlessPixel(h ? 27 : 20, h ? 10 : 17), Rgb(kBack)) << c.flip;
+        AnimRemoveAll(stage);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDepths, SpriteDepthTest, testing::Values(24, 8));
