@@ -5,9 +5,9 @@
 
 #include "core/warnings.h"
 #include "document/doc_objects.h"
+#include "document/object_transform.h"
 #include "picture_fixture.h"
 #include "program_module.h"
-#include "document/object_transform.h"
 #include "toolkit/tool_state.h"
 #include "win/win32.h"
 

@@ -37,8 +37,8 @@ TEST_F(ObjectTest, CreateTakesTheImageSizeOrTheRect) {
 // An object read from a file with a skip word still owns its image, its mask and its undo copy
 // (the sanitizer reports a leak otherwise).
 TEST_F(ObjectTest, FreeReleasesWhatTheObjectOwnsWhateverItsSkipWord) {
-    PictureObject* o = ObjCreate(0, FrameCreate(kPixRgb, 6, 4, 75),
-                                 MaskCreate(nullptr, 6, 4, 1, 0), nullptr, 0);
+    PictureObject* o =
+        ObjCreate(0, FrameCreate(kPixRgb, 6, 4, 75), MaskCreate(nullptr, 6, 4, 1, 0), nullptr, 0);
     o->skipWord = 5;
     ASSERT_EQ(1, UndoImageBegin(&o->image));
     o->savedMask = MaskCreate(nullptr, 2, 2, 0, 0);
