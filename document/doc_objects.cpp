@@ -20,15 +20,15 @@ constexpr InclusiveRect kBoundsStart = {32767, 32767, -32767, -32767};
 // Progress label of a moving toy played in place.
 constexpr int kToyInPlaceLabel = 32073;
 
-ObjectList* listOf(const PictureDoc* doc) {
+ObjectList* ListOf(const PictureDoc* doc) {
     return doc ? const_cast<ObjectList*>(&doc->objects) : nullptr;
 }
 
-bool walked(const PictureObject* o, int includeHidden) {
+bool Walked(const PictureObject* o, int includeHidden) {
     return o->skipWord == 0 && (!o->hidden || includeHidden);
 }
 
-int redraw(PictureDoc* doc, const InclusiveRect* rect) {
+int Redraw(PictureDoc* doc, const InclusiveRect* rect) {
     auto fn = DocGetServices().redrawRect;
     return fn ? fn(doc, rect) : 1;
 }
@@ -96,15 +96,15 @@ int DocSelectionBounds(const PictureDoc* doc, InclusiveRect* rect) {
 
 PictureObject* DocNextObjectEx(const PictureDoc* doc, const PictureObject* object, int forward,
                                int wrap, int includeHidden) {
-    const ObjectList* list = listOf(doc);
+    const ObjectList* list = ListOf(doc);
     if (!list) return nullptr;
     for (PictureObject* o = ObjListStep(list, object, forward); o;
          o = ObjListStep(list, o, forward))
-        if (walked(o, includeHidden)) return o;
+        if (Walked(o, includeHidden)) return o;
     if (!wrap) return nullptr;
     for (PictureObject* o = ObjListStep(list, nullptr, forward); o;
          o = ObjListStep(list, o, forward))
-        if (walked(o, includeHidden)) return o;
+        if (Walked(o, includeHidden)) return o;
     return nullptr;
 }
 
@@ -264,7 +264,7 @@ int DocAddObjectSelected(PictureDoc* doc, PictureObject* object) {
     ObjListAppend(&doc->objects, object);
     ObjListClearSelected(&doc->objects);
     object->selected = 1;
-    return redraw(doc, &object->rect);
+    return Redraw(doc, &object->rect);
 }
 
 int DocRemoveObject(PictureDoc* doc, PictureObject* object) {
@@ -313,11 +313,11 @@ void ObjPlayToyInPlace(PictureDoc* doc, PictureObject* object, int waitForClick)
     if (ToolToyPath(number, path) && path[0]) {
         object->marked = 1;
         object->changed = 1;
-        redraw(doc, &object->rect);
+        Redraw(doc, &object->rect);
         if (auto play = DocGetServices().playToyClip)
             play(doc->window, path, object->rect.left, object->rect.top, waitForClick);
         object->marked = 0;
-        redraw(doc, &object->rect);
+        Redraw(doc, &object->rect);
     }
     BusyEnd();
 }

@@ -5,22 +5,22 @@
 
 namespace {
 
-PictureObject* step(const PictureDoc* doc, const PictureObject* o, int up) {
+PictureObject* Step(const PictureDoc* doc, const PictureObject* o, int up) {
     return DocNextObject(doc, o, up, 0);
 }
 
 // Sets every visible object of the group to value.
-void setGroup(PictureDoc* doc, int16_t group, int32_t value, const PictureObject* from) {
+void SetGroup(PictureDoc* doc, int16_t group, int32_t value, const PictureObject* from) {
     for (PictureObject* o = DocNextObject(doc, from, 1, 0); o; o = DocNextObject(doc, o, 1, 0))
         if (o->group == group) o->selected = value;
 }
 
 // Moves the run first..last (consecutive in the walking direction) just beyond target.
-void moveRun(PictureDoc* doc, PictureObject* first, PictureObject* last, PictureObject* target,
+void MoveRun(PictureDoc* doc, PictureObject* first, PictureObject* last, PictureObject* target,
              int up) {
     PictureObject* anchor = target;
     for (PictureObject* m = first;;) {
-        PictureObject* next = m == last ? nullptr : step(doc, m, up);
+        PictureObject* next = m == last ? nullptr : Step(doc, m, up);
         ObjListUnlink(&doc->objects, m);
         ObjListInsert(&doc->objects, anchor, m, up);
         anchor = m;
@@ -29,31 +29,31 @@ void moveRun(PictureDoc* doc, PictureObject* first, PictureObject* last, Picture
     }
 }
 
-void moveOneStep(PictureDoc* doc, int up) {
+void MoveOneStep(PictureDoc* doc, int up) {
     PictureObject* page = DocFirstObject(doc);
-    PictureObject* o = up ? step(doc, page, 1) : step(doc, nullptr, 0);
+    PictureObject* o = up ? Step(doc, page, 1) : Step(doc, nullptr, 0);
     while (o && o != page) {
         if (!o->selected) {
-            o = step(doc, o, up);
+            o = Step(doc, o, up);
             continue;
         }
         PictureObject* last = o;
-        for (PictureObject* n = step(doc, last, up); n && n != page && n->selected;
-             n = step(doc, last, up))
+        for (PictureObject* n = Step(doc, last, up); n && n != page && n->selected;
+             n = Step(doc, last, up))
             last = n;
-        PictureObject* beyond = step(doc, last, up);
+        PictureObject* beyond = Step(doc, last, up);
         if (!beyond || beyond == page) return;
-        moveRun(doc, o, last, beyond, up);
-        o = step(doc, last, up);
+        MoveRun(doc, o, last, beyond, up);
+        o = Step(doc, last, up);
     }
 }
 
-void moveToEnd(PictureDoc* doc, int up) {
+void MoveToEnd(PictureDoc* doc, int up) {
     PictureObject* page = DocFirstObject(doc);
     PictureObject* firstMoved = nullptr;
-    PictureObject* o = up ? step(doc, page, 1) : step(doc, nullptr, 0);
+    PictureObject* o = up ? Step(doc, page, 1) : Step(doc, nullptr, 0);
     while (o && o != page && o != firstMoved) {
-        PictureObject* next = step(doc, o, up);
+        PictureObject* next = Step(doc, o, up);
         if (o->selected) {
             ObjListUnlink(&doc->objects, o);
             if (up)
@@ -119,16 +119,16 @@ int DocSelectAt(PictureDoc* doc, PictureObject* start, const InclusiveRect* rect
 int DocSyncGroups(PictureDoc* doc, int32_t value) {
     if (!doc) return 0;
     for (PictureObject* a = DocNextObject(doc, nullptr, 1, 0); a; a = DocNextObject(doc, a, 1, 0))
-        if (a->group && a->selected == value) setGroup(doc, a->group, a->selected, nullptr);
+        if (a->group && a->selected == value) SetGroup(doc, a->group, a->selected, nullptr);
     for (PictureObject* a = DocNextObject(doc, nullptr, 1, 0); a; a = DocNextObject(doc, a, 1, 0))
-        if (a->group) setGroup(doc, a->group, a->selected, a);
+        if (a->group) SetGroup(doc, a->group, a->selected, a);
     return 1;
 }
 
 void DocMoveSelectedZ(PictureDoc* doc, int up, int oneStep) {
     if (!DocFirstObject(doc)) return;
     if (oneStep)
-        moveOneStep(doc, up ? 1 : 0);
+        MoveOneStep(doc, up ? 1 : 0);
     else
-        moveToEnd(doc, up ? 1 : 0);
+        MoveToEnd(doc, up ? 1 : 0);
 }

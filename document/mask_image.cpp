@@ -14,16 +14,16 @@ namespace {
 // The record, padded so that the counters after it are aligned.
 constexpr size_t kRecordBytes = (sizeof(MaskImage) + 15) / 16 * 16;
 
-ImageFrame* coverageOf(const MaskImage* mask) {
+ImageFrame* CoverageOf(const MaskImage* mask) {
     return mask ? mask->coverage.image : nullptr;
 }
 
-InclusiveRect wholeOf(const ImageFrame* frame) {
+InclusiveRect WholeOf(const ImageFrame* frame) {
     return {0, 0, frame->width - 1, frame->height - 1};
 }
 
 // Truncated square root of a non-negative 64-bit value.
-int64_t isqrt(int64_t v) {
+int64_t SquareRoot(int64_t v) {
     int64_t r = int64_t(std::sqrt(double(v)));
     while (r * r > v) --r;
     while ((r + 1) * (r + 1) <= v) ++r;
@@ -51,7 +51,7 @@ MaskImage* MaskCreate(ImageFrame* frame, int32_t width, int32_t height, int full
     UndoImageInit(&mask->coverage, frame);
     mask->rowBuffer = block + kRecordBytes;
     if (!made || full == 1)
-        mask->bounds = wholeOf(frame);
+        mask->bounds = WholeOf(frame);
     else
         RectSetEmpty(&mask->bounds);
     RectSetEmpty(&mask->savedBounds);
@@ -66,13 +66,13 @@ int MaskFree(MaskImage* mask) {
 }
 
 int MaskBounds(const MaskImage* mask, InclusiveRect* rect) {
-    const ImageFrame* frame = coverageOf(mask);
+    const ImageFrame* frame = CoverageOf(mask);
     if (!frame) {
         *rect = {0, 0, 0, 0};
         return 0;
     }
     if (mask->inverted) {
-        *rect = wholeOf(frame);
+        *rect = WholeOf(frame);
         return 1;
     }
     *rect = mask->bounds;
@@ -81,22 +81,22 @@ int MaskBounds(const MaskImage* mask, InclusiveRect* rect) {
 }
 
 int MaskRecomputeBounds(MaskImage* mask, InclusiveRect* rectOut) {
-    ImageFrame* frame = coverageOf(mask);
+    ImageFrame* frame = CoverageOf(mask);
     if (!frame) return 0;
     BusyPushWaitCursor();
-    InclusiveRect tight = wholeOf(frame);
+    InclusiveRect tight = WholeOf(frame);
     const int found = MaskTightBounds(mask, &tight, nullptr);
     BusyPopWaitCursor();
-    mask->bounds = found ? tight : wholeOf(frame);
-    if (rectOut) *rectOut = found && !mask->inverted ? tight : wholeOf(frame);
+    mask->bounds = found ? tight : WholeOf(frame);
+    if (rectOut) *rectOut = found && !mask->inverted ? tight : WholeOf(frame);
     return found;
 }
 
 int MaskTightBounds(MaskImage* mask, InclusiveRect* rect, ImageFrame* frame) {
-    if (!frame) frame = coverageOf(mask);
+    if (!frame) frame = CoverageOf(mask);
     if (!frame || !rect) return 0;
     InclusiveRect area;
-    const InclusiveRect whole = wholeOf(frame);
+    const InclusiveRect whole = WholeOf(frame);
     if (RectIsEmpty(rect) || !RectIntersect(&area, rect, &whole)) return 0;
     const int bytes = frame->bytesPerPixel ? frame->bytesPerPixel : 1;
     InclusiveRect found;
@@ -134,7 +134,7 @@ int MaskReadRow(MaskImage* mask, int32_t x, int32_t y, int32_t n, uint8_t* out) 
 int MaskReadRowEx(MaskImage* mask, int32_t x, int32_t y, int32_t n, uint8_t* out, int invert,
                   int operation) {
     if (n <= 0) return 1;
-    ImageFrame* frame = coverageOf(mask);
+    ImageFrame* frame = CoverageOf(mask);
     if (!frame) {
         RowFill(out, n, invert ? 0 : 255);
         return 1;
@@ -175,7 +175,7 @@ ImageFrame* MaskFromColorKey(ImageFrame* frame) {
 }
 
 void MaskJoinBounds(MaskImage* mask, const InclusiveRect* rect) {
-    const ImageFrame* frame = coverageOf(mask);
+    const ImageFrame* frame = CoverageOf(mask);
     if (!frame || !rect || RectIsEmpty(rect)) return;
     RectUnion(&mask->bounds, &mask->bounds, rect);
     RectClamp(&mask->bounds, 0, 0, frame->width - 1, frame->height - 1);
@@ -196,7 +196,7 @@ void MaskApplySpan(uint8_t* row, int32_t count, int32_t type) {
 }
 
 void MaskFillEllipse(MaskImage* mask, const InclusiveRect* rect, int32_t type) {
-    ImageFrame* frame = coverageOf(mask);
+    ImageFrame* frame = CoverageOf(mask);
     if (!frame || !rect) return;
     const int64_t w = int64_t(rect->right) - rect->left + 1;
     const int64_t h = int64_t(rect->bottom) - rect->top + 1;
@@ -211,7 +211,7 @@ void MaskFillEllipse(MaskImage* mask, const InclusiveRect* rect, int32_t type) {
         const int64_t s = (((y - rect->top) * 65536 - centre) * 2) / h;
         const int64_t s2 = (s * s) >> 16;
         if (s2 > 65536) continue;
-        const int64_t hw = (half * isqrt((65536 - s2) << 16)) >> 16;
+        const int64_t hw = (half * SquareRoot((65536 - s2) << 16)) >> 16;
         const int64_t lo = std::max<int64_t>((half - hw) >> 16, 0);
         const int64_t hi = std::min<int64_t>((half + hw) >> 16, w - 1);
         const int64_t first = std::max<int64_t>(rect->left + lo, 0);

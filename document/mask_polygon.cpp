@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t kNodeBytes = (sizeof(PolyPath) + 15) / 16 * 16;
 
-bool isMarker(const POINT& p) {
+bool IsMarker(const POINT& p) {
     return p.x == kPolyCurveRun || p.x == kPolyCurveRunClosed;
 }
 
@@ -26,7 +26,7 @@ struct Emitter {
 };
 
 // De Casteljau at t (16.16) over n control points in 16.16.
-void bezierAt(const int64_t* xs, const int64_t* ys, int n, int64_t t, int64_t* x, int64_t* y) {
+void BezierAt(const int64_t* xs, const int64_t* ys, int n, int64_t t, int64_t* x, int64_t* y) {
     int64_t px[kPolyMaxControlPoints], py[kPolyMaxControlPoints];
     std::copy(xs, xs + n, px);
     std::copy(ys, ys + n, py);
@@ -41,7 +41,7 @@ void bezierAt(const int64_t* xs, const int64_t* ys, int n, int64_t t, int64_t* x
 
 // Emits the run of the marker at points[i]: the first control point, 24 samples and the last
 // control point, each dropped when it equals the one emitted just before it in the run.
-void emitRun(const POINT* points, int32_t i, const AffineMatrix* matrix, const POINT* first,
+void EmitRun(const POINT* points, int32_t i, const AffineMatrix* matrix, const POINT* first,
              const POINT* last, Emitter* e) {
     const POINT& marker = points[i];
     int want = marker.y + (marker.x == kPolyCurveRunClosed ? 1 : 0);
@@ -53,7 +53,7 @@ void emitRun(const POINT* points, int32_t i, const AffineMatrix* matrix, const P
     const int32_t listLength = int32_t(last - first + 1);
     for (int32_t steps = 0; got < want && steps < listLength; ++steps) {
         p = p == last ? first : p + 1;
-        if (!isMarker(*p)) control[got++] = *p;
+        if (!IsMarker(*p)) control[got++] = *p;
     }
     if (got == 0) return;
     int64_t xs[kPolyMaxControlPoints], ys[kPolyMaxControlPoints];
@@ -75,18 +75,18 @@ void emitRun(const POINT* points, int32_t i, const AffineMatrix* matrix, const P
     add(x0, y0);
     for (int k = 1; k < kPolyCurveSteps; ++k) {
         int64_t x, y;
-        bezierAt(xs, ys, got, int64_t(k) * 65536 / kPolyCurveSteps, &x, &y);
+        BezierAt(xs, ys, got, int64_t(k) * 65536 / kPolyCurveSteps, &x, &y);
         add(int32_t(x >> 16), int32_t(y >> 16));
     }
     add(int32_t(xs[got - 1] >> 16), int32_t(ys[got - 1] >> 16));
 }
 
-int32_t expand(const POINT* points, POINT* out, int32_t count, const AffineMatrix* matrix,
+int32_t Expand(const POINT* points, POINT* out, int32_t count, const AffineMatrix* matrix,
                const POINT* first, const POINT* last) {
     Emitter e{out};
     for (int32_t i = 0; i < count; ++i) {
-        if (isMarker(points[i])) {
-            emitRun(points, i, matrix, first, last, &e);
+        if (IsMarker(points[i])) {
+            EmitRun(points, i, matrix, first, last, &e);
             i += std::max<int32_t>(points[i].y, 0);
             continue;
         }
@@ -98,7 +98,7 @@ int32_t expand(const POINT* points, POINT* out, int32_t count, const AffineMatri
 }
 
 // x0 + (y - y0) x (x1 - x0) / (y1 - y0), the division rounded half away from zero.
-int64_t crossingX(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t y) {
+int64_t CrossingX(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t y) {
     if (x0 == x1 || y == y0) return x0;
     int64_t num = (y - y0) * (x1 - x0), den = y1 - y0;
     if (den < 0) num = -num, den = -den;
@@ -107,7 +107,7 @@ int64_t crossingX(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t y) {
 }
 
 // The row of one polygon: crossings counted per column, then the columns inside changed.
-void fillPolygonRow(uint8_t* row, uint16_t* counters, int32_t width, int32_t y,
+void FillPolygonRow(uint8_t* row, uint16_t* counters, int32_t width, int32_t y,
                     const PolyRowInput& poly, int32_t type) {
     const POINT* pts = poly.points;
     const int32_t n = poly.count;
@@ -139,7 +139,7 @@ void fillPolygonRow(uint8_t* row, uint16_t* counters, int32_t width, int32_t y,
         if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) continue;
         const bool edgeDown = b.y > a.y;
         const bool passesOn = y == a.y && edgeDown == downward;
-        const int64_t x = crossingX(a.x, a.y, b.x, b.y, y);
+        const int64_t x = CrossingX(a.x, a.y, b.x, b.y, y);
         if (x < 0) {
             if (!passesOn) d ^= 1;
         } else {
@@ -177,7 +177,7 @@ PolyPath* MaskBuildPolygon(const POINT* points, const int32_t* counts, int32_t p
             MatIdentity(&node->matrix);
         RectSetEmpty(&node->bounds);
         for (int32_t i = 0; i < n; ++i) {
-            if (isMarker(points[i])) continue;
+            if (IsMarker(points[i])) continue;
             InclusiveRect r;
             MatMapPoint(&node->matrix, &points[i], &r.left, &r.top);
             r.right = r.left, r.bottom = r.top;
@@ -201,7 +201,7 @@ PolyPath* MaskFreePolygon(PolyPath* list) {
 
 int32_t MaskExpandCurves(const PolyPath* node, POINT* out) {
     if (!node || node->count <= 0) return 0;
-    return expand(node->points, out, node->count, &node->matrix, node->points,
+    return Expand(node->points, out, node->count, &node->matrix, node->points,
                   node->points + node->count - 1);
 }
 
@@ -211,7 +211,7 @@ int32_t MaskExpandSegment(const POINT* points, POINT* out, int32_t count,
     AffineMatrix identity;
     if (!matrix) matrix = MatIdentity(&identity);
     if (!first || !last) first = points, last = points + count - 1;
-    return expand(points, out, count, matrix, first, last);
+    return Expand(points, out, count, matrix, first, last);
 }
 
 int MaskFillPolygons(MaskImage* mask, const PolyPath* list) {
@@ -241,7 +241,7 @@ int MaskFillPolygonRow(MaskImage* mask, int32_t y, const PolyRowInput* polygons,
     auto* counters = reinterpret_cast<uint16_t*>(mask->rowBuffer);
     for (int32_t k = 0; k < polygonCount; ++k) {
         if (polygons[k].count <= 0) continue;
-        fillPolygonRow(row, counters, mask->coverage.image->width, y, polygons[k],
+        FillPolygonRow(row, counters, mask->coverage.image->width, y, polygons[k],
                        MaskEffectiveType(mask, polygons[k].combine));
     }
     return 1;

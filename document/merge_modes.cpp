@@ -14,7 +14,7 @@ constexpr unsigned kAllChannels = 0xF;
 
 // A per-channel operation on light values (RGB and gray bytes as they are, CMYK inks as
 // 255 - ink).
-template <int B, class Op> bool perChannel(const uint8_t* s, const uint8_t* d, uint8_t* r) {
+template <int B, class Op> bool PerChannelResult(const uint8_t* s, const uint8_t* d, uint8_t* r) {
     for (int c = 0; c < B; ++c) {
         if constexpr (B == 4)
             r[c] = uint8_t(255 - Op::light(255 - s[c], 255 - d[c]));
@@ -25,7 +25,7 @@ template <int B, class Op> bool perChannel(const uint8_t* s, const uint8_t* d, u
 }
 
 // Lightness of one pixel of the size: the byte, the HLS lightness, or that of the CMYK colour.
-template <int B> int lightnessOf(const uint8_t* p) {
+template <int B> int LightnessOf(const uint8_t* p) {
     if constexpr (B == 1)
         return p[0];
     else if constexpr (B == 3)
@@ -64,13 +64,13 @@ struct Difference {
 template <class Op> struct PerChannel {
     static constexpr unsigned kWrites = kAllChannels;
     template <int B> static bool result(const uint8_t* s, const uint8_t* d, uint8_t* r) {
-        return perChannel<B, Op>(s, d, r);
+        return PerChannelResult<B, Op>(s, d, r);
     }
 };
 
 template <bool Lighter> struct CompareLightness : Normal {
     template <int B> static bool result(const uint8_t* s, const uint8_t* d, uint8_t* r) {
-        const int ls = lightnessOf<B>(s), ld = lightnessOf<B>(d);
+        const int ls = LightnessOf<B>(s), ld = LightnessOf<B>(d);
         if (Lighter ? ls < ld : ls >= ld) return false;
         std::memcpy(r, s, B);
         return true;
@@ -84,7 +84,7 @@ struct Tint : Normal {
         if constexpr (B == 1) {
             r[0] = uint8_t(s[0] * d[0] / 255);
         } else {
-            const int l = lightnessOf<B>(s);
+            const int l = LightnessOf<B>(s);
             for (int c = 0; c < B; ++c)
                 r[c] = B == 4 ? uint8_t(255 - (255 - d[c]) * l / 255) : uint8_t(d[c] * l / 255);
         }
@@ -102,7 +102,7 @@ template <Part P> struct HlsMix : Normal {
             switch (P) {
             case Part::Color:
                 ColorRgbHueSat(s[0], s[1], s[2], hls);
-                hls[2] = uint8_t(lightnessOf<3>(d));
+                hls[2] = uint8_t(LightnessOf<3>(d));
                 break;
             case Part::Hue:
                 ColorRgbHue(s[0], s[1], s[2], hls);
@@ -114,7 +114,7 @@ template <Part P> struct HlsMix : Normal {
                 break;
             case Part::Lightness:
                 ColorRgbHueSat(d[0], d[1], d[2], hls);
-                hls[2] = uint8_t(lightnessOf<3>(s));
+                hls[2] = uint8_t(LightnessOf<3>(s));
                 break;
             }
             ColorHlsToRgb(hls[0], hls[1], hls[2], r);
@@ -144,7 +144,7 @@ template <Part P> struct HlsMix : Normal {
 };
 
 template <int B, class Mode>
-void mergeRow(uint8_t* dst, const uint8_t* src, const uint8_t* coverage, int32_t n) {
+void MergeRow(uint8_t* dst, const uint8_t* src, const uint8_t* coverage, int32_t n) {
     for (int32_t k = 0; k < n; ++k, dst += B, src += B) {
         const int a = coverage[k];
         if (!a) continue;
@@ -162,14 +162,14 @@ void mergeRow(uint8_t* dst, const uint8_t* src, const uint8_t* coverage, int32_t
     }
 }
 
-template <int B> constexpr MergeRowFn kNormal = mergeRow<B, Normal>;
+template <int B> constexpr MergeRowFn kNormal = MergeRow<B, Normal>;
 
 const MergeRowFn kGrayModes[kMergeModeCount] = {
     kNormal<1>,
-    mergeRow<1, PerChannel<AddLight>>,
-    mergeRow<1, PerChannel<AddInk>>,
-    mergeRow<1, CompareLightness<true>>,
-    mergeRow<1, CompareLightness<false>>,
+    MergeRow<1, PerChannel<AddLight>>,
+    MergeRow<1, PerChannel<AddInk>>,
+    MergeRow<1, CompareLightness<true>>,
+    MergeRow<1, CompareLightness<false>>,
     kNormal<1>,
     kNormal<1>,
     kNormal<1>,
@@ -181,56 +181,56 @@ const MergeRowFn kGrayModes[kMergeModeCount] = {
     kNormal<1>,
     kNormal<1>,
     kNormal<1>,
-    mergeRow<1, PerChannel<Glow>>,
-    mergeRow<1, PerChannel<Product>>,
-    mergeRow<1, PerChannel<Difference>>,
-    mergeRow<1, Tint>,
+    MergeRow<1, PerChannel<Glow>>,
+    MergeRow<1, PerChannel<Product>>,
+    MergeRow<1, PerChannel<Difference>>,
+    MergeRow<1, Tint>,
 };
 
 const MergeRowFn kRgbModes[kMergeModeCount] = {
     kNormal<3>,
-    mergeRow<3, PerChannel<AddLight>>,
-    mergeRow<3, PerChannel<AddInk>>,
-    mergeRow<3, CompareLightness<true>>,
-    mergeRow<3, CompareLightness<false>>,
-    mergeRow<3, HlsMix<Part::Color>>,
-    mergeRow<3, HlsMix<Part::Hue>>,
-    mergeRow<3, HlsMix<Part::Saturation>>,
-    mergeRow<3, HlsMix<Part::Lightness>>,
-    mergeRow<3, Channels<0x1>>,
-    mergeRow<3, Channels<0x2>>,
-    mergeRow<3, Channels<0x4>>,
-    mergeRow<3, Channels<0x6>>,
-    mergeRow<3, Channels<0x5>>,
-    mergeRow<3, Channels<0x3>>,
+    MergeRow<3, PerChannel<AddLight>>,
+    MergeRow<3, PerChannel<AddInk>>,
+    MergeRow<3, CompareLightness<true>>,
+    MergeRow<3, CompareLightness<false>>,
+    MergeRow<3, HlsMix<Part::Color>>,
+    MergeRow<3, HlsMix<Part::Hue>>,
+    MergeRow<3, HlsMix<Part::Saturation>>,
+    MergeRow<3, HlsMix<Part::Lightness>>,
+    MergeRow<3, Channels<0x1>>,
+    MergeRow<3, Channels<0x2>>,
+    MergeRow<3, Channels<0x4>>,
+    MergeRow<3, Channels<0x6>>,
+    MergeRow<3, Channels<0x5>>,
+    MergeRow<3, Channels<0x3>>,
     kNormal<3>,
-    mergeRow<3, PerChannel<Glow>>,
-    mergeRow<3, PerChannel<Product>>,
-    mergeRow<3, PerChannel<Difference>>,
-    mergeRow<3, Tint>,
+    MergeRow<3, PerChannel<Glow>>,
+    MergeRow<3, PerChannel<Product>>,
+    MergeRow<3, PerChannel<Difference>>,
+    MergeRow<3, Tint>,
 };
 
 const MergeRowFn kCmykModes[kMergeModeCount] = {
     kNormal<4>,
-    mergeRow<4, PerChannel<AddLight>>,
-    mergeRow<4, PerChannel<AddInk>>,
-    mergeRow<4, CompareLightness<true>>,
-    mergeRow<4, CompareLightness<false>>,
-    mergeRow<4, HlsMix<Part::Color>>,
-    mergeRow<4, HlsMix<Part::Hue>>,
-    mergeRow<4, HlsMix<Part::Saturation>>,
-    mergeRow<4, HlsMix<Part::Lightness>>,
-    mergeRow<4, Channels<0xE>>,
-    mergeRow<4, Channels<0xD>>,
-    mergeRow<4, Channels<0xB>>,
-    mergeRow<4, Channels<0x1>>,
-    mergeRow<4, Channels<0x2>>,
-    mergeRow<4, Channels<0x4>>,
-    mergeRow<4, Channels<0x8>>,
-    mergeRow<4, PerChannel<Glow>>,
-    mergeRow<4, PerChannel<Product>>,
-    mergeRow<4, PerChannel<Difference>>,
-    mergeRow<4, Tint>,
+    MergeRow<4, PerChannel<AddLight>>,
+    MergeRow<4, PerChannel<AddInk>>,
+    MergeRow<4, CompareLightness<true>>,
+    MergeRow<4, CompareLightness<false>>,
+    MergeRow<4, HlsMix<Part::Color>>,
+    MergeRow<4, HlsMix<Part::Hue>>,
+    MergeRow<4, HlsMix<Part::Saturation>>,
+    MergeRow<4, HlsMix<Part::Lightness>>,
+    MergeRow<4, Channels<0xE>>,
+    MergeRow<4, Channels<0xD>>,
+    MergeRow<4, Channels<0xB>>,
+    MergeRow<4, Channels<0x1>>,
+    MergeRow<4, Channels<0x2>>,
+    MergeRow<4, Channels<0x4>>,
+    MergeRow<4, Channels<0x8>>,
+    MergeRow<4, PerChannel<Glow>>,
+    MergeRow<4, PerChannel<Product>>,
+    MergeRow<4, PerChannel<Difference>>,
+    MergeRow<4, Tint>,
 };
 
 } // namespace

@@ -10,29 +10,29 @@
 
 namespace {
 
-bool noUndo() {
+bool UndoIsOff() {
     return CfgOptions().noUndo != 0;
 }
 
 // Every object above the page, hidden ones included (the skip word still hides).
 template <class F>
-void forEachAbove(PictureDoc* doc, const PictureObject* object, int includeHidden, F f) {
+void ForEachAbove(PictureDoc* doc, const PictureObject* object, int includeHidden, F f) {
     for (PictureObject* o = DocNextObjectEx(doc, object, 1, 0, includeHidden); o;
          o = DocNextObjectEx(doc, o, 1, 0, includeHidden))
         f(o);
 }
 
 // rect moved into the object's coordinates.
-InclusiveRect objectRect(const PictureObject* object, const InclusiveRect* rect) {
+InclusiveRect ObjectRect(const PictureObject* object, const InclusiveRect* rect) {
     return {rect->left - object->rect.left, rect->top - object->rect.top,
             rect->right - object->rect.left, rect->bottom - object->rect.top};
 }
 
 // The codes of a recorded change, shared by UndoRecordChange and UndoRecordReplace.
-void recordCodes(PictureDoc* doc, PictureObject* o, int32_t code) {
+void RecordCodes(PictureDoc* doc, PictureObject* o, int32_t code) {
     const int32_t f = o->pendingUndoFlags;
     const bool isPage = o == DocFirstObject(doc);
-    const bool recordable = !noUndo() && !o->undoUnavailable;
+    const bool recordable = !UndoIsOff() && !o->undoUnavailable;
     if (f & kUndoImageGroup) {
         o->changed = 1;
         if (recordable) o->imageOperation = code;
@@ -52,7 +52,7 @@ int UndoPrepare(PictureDoc* doc, int scope, int32_t flags, PictureObject* object
     for (PictureObject* o = DocNextObject(doc, nullptr, 1, 0); o; o = DocNextObject(doc, o, 1, 0))
         o->pendingUndoFlags = 0;
     UndoDiscardObject(doc, page, 0, 1, 0);
-    if (noUndo())
+    if (UndoIsOff())
         for (PictureObject* o = DocNextObject(doc, nullptr, 1, 0); o;
              o = DocNextObject(doc, o, 1, 0))
             UndoDiscardObject(doc, o, 1, o != page, 0);
@@ -95,7 +95,7 @@ int UndoPrepare(PictureDoc* doc, int scope, int32_t flags, PictureObject* object
 int UndoSnapshotObject(PictureDoc* doc, PictureObject* o, int32_t flags) {
     if (!doc || !o) return 0;
     const bool isPage = o == DocFirstObject(doc);
-    if ((flags & kUndoImageGroup) && !noUndo()) {
+    if ((flags & kUndoImageGroup) && !UndoIsOff()) {
         UndoDiscardObject(doc, o, 1, !isPage, flags & kUndoPixels);
         if (flags & kUndoRect) o->savedRect = o->rect;
         if (flags & kUndoResolution) o->savedResolution = FrameGetDpi(o->image.image);
@@ -103,15 +103,15 @@ int UndoSnapshotObject(PictureDoc* doc, PictureObject* o, int32_t flags) {
         if ((flags & kUndoPixels) && !UndoImageBegin(&o->image)) return 0;
         if (isPage && (flags & kUndoPageWhole)) doc->savedSaveCode = doc->saveCode;
         if (isPage && (flags & kUndoObjectRects))
-            forEachAbove(doc, o, 0, [](PictureObject* a) { a->savedRect = a->rect; });
+            ForEachAbove(doc, o, 0, [](PictureObject* a) { a->savedRect = a->rect; });
         if (isPage && (flags & kUndoHidden))
-            forEachAbove(doc, o, 1, [](PictureObject* a) { a->savedHidden = 0; });
+            ForEachAbove(doc, o, 1, [](PictureObject* a) { a->savedHidden = 0; });
     }
     if (flags & kUndoImageGroup) {
         o->imageUndoSide = 1;
         o->imageUndoFlags |= flags & kUndoImageGroup;
     }
-    if ((flags & kUndoMaskGroup) && !noUndo() && !isPage) {
+    if ((flags & kUndoMaskGroup) && !UndoIsOff() && !isPage) {
         UndoDiscardObject(doc, o, !(flags & kUndoImageGroup), 1, flags & kUndoMaskPixels);
         if (!o->mask) return 1;
         if (flags & kUndoMaskPixels) {
@@ -133,7 +133,7 @@ void UndoDiscardObject(PictureDoc* doc, PictureObject* o, int image, int mask, i
         const bool linked = o->linked != 0;
         if (o == DocFirstObject(doc)) {
             DocPurgeHidden(doc);
-            forEachAbove(doc, o, 0, [](PictureObject* a) { a->savedHidden = 0; });
+            ForEachAbove(doc, o, 0, [](PictureObject* a) { a->savedHidden = 0; });
         }
         if (keepCopy)
             UndoImageRestart(&o->image);
@@ -160,10 +160,10 @@ void UndoDiscardObject(PictureDoc* doc, PictureObject* o, int image, int mask, i
 
 void UndoRecordChange(PictureDoc* doc, PictureObject* o, int32_t code, const InclusiveRect* rect) {
     if (!doc || !o) return;
-    recordCodes(doc, o, code);
-    if (!rect || noUndo() || o->undoUnavailable) return;
+    RecordCodes(doc, o, code);
+    if (!rect || UndoIsOff() || o->undoUnavailable) return;
     const int32_t f = o->pendingUndoFlags;
-    const InclusiveRect r = objectRect(o, rect);
+    const InclusiveRect r = ObjectRect(o, rect);
     if (f & kUndoImageGroup) UndoImageAddChanged(&o->image, &r);
     if ((f & kUndoMaskGroup) && o != DocFirstObject(doc) && o->mask)
         UndoImageAddChanged(&o->mask->coverage, &r);
@@ -178,7 +178,7 @@ void UndoRecordReplace(PictureDoc* doc, PictureObject* o, int32_t code, const In
     }
     const int32_t f = o->pendingUndoFlags;
     InclusiveRect r{};
-    if (rect) r = objectRect(o, rect);
+    if (rect) r = ObjectRect(o, rect);
     const InclusiveRect* local = rect ? &r : nullptr;
     if ((f & kUndoImageGroup) && newImage) {
         UndoImageReplace(&o->image, newImage, local);
@@ -195,7 +195,7 @@ void UndoRecordReplace(PictureDoc* doc, PictureObject* o, int32_t code, const In
     // Frames the step had no place for are not left behind.
     FrameFree(newImage);
     FrameFree(newMask);
-    recordCodes(doc, o, code);
+    RecordCodes(doc, o, code);
 }
 
 void UndoSwapObject(PictureDoc* doc, PictureObject* o, int image, int mask) {
@@ -223,11 +223,11 @@ void UndoSwapObject(PictureDoc* doc, PictureObject* o, int image, int mask) {
         }
         if (flags & kUndoSelected) std::swap(o->selected, o->savedSelected);
         if (flags & kUndoHidden)
-            forEachAbove(doc, o, 1, [](PictureObject* a) {
+            ForEachAbove(doc, o, 1, [](PictureObject* a) {
                 if (a->hidden || a->savedHidden) std::swap(a->hidden, a->savedHidden);
             });
         if (isPage && (flags & kUndoObjectRects))
-            forEachAbove(doc, o, 0, [](PictureObject* a) { std::swap(a->rect, a->savedRect); });
+            ForEachAbove(doc, o, 0, [](PictureObject* a) { std::swap(a->rect, a->savedRect); });
         o->imageUndoSide ^= 1;
         swapMask = mask || o->linked;
     } else {

@@ -13,13 +13,13 @@ namespace {
 
 constexpr char kFigureScript[] = "SETSPEED 35\rJUMP %d,%d\rMOVE %d,%d\r";
 
-InclusiveRect emptyRect() {
+InclusiveRect EmptyRect() {
     InclusiveRect r;
     RectSetEmpty(&r);
     return r;
 }
 
-void join(InclusiveRect* into, const InclusiveRect& r) {
+void Join(InclusiveRect* into, const InclusiveRect& r) {
     if (!RectIsEmpty(&r)) RectUnion(into, into, &r);
 }
 
@@ -29,7 +29,7 @@ void UndoExecute(PictureDoc* doc) {
     PictureObject* page = DocFirstObject(doc);
     if (!page) return;
     const DocServices& services = DocGetServices();
-    InclusiveRect redraw = emptyRect(), selection = emptyRect();
+    InclusiveRect redraw = EmptyRect(), selection = EmptyRect();
     bool wholePage = false, tellPanel = false;
     for (PictureObject* o = DocNextObjectEx(doc, nullptr, 0, 0, 1); o;
          o = DocNextObjectEx(doc, o, 0, 0, 1)) {
@@ -44,27 +44,27 @@ void UndoExecute(PictureDoc* doc) {
             services.invalidateSelection(doc);
         UndoSwapObject(doc, o, image, mask);
         if (o == page && o->linked && !selectionStep && DocSelectionMask(doc))
-            join(&selection, DocSelectionMask(doc)->coverage.changed);
+            Join(&selection, DocSelectionMask(doc)->coverage.changed);
         if (hiddenStep)
             for (PictureObject* a = DocNextObjectEx(doc, page, 1, 0, 1); a;
                  a = DocNextObjectEx(doc, a, 1, 0, 1))
-                if (a->hidden || a->savedHidden) join(&redraw, a->rect);
+                if (a->hidden || a->savedHidden) Join(&redraw, a->rect);
         if (o->image.whole) {
             if (o == page) {
                 wholePage = true;
             } else if (!wholePage) {
-                join(&redraw, o->rect);
-                join(&redraw, o->savedRect);
+                Join(&redraw, o->rect);
+                Join(&redraw, o->savedRect);
             }
             continue;
         }
-        InclusiveRect changed = emptyRect();
-        if (image) join(&changed, o->image.changed);
-        if (mask) join(&changed, o->mask->coverage.changed);
+        InclusiveRect changed = EmptyRect();
+        if (image) Join(&changed, o->image.changed);
+        if (mask) Join(&changed, o->mask->coverage.changed);
         if (RectIsEmpty(&changed) || wholePage) continue;
         changed.left += o->rect.left, changed.right += o->rect.left;
         changed.top += o->rect.top, changed.bottom += o->rect.top;
-        join(&redraw, changed);
+        Join(&redraw, changed);
     }
     if (wholePage) {
         if (services.selectPalette) services.selectPalette(doc, 0, 1);

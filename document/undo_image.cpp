@@ -18,33 +18,33 @@ constexpr int kRowWalkCursor = 513;
 // Reset form of the changed rectangle.
 constexpr InclusiveRect kChangedReset = {32767, 32767, -32767, -32767};
 
-bool tracking(const UndoImage* u) {
+bool Tracking(const UndoImage* u) {
     return u->whole == 0 && u->image && u->undoCopy && u->rowStates;
 }
 
-bool rowInside(const UndoImage* u, int32_t x, int32_t y) {
+bool RowInside(const UndoImage* u, int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < u->image->width && y < u->image->height;
 }
 
-int32_t copyHeight(const UndoImage* u) {
+int32_t CopyHeight(const UndoImage* u) {
     return u->undoCopy ? u->undoCopy->height : 0;
 }
 
 // Saves row y before it is read from the copy or written in the image.
-void bookRow(UndoImage* u, int which, int32_t y, int write) {
+void BookRow(UndoImage* u, int which, int32_t y, int write) {
     UndoImageSaveRow(u, y);
     if (which == kUndoImageCurrent && write) u->rowStates[y] |= kUndoRowWritten;
 }
 
-void freeRowStates(UndoImage* u) {
+void FreeRowStates(UndoImage* u) {
     MemFree(u->rowStates);
     u->rowStates = nullptr;
 }
 
 // Runs f(y) for every row of the copy with the animated cursor, then restores the cursor.
-template <class F> void walkRows(UndoImage* u, F f) {
+template <class F> void WalkRows(UndoImage* u, F f) {
     HCURSOR before = GetCursor();
-    const int32_t height = copyHeight(u);
+    const int32_t height = CopyHeight(u);
     for (int32_t y = 0; y < height; ++y) {
         BusyAnimateCursor(kRowWalkCursor);
         f(y);
@@ -96,15 +96,15 @@ ImageFrame* UndoImageGet(const UndoImage* u, int which) {
 uint8_t* UndoImageRowForWrite(UndoImage* u, int which, int32_t x, int32_t y, int write) {
     if (!u) return nullptr;
     if (u->undoCopy && u->rowStates && u->image) {
-        if (!rowInside(u, x, y)) return nullptr;
-        bookRow(u, which, y, write);
+        if (!RowInside(u, x, y)) return nullptr;
+        BookRow(u, which, y, write);
     }
     return FrameGetPixelPtr(UndoImageGet(u, which), x, y, write);
 }
 
 void UndoImageTouchRow(UndoImage* u, int which, int32_t x, int32_t y, int write) {
-    if (!u || !u->undoCopy || !u->rowStates || !u->image || !rowInside(u, x, y)) return;
-    bookRow(u, which, y, write);
+    if (!u || !u->undoCopy || !u->rowStates || !u->image || !RowInside(u, x, y)) return;
+    BookRow(u, which, y, write);
 }
 
 int UndoImageWriteRow(UndoImage* u, int which, int32_t x, int32_t y, int32_t n,
@@ -112,13 +112,13 @@ int UndoImageWriteRow(UndoImage* u, int which, int32_t x, int32_t y, int32_t n,
     if (!u) return 0;
     if (u->undoCopy && u->rowStates && u->image) {
         if (y < 0 || y >= u->image->height) return 0;
-        bookRow(u, which, y, 1);
+        BookRow(u, which, y, 1);
     }
     return FrameWriteRowScaled(UndoImageGet(u, which), x, y, n, buffer, m);
 }
 
 void UndoImageSaveRow(UndoImage* u, int32_t y) {
-    if (!u || !tracking(u) || y < 0 || y >= copyHeight(u)) return;
+    if (!u || !Tracking(u) || y < 0 || y >= CopyHeight(u)) return;
     if (!(u->rowStates[y] & kUndoRowPending)) return;
     FrameCopyRow(u->image, u->undoCopy, y);
     u->rowStates[y] &= uint8_t(~kUndoRowPending);
@@ -131,13 +131,13 @@ int UndoImageAddChanged(UndoImage* u, const InclusiveRect* rect) {
 }
 
 void UndoImageCompleteCopy(UndoImage* u) {
-    if (!u || !tracking(u)) return;
-    walkRows(u, [u](int32_t y) { UndoImageSaveRow(u, y); });
+    if (!u || !Tracking(u)) return;
+    WalkRows(u, [u](int32_t y) { UndoImageSaveRow(u, y); });
 }
 
 void UndoImageSwapRows(UndoImage* u, int bits) {
-    if (!u || !tracking(u)) return;
-    walkRows(u, [u, bits](int32_t y) {
+    if (!u || !Tracking(u)) return;
+    WalkRows(u, [u, bits](int32_t y) {
         if (u->rowStates[y] & bits) FrameSwapRow(u->image, u->undoCopy, y);
     });
 }
@@ -147,7 +147,7 @@ void UndoImageSwap(UndoImage* u) {
     BusyPushWaitCursor();
     if (u->whole == 0 && u->rowStates) {
         int32_t written = 0, pending = 0;
-        for (int32_t y = 0, n = copyHeight(u); y < n; ++y) {
+        for (int32_t y = 0, n = CopyHeight(u); y < n; ++y) {
             const uint8_t state = u->rowStates[y];
             if (state & kUndoRowPending)
                 ++pending;
@@ -170,7 +170,7 @@ void UndoImageRestart(UndoImage* u) {
     if (!u || !u->image || !u->undoCopy) return;
     UndoImageBegin(u);
     if (!u->undoCopy || !u->rowStates) return;
-    for (int32_t y = 0, n = copyHeight(u); y < n; ++y)
+    for (int32_t y = 0, n = CopyHeight(u); y < n; ++y)
         if (u->rowStates[y] & kUndoRowWritten) u->rowStates[y] = kUndoRowPending;
     u->changed = kChangedReset;
 }
@@ -205,7 +205,7 @@ void UndoImageDropCopy(UndoImage* u) {
     if (!u) return;
     FrameFree(u->undoCopy);
     u->undoCopy = nullptr;
-    freeRowStates(u);
+    FreeRowStates(u);
     u->whole = 0;
 }
 
@@ -226,14 +226,14 @@ int UndoImageMakeCopy(UndoImage* u) {
     u->undoCopy = copy;
     // A new copy is tracked row by row, whatever the old one was.
     u->whole = 0;
-    freeRowStates(u);
+    FreeRowStates(u);
     return 1;
 }
 
 int UndoImageMakeRowStates(UndoImage* u, int value) {
     if (!u || !u->undoCopy) return 0;
-    freeRowStates(u);
-    const int32_t height = copyHeight(u);
+    FreeRowStates(u);
+    const int32_t height = CopyHeight(u);
     u->rowStates = static_cast<uint8_t*>(MemAlloc(size_t(height)));
     if (!u->rowStates) {
         FrameFree(u->undoCopy);

@@ -1,6 +1,7 @@
-// A fixture that makes a small picture: an RGB page and stickers on it, each filled with a byte
-// of its own, optionally with a mask. Undo is on and no document service is filled unless a test
-// fills one; everything the picture owns is freed at the end.
+// A fixture of the document tests (it needs the document library, which the shared fixtures in
+// tests/support may not see): a small picture of an RGB page and stickers on it, each filled
+// with a byte of its own, optionally with a mask. Undo is on and no document service is filled
+// unless a test fills one; everything the picture owns is freed at the end.
 #pragma once
 
 #include <gtest/gtest.h>
