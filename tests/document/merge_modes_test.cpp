@@ -19,7 +19,8 @@ struct MergeCase {
     Px expected;
 };
 
-// Expected pixels worked out by hand from the blending rule and each mode's result pixel.
+// Expected pixels worked out by hand from the blending rule and each mode's result pixel. The
+// coverage is what an object's opacity gives where it has no mask (opacity 255, 128, 127, 1, 0).
 const MergeCase kCases[] = {
     // Normal: the weights of coverage 255, 128, 127, 1 and 0.
     {0, 1, {255}, {0}, 255, {255}},
