@@ -332,7 +332,20 @@ TEST_F(Mixer, WavesAreNamedAfterTheirFileOrResource) {
     ASSERT_NE(named, nullptr);
     waves_.push_back(named);
     EXPECT_STREQ(named->name, "beep");
-    EXPECT_EQ(MixerOpenWave(session_, "none", module, kMixWaveResource), nullptr);
+    WriteIni("[general]\nShowDevices=1\n");
+    HMIXSESSION loud = MixerOpenSession(nullptr);
+    winlayer::HeadlessClearRecords();
+    EXPECT_EQ(MixerOpenWave(loud, "none", module, kMixWaveResource), nullptr);
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text,
+              "Failed to open 'WAVE' resource 'none'.");
+    EXPECT_EQ(MixerOpenWave(loud, MAKEINTRESOURCE(8), module, kMixWaveResource), nullptr);
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text, "Failed to open 'WAVE' resource 8.");
+    // A session whose format the device cannot play opens no wave.
+    loud->format.wf.nChannels = 3;
+    EXPECT_EQ(MixerOpenWave(loud, MAKEINTRESOURCE(7), module, kMixWaveResource), nullptr);
+    EXPECT_EQ(winlayer::HeadlessMessageBoxes().back().text,
+              "The waveform device can't play this format.");
+    EXPECT_EQ(MixerCloseSession(loud), kMixerOk);
     FreeLibrary(module);
 }
 

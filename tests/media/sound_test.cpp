@@ -105,6 +105,10 @@ TEST_F(Sound, ADashLoopsUntilSoundIsSwitchedOff) {
     winlayer::HeadlessRun(500);
     EXPECT_EQ(SndEnable(0), 1);
     EXPECT_FALSE(Playing(0));
+    size_t heard = winlayer::HeadlessAudioPlayed().size();
+    EXPECT_GT(heard, 0u);
+    winlayer::HeadlessRun(1000);
+    EXPECT_EQ(winlayer::HeadlessAudioPlayed().size(), heard) << "the device stopped at once";
     EXPECT_EQ(SndPlayNamed("beep", 0), 0) << "off";
     EXPECT_EQ(SndEnable(1), 0);
     EXPECT_FALSE(Playing(0)) << "switching on does not restart it";
