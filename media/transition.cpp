@@ -22,14 +22,17 @@ TransEngine& Engine() {
     return engine;
 }
 
-// Families by number; 8 and anything past 16 do not exist.
-const TransFamily* FamilyOf(TransitionCode code) {
+// Families by number; 8 and anything past 16 do not exist. An empty rectangle has nothing to
+// draw and is treated like a code of no family (some families would never end on it).
+const TransFamily* FamilyOf(const TransitionState* state) {
     static const std::array<const TransFamily*, 17> families = {
         nullptr,           &kTransBlinds,  &kTransBox,         &kTransStaggered, &kTransSlide,
         &kTransBlackFlash, &kTransRagged,  &kTransRandomLines, nullptr,          &kTransSpiral,
         &kTransSplit,      &kTransStretch, &kTransUncover,     &kTransCascade,   &kTransComb,
         &kTransWipe,       &kTransFlash,
     };
+    if (state->width < 1 || state->height < 1) return nullptr;
+    TransitionCode code = state->code;
     uint32_t number = code & kTransFamilyMask;
     if (number >= families.size() || !families[number]) return nullptr;
     const TransFamily* family = families[number];
@@ -62,7 +65,7 @@ BOOL TransRun(TransitionCode code, HDC target, HDC source, HINSTANCE, Transition
     state->source = source;
     state->sourceX = 0;
     state->sourceY = 0;
-    if (const TransFamily* family = FamilyOf(code)) family->init(state);
+    if (const TransFamily* family = FamilyOf(state)) family->init(state);
 
     TransEngine& engine = Engine();
     engine.timer = SetTimer(nullptr, kTimerId, state->interval, OnTick);
@@ -101,7 +104,7 @@ void TransStop() {
 }
 
 BOOL TransStep(TransitionState* state) {
-    const TransFamily* family = FamilyOf(state->code);
+    const TransFamily* family = FamilyOf(state);
     if (!family || family->step(state)) {
         Engine().done = true;
         return TRUE;

@@ -79,7 +79,7 @@ BOOL TransRun(TransitionCode code, HDC target, HDC source, HINSTANCE module,
 // takes its step).
 void TransStop();
 // One step of the state's family: 1 done, 0 not done (the step count grows). A family or variant
-// that does not exist is done at once without drawing.
+// that does not exist, or an empty rectangle, is done at once without drawing.
 BOOL TransStep(TransitionState* state);
 // Copies a rectangle from the source to the target device context (SRCCOPY), clipped to the
 // state's target rectangle; all coordinates are absolute device coordinates.

@@ -641,8 +641,8 @@ TEST_F(TransitionInWindow, ACommandDuringTheTransitionStopsItAndWaitsForItsEnd) 
     DestroyWindow(window);
 }
 
-// Odd, tiny, flat and tall rectangles, and the About box's picture: each code still ends with
-// the new picture in place and nothing drawn outside the rectangle, at every speed.
+// Odd, tiny, flat, tall and empty rectangles, and the About box's picture: each code still ends
+// with the new picture in place and nothing drawn outside the rectangle, at every speed.
 struct SizeCase {
     int width, height;
     std::vector<TransitionCode> speeds;
@@ -675,6 +675,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TransitionOnSize,
                                          SizeCase{7, 5, kAllSpeeds}, SizeCase{200, 5, kAllSpeeds},
                                          SizeCase{5, 200, kAllSpeeds}, SizeCase{37, 23, kAllSpeeds},
                                          SizeCase{101, 67, kAllSpeeds},
-                                         SizeCase{368, 173, {kTransSpeedSlowest, 0}}));
+                                         SizeCase{368, 173, {kTransSpeedSlowest, 0}},
+                                         // Empty: nothing to draw, and nothing drawn outside.
+                                         SizeCase{0, 5, kAllSpeeds}, SizeCase{5, 0, kAllSpeeds}));
 
 } // namespace
