@@ -39,4 +39,26 @@ struct BlitJob {
 
 void Blit(BlitJob& job);
 
+// For each destination index, the source indices [start, end) it takes (end > start), mirrored
+// when asked; the source extent is srcCount and the destination destCount.
+struct AxisMap {
+    std::vector<int> start, end;
+};
+AxisMap BlitMapAxis(int destFirst, int destCount, int destFrom, int destTo, int srcFirst,
+                    int srcCount, bool mirror);
+
+// A job's rectangles with the mirroring taken out of the extents, in surface coordinates, and
+// the part of the destination that can change.
+struct BlitGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    int xSrc = 0, ySrc = 0, srcWidth = 0, srcHeight = 0;
+    bool mirrorX = false, mirrorY = false;
+    RECT area{0, 0, 0, 0};
+};
+
+// Sends every blit and span through the general row engine, which defines what each raster
+// operation gives; the fast paths are compared with it.
+void BlitSetGeneralOnly(bool on);
+bool BlitGeneralOnly();
+
 } // namespace gdi

@@ -1,0 +1,329 @@
+// The blit engine's fast paths on row bytes.
+#include "platform/gdi/blit_fast.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/row_bits.h"
+
+namespace gdi {
+namespace {
+
+bool g_generalOnly = false;
+
+// Rows written a pixel at a time with 4-byte stores may run this far past their last pixel.
+constexpr size_t kSlack = 8;
+
+// Work rows kept from call to call, so that a small blit allocates nothing.
+struct Scratch {
+    std::vector<uint8_t> source;      // a source row in destination bytes
+    std::vector<uint8_t> accumulated; // a shrink's source rows combined
+    std::vector<uint8_t> solid;       // a solid pattern in destination bytes
+    int solidBits = 0;
+    uint32_t solidValue = 0;
+    uint32_t packed[256] = {};    // an indexed source's values as destination pixel bytes
+    uint8_t nibbles[16][16] = {}; // a 1-bit source's values four pixels at a time
+};
+
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
+bool fastDepth(int bitsPerPixel) {
+    return bitsPerPixel == 8 || bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+}
+
+uint8_t* rowAt(const Surface& s, int y) {
+    return s.top + ptrdiff_t(y) * s.stride;
+}
+
+// The bytes of count device values at a depth, as the pixel writer puts them.
+void packValues(int bitsPerPixel, const uint32_t* values, int count, uint8_t* out) {
+    Surface row;
+    row.width = count;
+    row.height = 1;
+    row.bitsPerPixel = bitsPerPixel;
+    row.top = out;
+    SurfaceWriteRow(row, 0, 0, count, values);
+}
+
+// At least `pixels` copies of a device value in destination bytes.
+const uint8_t* solidRow(int bitsPerPixel, uint32_t value, int pixels) {
+    Scratch& s = scratch();
+    size_t bytes = size_t(pixels) * size_t(bitsPerPixel / 8);
+    if (s.solidBits != bitsPerPixel || s.solidValue != value || s.solid.size() < bytes) {
+        uint8_t one[4 + kSlack];
+        packValues(bitsPerPixel, &value, 1, one);
+        size_t pixelBytes = size_t(bitsPerPixel / 8);
+        s.solid.resize(std::max(bytes, s.solid.size()));
+        for (size_t i = 0; i < s.solid.size(); ++i) s.solid[i] = one[i % pixelBytes];
+        s.solidBits = bitsPerPixel;
+        s.solidValue = value;
+    }
+    return s.solid.data();
+}
+
+// The map's destination pixel for every value of a 1, 4 or 8-bit source, into the scratch.
+void packSourceValues(const SourceMap& map, int sourceBits, int destBits) {
+    Scratch& s = scratch();
+    int n = 1 << sourceBits, bytes = destBits / 8;
+    uint32_t values[256];
+    for (int i = 0; i < n; ++i)
+        values[i] = map.kind == SourceMap::Raw      ? uint32_t(i)
+                    : size_t(i) < map.lookup.size() ? map.lookup[size_t(i)]
+                                                    : 0;
+    uint8_t packed[256 * 4 + kSlack];
+    packValues(destBits, values, n, packed);
+    for (int i = 0; i < n; ++i) {
+        s.packed[i] = 0;
+        std::memcpy(&s.packed[i], packed + i * bytes, size_t(bytes));
+    }
+    if (sourceBits == 1)
+        for (int v = 0; v < 16; ++v)
+            for (int k = 0; k < 4; ++k)
+                std::memcpy(s.nibbles[v] + k * bytes, &s.packed[(v >> (3 - k)) & 1], size_t(bytes));
+}
+
+// Pixels [x0, x0 + n) of a 1, 4 or 8-bit source row as destination bytes.
+template <int B> void expandRow(const uint8_t* row, int bits, int x0, int n, uint8_t* out) {
+    const Scratch& s = scratch();
+    auto put = [out](int i, uint32_t v) { std::memcpy(out + size_t(i) * B, &v, 4); };
+    if (bits == 8) {
+        const uint8_t* in = row + x0;
+        for (int i = 0; i < n; ++i) put(i, s.packed[in[i]]);
+    } else if (bits == 4) {
+        for (int i = 0; i < n; ++i) {
+            int px = x0 + i;
+            uint8_t b = row[px >> 1];
+            put(i, s.packed[(px & 1) ? (b & 0xF) : (b >> 4)]);
+        }
+    } else {
+        auto bit = [row](int px) { return (row[px >> 3] >> (7 - (px & 7))) & 1; };
+        int i = 0;
+        for (; i < n && ((x0 + i) & 3); ++i) put(i, s.packed[bit(x0 + i)]);
+        for (; i + 4 <= n; i += 4) {
+            int px = x0 + i;
+            int nibble = (row[px >> 3] >> ((px & 4) ? 0 : 4)) & 0xF;
+            std::memcpy(out + size_t(i) * B, s.nibbles[nibble], 4 * B);
+        }
+        for (; i < n; ++i) put(i, s.packed[bit(x0 + i)]);
+    }
+}
+
+void expandRowAt(int bytes, const uint8_t* row, int bits, int x0, int n, uint8_t* out) {
+    switch (bytes) {
+    case 1: expandRow<1>(row, bits, x0, n, out); break;
+    case 2: expandRow<2>(row, bits, x0, n, out); break;
+    case 3: expandRow<3>(row, bits, x0, n, out); break;
+    default: expandRow<4>(row, bits, x0, n, out); break;
+    }
+}
+
+// The pattern row of a job, or null when its operation takes no pattern; false when the
+// pattern is one the fast paths do not draw.
+bool jobPattern(const BlitJob& job, const uint8_t*& pattern) {
+    pattern = nullptr;
+    if (job.pattern && !job.pattern->skip.empty()) return false;
+    if (!RopUsesPattern(job.table)) return true;
+    if (!job.pattern || !job.pattern->pattern.empty()) return false;
+    pattern = solidRow(job.dest->bitsPerPixel, job.pattern->solid, job.dest->width);
+    return true;
+}
+
+// Unscaled, unmirrored blits. Rows within one surface go in the order that reads every source
+// row before it is written, and a row that is its own source is copied first.
+bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
+    Surface& dst = *job.dest;
+    const Surface* src = job.source;
+    if (RopUsesSource(job.table) && !src) return false;
+    bool expand = false;
+    if (src) {
+        bool direct = job.map.kind == SourceMap::Raw && src->bitsPerPixel == dst.bitsPerPixel;
+        expand = !direct && src->bitsPerPixel <= 8 &&
+                 (job.map.kind == SourceMap::Lookup || job.map.kind == SourceMap::Raw);
+        if (!direct && !expand) return false;
+    }
+    const uint8_t* pattern = nullptr;
+    if (!jobPattern(job, pattern)) return false;
+
+    const RECT& area = g.area;
+    int bytes = dst.bitsPerPixel / 8;
+    RowBitsFunction op = RowBitsFor(job.table);
+    uint64_t mask = RowBitsMask(dst.bitsPerPixel);
+    // Destination columns whose source lies on the source surface.
+    int first = area.left, last = area.right;
+    if (src) {
+        first = std::max<int>(first, g.x - g.xSrc);
+        last = std::min<int>(last, g.x - g.xSrc + src->width);
+        if (first >= last) return true;
+    }
+    Scratch& s = scratch();
+    bool sameSurface = src == &dst;
+    bool upward = sameSurface && g.ySrc < g.y;
+    bool inRow = sameSurface && g.ySrc == g.y;
+    if (expand || inRow) s.source.resize(size_t(last - first) * size_t(bytes) + kSlack);
+    if (expand) packSourceValues(job.map, src->bitsPerPixel, dst.bitsPerPixel);
+
+    for (int k = 0, rows = area.bottom - area.top; k < rows; ++k) {
+        int row = upward ? area.bottom - 1 - k : area.top + k;
+        const uint8_t* from = nullptr; // destination bytes for column `first`
+        if (src) {
+            int sourceY = g.ySrc + (row - g.y);
+            if (sourceY < 0 || sourceY >= src->height) continue;
+            int sourceX = first - g.x + g.xSrc;
+            const uint8_t* line = rowAt(*src, sourceY);
+            if (expand) {
+                expandRowAt(bytes, line, src->bitsPerPixel, sourceX, last - first, s.source.data());
+                from = s.source.data();
+            } else {
+                from = line + ptrdiff_t(sourceX) * bytes;
+                if (inRow) {
+                    std::memcpy(s.source.data(), from, size_t(last - first) * size_t(bytes));
+                    from = s.source.data();
+                }
+            }
+        }
+        uint8_t* to = rowAt(dst, row);
+        ForClippedSpans(*job.clip, row, first, last, [&](int a, int b) {
+            op(to + ptrdiff_t(a) * bytes, from ? from + ptrdiff_t(a - first) * bytes : nullptr,
+               pattern, size_t(b - a) * size_t(bytes), mask);
+        });
+    }
+    return true;
+}
+
+inline uint32_t loadPixel(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, size_t(bytes));
+    return v;
+}
+
+// One destination row of a stretch: each column's source pixel, or with Combine (1 AND, 2 OR)
+// every pixel of its source run combined.
+template <int B, int Combine>
+void gatherRow(const uint8_t* line, const AxisMap& cols, int first, int last, int srcLeft,
+               int srcRight, uint8_t* out) {
+    for (int i = first; i < last; ++i) {
+        int a = cols.start[size_t(i)] - srcLeft;
+        uint32_t v = loadPixel(line + ptrdiff_t(a) * B, B);
+        if constexpr (Combine != 0) {
+            int b = std::min(cols.end[size_t(i)], srcRight) - srcLeft;
+            for (int k = a + 1; k < b; ++k) {
+                uint32_t w = loadPixel(line + ptrdiff_t(k) * B, B);
+                v = Combine == 1 ? (v & w) : (v | w);
+            }
+        }
+        std::memcpy(out + ptrdiff_t(i) * B, &v, 4);
+    }
+}
+
+using GatherFunction = void (*)(const uint8_t*, const AxisMap&, int, int, int, int, uint8_t*);
+
+template <int B> GatherFunction gatherFor(int combine) {
+    return combine == 1 ? gatherRow<B, 1> : combine == 2 ? gatherRow<B, 2> : gatherRow<B, 0>;
+}
+
+// Unmirrored stretches between surfaces of one depth: the column map made once, a row reused
+// while destination rows take the same source row, and a shrink's rows combined a word at a
+// time before its columns are.
+bool fastStretch(const BlitJob& job, const BlitGeometry& g) {
+    Surface& dst = *job.dest;
+    const Surface* src = job.source;
+    if (src == &dst || job.map.kind != SourceMap::Raw || src->bitsPerPixel != dst.bitsPerPixel)
+        return false;
+    const uint8_t* pattern = nullptr;
+    if (!jobPattern(job, pattern)) return false;
+
+    const RECT& area = g.area;
+    int n = area.right - area.left, bytes = dst.bitsPerPixel / 8;
+    AxisMap cols = BlitMapAxis(g.x, g.width, area.left, area.right, g.xSrc, g.srcWidth, false);
+    AxisMap rows = BlitMapAxis(g.y, g.height, area.top, area.bottom, g.ySrc, g.srcHeight, false);
+    int srcLeft = std::max(0, cols.start.front());
+    int srcRight = std::min(src->width, cols.end.back());
+    if (srcRight <= srcLeft) return true;
+    // Columns whose source lies on the source surface: one run, the map being monotonic.
+    int first = 0, last = n;
+    while (first < n && cols.start[size_t(first)] < 0) ++first;
+    while (last > first && cols.start[size_t(last - 1)] >= src->width) --last;
+
+    int mode = job.stretchMode;
+    bool shrinking = (g.srcWidth > g.width || g.srcHeight > g.height) &&
+                     (mode == BLACKONWHITE || mode == WHITEONBLACK);
+    int combine = shrinking ? (mode == BLACKONWHITE ? 1 : 2) : 0;
+    RowBitsFunction combineRows = RowBitsFor(combine == 1 ? 0x88 : 0xEE);
+    GatherFunction gather = bytes == 1   ? gatherFor<1>(combine)
+                            : bytes == 2 ? gatherFor<2>(combine)
+                            : bytes == 3 ? gatherFor<3>(combine)
+                                         : gatherFor<4>(combine);
+    RowBitsFunction op = RowBitsFor(job.table);
+    uint64_t mask = RowBitsMask(dst.bitsPerPixel);
+
+    Scratch& s = scratch();
+    size_t lineBytes = size_t(srcRight - srcLeft) * size_t(bytes);
+    s.source.resize(size_t(n) * size_t(bytes) + kSlack);
+    s.accumulated.resize(lineBytes + kSlack);
+    int lastSourceY = INT32_MIN;
+    for (int k = 0; k < area.bottom - area.top; ++k) {
+        int row = area.top + k;
+        int r0 = rows.start[size_t(k)];
+        int r1 = shrinking ? rows.end[size_t(k)] : r0 + 1;
+        if (r0 < 0 || r0 >= src->height) continue;
+        r1 = std::min(r1, src->height);
+        if (r0 != lastSourceY || r1 - r0 > 1) {
+            const uint8_t* line = rowAt(*src, r0) + ptrdiff_t(srcLeft) * bytes;
+            if (r1 - r0 > 1) {
+                std::memcpy(s.accumulated.data(), line, lineBytes);
+                for (int r = r0 + 1; r < r1; ++r)
+                    combineRows(s.accumulated.data(), rowAt(*src, r) + ptrdiff_t(srcLeft) * bytes,
+                                nullptr, lineBytes, ~uint64_t(0));
+                line = s.accumulated.data();
+            }
+            gather(line, cols, first, last, srcLeft, srcRight, s.source.data());
+            lastSourceY = r1 - r0 > 1 ? INT32_MIN : r0;
+        }
+        uint8_t* to = rowAt(dst, row);
+        ForClippedSpans(*job.clip, row, area.left + first, area.left + last, [&](int a, int b) {
+            op(to + ptrdiff_t(a) * bytes, s.source.data() + ptrdiff_t(a - area.left) * bytes,
+               pattern, size_t(b - a) * size_t(bytes), mask);
+        });
+    }
+    return true;
+}
+
+} // namespace
+
+void BlitSetGeneralOnly(bool on) {
+    g_generalOnly = on;
+}
+
+bool BlitGeneralOnly() {
+    return g_generalOnly;
+}
+
+bool BlitFast(const BlitJob& job, const BlitGeometry& g) {
+    if (g_generalOnly || !fastDepth(job.dest->bitsPerPixel)) return false;
+    if (!job.source) return fastUnscaled(job, g);
+    if (g.mirrorX || g.mirrorY) return false;
+    if (g.srcWidth != g.width || g.srcHeight != g.height) return fastStretch(job, g);
+    return fastUnscaled(job, g);
+}
+
+bool InkSpanFast(Surface& surface, const Region& clip, const Ink& ink, int y, int x0, int x1) {
+    if (g_generalOnly || !fastDepth(surface.bitsPerPixel) || !ink.pattern.empty() ||
+        !ink.skip.empty() || RopUsesSource(ink.table))
+        return false;
+    int bytes = surface.bitsPerPixel / 8;
+    RowBitsFunction op = RowBitsFor(ink.table);
+    uint64_t mask = RowBitsMask(surface.bitsPerPixel);
+    const uint8_t* pattern = RopUsesPattern(ink.table)
+                                 ? solidRow(surface.bitsPerPixel, ink.solid, surface.width)
+                                 : nullptr;
+    uint8_t* row = rowAt(surface, y);
+    ForClippedSpans(clip, y, x0, x1, [&](int a, int b) {
+        op(row + ptrdiff_t(a) * bytes, nullptr, pattern, size_t(b - a) * size_t(bytes), mask);
+    });
+    return true;
+}
+
+} // namespace gdi
