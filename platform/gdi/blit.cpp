@@ -16,6 +16,17 @@ void combine(int mode, uint32_t* into, const uint32_t* row, int n) {
         for (int i = 0; i < n; ++i) into[i] |= row[i];
 }
 
+// Two indexed surfaces with one colour table are one colour space: the values stay as they are.
+// Checked before any table is built, so that copies between them cost only their bytes.
+bool sameColorTable(const Surface& from, const Surface& to) {
+    if (from.bitsPerPixel > 8 || to.bitsPerPixel > 8 || from.bitsPerPixel > to.bitsPerPixel ||
+        from.systemIndexed || to.systemIndexed || from.colors.size() != to.colors.size())
+        return false;
+    for (size_t i = 0; i < from.colors.size(); ++i)
+        if (RgbFromQuad(from.colors[i]) != RgbFromQuad(to.colors[i])) return false;
+    return true;
+}
+
 } // namespace
 
 AxisMap BlitMapAxis(int destFirst, int destCount, int destFrom, int destTo, int srcFirst,
@@ -42,7 +53,7 @@ SourceMap SourceMapByColor(const Surface& from, const Surface& to) {
     map.to = &to;
     bool sameSpace =
         (from.bitsPerPixel > 8 && to.bitsPerPixel > 8) || (from.systemIndexed && to.systemIndexed);
-    if (sameSpace) return map;
+    if (sameSpace || sameColorTable(from, to)) return map;
     if (from.bitsPerPixel <= 8) {
         map.kind = SourceMap::Lookup;
         int n = 1 << from.bitsPerPixel;

@@ -102,10 +102,18 @@ template <int B> void expandRow(const uint8_t* row, int bits, int x0, int n, uin
         auto bit = [row](int px) { return (row[px >> 3] >> (7 - (px & 7))) & 1; };
         int i = 0;
         for (; i < n && ((x0 + i) & 3); ++i) put(i, s.packed[bit(x0 + i)]);
-        for (; i + 4 <= n; i += 4) {
-            int px = x0 + i;
-            int nibble = (row[px >> 3] >> ((px & 4) ? 0 : 4)) & 0xF;
-            std::memcpy(out + size_t(i) * B, s.nibbles[nibble], 4 * B);
+        if (i + 4 <= n && ((x0 + i) & 4)) {
+            std::memcpy(out + size_t(i) * B, s.nibbles[row[(x0 + i) >> 3] & 0xF], 4 * B);
+            i += 4;
+        }
+        for (; i + 8 <= n; i += 8) {
+            uint8_t byte = row[(x0 + i) >> 3];
+            std::memcpy(out + size_t(i) * B, s.nibbles[byte >> 4], 4 * B);
+            std::memcpy(out + size_t(i + 4) * B, s.nibbles[byte & 0xF], 4 * B);
+        }
+        if (i + 4 <= n) {
+            std::memcpy(out + size_t(i) * B, s.nibbles[row[(x0 + i) >> 3] >> 4], 4 * B);
+            i += 4;
         }
         for (; i < n; ++i) put(i, s.packed[bit(x0 + i)]);
     }
@@ -193,10 +201,14 @@ bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
     return true;
 }
 
-inline uint32_t loadPixel(const uint8_t* p, int bytes) {
-    uint32_t v = 0;
-    std::memcpy(&v, p, size_t(bytes));
-    return v;
+template <int B> inline uint32_t loadPixel(const uint8_t* p) {
+    if constexpr (B == 3) {
+        return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+    } else {
+        uint32_t v = 0;
+        std::memcpy(&v, p, B);
+        return v;
+    }
 }
 
 // One destination row of a stretch: each column's source pixel, or with Combine (1 AND, 2 OR)
@@ -206,16 +218,40 @@ void gatherRow(const uint8_t* line, const AxisMap& cols, int first, int last, in
                int srcRight, uint8_t* out) {
     for (int i = first; i < last; ++i) {
         int a = cols.start[size_t(i)] - srcLeft;
-        uint32_t v = loadPixel(line + ptrdiff_t(a) * B, B);
+        uint32_t v = loadPixel<B>(line + ptrdiff_t(a) * B);
         if constexpr (Combine != 0) {
             int b = std::min(cols.end[size_t(i)], srcRight) - srcLeft;
             for (int k = a + 1; k < b; ++k) {
-                uint32_t w = loadPixel(line + ptrdiff_t(k) * B, B);
+                uint32_t w = loadPixel<B>(line + ptrdiff_t(k) * B);
                 v = Combine == 1 ? (v & w) : (v | w);
             }
         }
         std::memcpy(out + ptrdiff_t(i) * B, &v, 4);
     }
+}
+
+// A shrink to half width at 32 bits: each column combines two neighbours.
+template <int Combine>
+void gatherPairs32(const uint8_t* line, const AxisMap& cols, int first, int last, int srcLeft, int,
+                   uint8_t* out) {
+    const uint8_t* in = line + ptrdiff_t(cols.start[size_t(first)] - srcLeft) * 4;
+    out += ptrdiff_t(first) * 4;
+    for (int i = 0, n = last - first; i < n; ++i) {
+        uint32_t a, b;
+        std::memcpy(&a, in + 8 * i, 4);
+        std::memcpy(&b, in + 8 * i + 4, 4);
+        uint32_t v = Combine == 1 ? (a & b) : (a | b);
+        std::memcpy(out + 4 * i, &v, 4);
+    }
+}
+
+// Whether every column of [first, last) takes the two source pixels after its left neighbour's.
+bool columnsInPairs(const AxisMap& cols, int first, int last, int srcRight) {
+    for (int i = first; i < last; ++i)
+        if (cols.start[size_t(i)] != cols.start[size_t(first)] + 2 * (i - first) ||
+            cols.end[size_t(i)] != cols.start[size_t(i)] + 2 || cols.end[size_t(i)] > srcRight)
+            return false;
+    return true;
 }
 
 using GatherFunction = void (*)(const uint8_t*, const AxisMap&, int, int, int, int, uint8_t*);
@@ -256,6 +292,8 @@ bool fastStretch(const BlitJob& job, const BlitGeometry& g) {
                             : bytes == 2 ? gatherFor<2>(combine)
                             : bytes == 3 ? gatherFor<3>(combine)
                                          : gatherFor<4>(combine);
+    if (bytes == 4 && combine && columnsInPairs(cols, first, last, srcRight))
+        gather = combine == 1 ? gatherPairs32<1> : gatherPairs32<2>;
     RowBitsFunction op = RowBitsFor(job.table);
     uint64_t mask = RowBitsMask(dst.bitsPerPixel);
 

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+// The helpers below pass 32-byte vectors by value; they are always inlined into the AVX2
+// functions, so no call between differently compiled code ever passes one.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace gdi {
 namespace {
 
@@ -18,11 +22,59 @@ inline void store(uint8_t* p, uint64_t v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-// Op names what it reads (kPattern, kSource, kDest) and combines words with apply(p, s, d).
-template <typename Op>
-void rowBits(uint8_t* __restrict dst, const uint8_t* __restrict src, const uint8_t* __restrict pat,
-             size_t n, uint64_t mask) {
+// Sixteen and thirty-two bytes at a time, in the compiler's vector types: SSE2 everywhere, AVX2
+// where the processor has it.
+using V16 = uint64_t __attribute__((vector_size(16)));
+using V32 = uint64_t __attribute__((vector_size(32)));
+
+template <typename V> [[gnu::always_inline]] inline V loadV(const uint8_t* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename V> [[gnu::always_inline]] inline void storeV(uint8_t* p, V v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+template <typename V> [[gnu::always_inline]] inline V splat(uint64_t w) {
+    V v;
+    for (size_t k = 0; k < sizeof v / 8; ++k) v[k] = w;
+    return v;
+}
+
+// Op names what it reads (kPattern, kSource, kDest) and combines words with apply(p, s, d). An
+// operation of the pattern alone is a fill: a solid pattern row repeats every 24 bytes (its
+// pixels are 1 to 4 bytes), so three vectors of 96 bytes make all of it.
+template <typename Op, typename V>
+[[gnu::always_inline]] inline void
+rowBitsBody(uint8_t* __restrict dst, const uint8_t* __restrict src, const uint8_t* __restrict pat,
+            size_t n, uint64_t mask) {
     size_t i = 0;
+    const V m = splat<V>(mask);
+    constexpr size_t W = sizeof(V);
+    if constexpr (!Op::kSource && !Op::kDest) {
+        if (n >= 3 * W) {
+            const V zero = splat<V>(0);
+            V a = Op::apply(Op::kPattern ? loadV<V>(pat) : zero, zero, zero) & m;
+            V b = Op::apply(Op::kPattern ? loadV<V>(pat + W) : zero, zero, zero) & m;
+            V c = Op::apply(Op::kPattern ? loadV<V>(pat + 2 * W) : zero, zero, zero) & m;
+            for (; i + 3 * W <= n; i += 3 * W) {
+                storeV(dst + i, a);
+                storeV(dst + i + W, b);
+                storeV(dst + i + 2 * W, c);
+            }
+        }
+    } else {
+        for (; i + 2 * W <= n; i += 2 * W) {
+            V p0{}, p1{}, s0{}, s1{}, d0{}, d1{};
+            if constexpr (Op::kPattern) p0 = loadV<V>(pat + i), p1 = loadV<V>(pat + i + W);
+            if constexpr (Op::kSource) s0 = loadV<V>(src + i), s1 = loadV<V>(src + i + W);
+            if constexpr (Op::kDest) d0 = loadV<V>(dst + i), d1 = loadV<V>(dst + i + W);
+            storeV(dst + i, Op::apply(p0, s0, d0) & m);
+            storeV(dst + i + W, Op::apply(p1, s1, d1) & m);
+        }
+    }
     for (; i + 8 <= n; i += 8) {
         uint64_t p = Op::kPattern ? load(pat + i) : 0;
         uint64_t s = Op::kSource ? load(src + i) : 0;
@@ -37,58 +89,79 @@ void rowBits(uint8_t* __restrict dst, const uint8_t* __restrict src, const uint8
     }
 }
 
+template <typename Op>
+void rowBitsPlain(uint8_t* dst, const uint8_t* src, const uint8_t* pat, size_t n, uint64_t mask) {
+    rowBitsBody<Op, V16>(dst, src, pat, n, mask);
+}
+
+template <typename Op>
+[[gnu::target("avx2")]] void rowBitsAvx2(uint8_t* dst, const uint8_t* src, const uint8_t* pat,
+                                         size_t n, uint64_t mask) {
+    rowBitsBody<Op, V32>(dst, src, pat, n, mask);
+}
+
 template <bool P, bool S, bool D> struct Reads {
     static constexpr bool kPattern = P, kSource = S, kDest = D;
 };
 
 struct Blackness : Reads<false, false, false> {
-    static uint64_t apply(uint64_t, uint64_t, uint64_t) { return 0; }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T, T) { return T{}; }
 };
 struct Whiteness : Reads<false, false, false> {
-    static uint64_t apply(uint64_t, uint64_t, uint64_t) { return ~uint64_t(0); }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T, T) { return ~T{}; }
 };
 struct PatCopy : Reads<true, false, false> {
-    static uint64_t apply(uint64_t p, uint64_t, uint64_t) { return p; }
+    template <typename T> [[gnu::always_inline]] static T apply(T p, T, T) { return p; }
 };
 struct NotPatCopy : Reads<true, false, false> {
-    static uint64_t apply(uint64_t p, uint64_t, uint64_t) { return ~p; }
+    template <typename T> [[gnu::always_inline]] static T apply(T p, T, T) { return ~p; }
 };
 struct PatInvert : Reads<true, false, true> {
-    static uint64_t apply(uint64_t p, uint64_t, uint64_t d) { return p ^ d; }
+    template <typename T> [[gnu::always_inline]] static T apply(T p, T, T d) { return p ^ d; }
 };
 struct DstInvert : Reads<false, false, true> {
-    static uint64_t apply(uint64_t, uint64_t, uint64_t d) { return ~d; }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T, T d) { return ~d; }
 };
 struct SrcCopy : Reads<false, true, false> {
-    static uint64_t apply(uint64_t, uint64_t s, uint64_t) { return s; }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T s, T) { return s; }
 };
 struct NotSrcCopy : Reads<false, true, false> {
-    static uint64_t apply(uint64_t, uint64_t s, uint64_t) { return ~s; }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T s, T) { return ~s; }
 };
 struct SrcAnd : Reads<false, true, true> {
-    static uint64_t apply(uint64_t, uint64_t s, uint64_t d) { return s & d; }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T s, T d) { return s & d; }
 };
 struct SrcPaint : Reads<false, true, true> {
-    static uint64_t apply(uint64_t, uint64_t s, uint64_t d) { return s | d; }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T s, T d) { return s | d; }
 };
 struct SrcInvert : Reads<false, true, true> {
-    static uint64_t apply(uint64_t, uint64_t s, uint64_t d) { return s ^ d; }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T s, T d) { return s ^ d; }
 };
 struct SrcErase : Reads<false, true, true> {
-    static uint64_t apply(uint64_t, uint64_t s, uint64_t d) { return s & ~d; }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T s, T d) { return s & ~d; }
 };
 struct NotSrcErase : Reads<false, true, true> {
-    static uint64_t apply(uint64_t, uint64_t s, uint64_t d) { return ~(s | d); }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T s, T d) { return ~(s | d); }
 };
 struct MergePaint : Reads<false, true, true> {
-    static uint64_t apply(uint64_t, uint64_t s, uint64_t d) { return ~s | d; }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T s, T d) { return ~s | d; }
 };
 struct DestAndNotSource : Reads<false, true, true> { // the transparent blit's DSna
-    static uint64_t apply(uint64_t, uint64_t s, uint64_t d) { return d & ~s; }
+    template <typename T> [[gnu::always_inline]] static T apply(T, T s, T d) { return d & ~s; }
 };
 struct MergeCopy : Reads<true, true, false> {
-    static uint64_t apply(uint64_t p, uint64_t s, uint64_t) { return p & s; }
+    template <typename T> [[gnu::always_inline]] static T apply(T p, T s, T) { return p & s; }
 };
+
+// A plain copy of whole bytes is memcpy's own.
+void copyBytes(uint8_t* dst, const uint8_t* src, const uint8_t*, size_t n, uint64_t mask) {
+    if (mask == ~uint64_t(0))
+        std::memcpy(dst, src, n);
+    else if (__builtin_cpu_supports("avx2"))
+        rowBitsAvx2<SrcCopy>(dst, src, nullptr, n, mask);
+    else
+        rowBitsPlain<SrcCopy>(dst, src, nullptr, n, mask);
+}
 
 // Any other table, by its minterms.
 void rowBitsAny(uint8_t table, uint8_t* dst, const uint8_t* src, const uint8_t* pat, size_t n,
@@ -116,16 +189,20 @@ void rowBitsTable(uint8_t* dst, const uint8_t* src, const uint8_t* pat, size_t n
 
 struct Entry {
     uint8_t table;
-    RowBitsFunction run;
+    RowBitsFunction plain, avx2;
 };
 
+template <typename Op> constexpr Entry entry(uint8_t table) {
+    return Entry{table, rowBitsPlain<Op>, rowBitsAvx2<Op>};
+}
+
 constexpr Entry kNamed[] = {
-    {0x00, rowBits<Blackness>},   {0xFF, rowBits<Whiteness>},  {0xF0, rowBits<PatCopy>},
-    {0x0F, rowBits<NotPatCopy>},  {0x5A, rowBits<PatInvert>},  {0x55, rowBits<DstInvert>},
-    {0xCC, rowBits<SrcCopy>},     {0x33, rowBits<NotSrcCopy>}, {0x88, rowBits<SrcAnd>},
-    {0xEE, rowBits<SrcPaint>},    {0x66, rowBits<SrcInvert>},  {0x44, rowBits<SrcErase>},
-    {0x11, rowBits<NotSrcErase>}, {0xBB, rowBits<MergePaint>}, {0x22, rowBits<DestAndNotSource>},
-    {0xC0, rowBits<MergeCopy>},
+    entry<Blackness>(0x00),       entry<Whiteness>(0xFF),  entry<PatCopy>(0xF0),
+    entry<NotPatCopy>(0x0F),      entry<PatInvert>(0x5A),  entry<DstInvert>(0x55),
+    {0xCC, copyBytes, copyBytes}, entry<NotSrcCopy>(0x33), entry<SrcAnd>(0x88),
+    entry<SrcPaint>(0xEE),        entry<SrcInvert>(0x66),  entry<SrcErase>(0x44),
+    entry<NotSrcErase>(0x11),     entry<MergePaint>(0xBB), entry<DestAndNotSource>(0x22),
+    entry<MergeCopy>(0xC0),
 };
 
 template <size_t... I> constexpr auto anyTables(std::index_sequence<I...>) {
@@ -135,8 +212,9 @@ template <size_t... I> constexpr auto anyTables(std::index_sequence<I...>) {
 } // namespace
 
 RowBitsFunction RowBitsFor(uint8_t table) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
     for (const Entry& e : kNamed)
-        if (e.table == table) return e.run;
+        if (e.table == table) return avx2 ? e.avx2 : e.plain;
     static constexpr auto any = anyTables(std::make_index_sequence<256>());
     return any[table];
 }
