@@ -2,6 +2,7 @@
 #include "platform/gdi/blit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gdi/blit_fast.h"
 #include "win/errors.h"
@@ -22,6 +23,10 @@ bool sameColorTable(const Surface& from, const Surface& to) {
     if (from.bitsPerPixel > 8 || to.bitsPerPixel > 8 || from.bitsPerPixel > to.bitsPerPixel ||
         from.systemIndexed || to.systemIndexed || from.colors.size() != to.colors.size())
         return false;
+    if (from.colors.empty()) return true;
+    if (std::memcmp(from.colors.data(), to.colors.data(), from.colors.size() * sizeof(RGBQUAD)) ==
+        0)
+        return true;
     for (size_t i = 0; i < from.colors.size(); ++i)
         if (RgbFromQuad(from.colors[i]) != RgbFromQuad(to.colors[i])) return false;
     return true;

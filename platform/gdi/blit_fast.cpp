@@ -51,7 +51,8 @@ void packValues(int bitsPerPixel, const uint32_t* values, int count, uint8_t* ou
 // At least `pixels` copies of a device value in destination bytes.
 const uint8_t* solidRow(int bitsPerPixel, uint32_t value, int pixels) {
     Scratch& s = scratch();
-    size_t bytes = size_t(pixels) * size_t(bitsPerPixel / 8);
+    // Fills read three vectors of it, however narrow the surface.
+    size_t bytes = std::max<size_t>(size_t(pixels) * size_t(bitsPerPixel / 8), 128);
     if (s.solidBits != bitsPerPixel || s.solidValue != value || s.solid.size() < bytes) {
         uint8_t one[4 + kSlack];
         packValues(bitsPerPixel, &value, 1, one);
@@ -173,6 +174,37 @@ bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
     if (expand || inRow) s.source.resize(size_t(last - first) * size_t(bytes) + kSlack);
     if (expand) packSourceValues(job.map, src->bitsPerPixel, dst.bitsPerPixel);
 
+    if (job.clip->rects.size() == 1 && !expand && !inRow) {
+        // A rectangular clip: one span a row, walked with pointers; rows that follow each other
+        // in memory on both sides are one run.
+        const RECT& r = job.clip->rects.front();
+        int a = std::max<int>(first, r.left), b = std::min<int>(last, r.right);
+        int top = std::max<int>(area.top, r.top), bottom = std::min<int>(area.bottom, r.bottom);
+        if (src) {
+            top = std::max(top, g.y - g.ySrc);
+            bottom = std::min(bottom, g.y - g.ySrc + src->height);
+        }
+        if (a >= b || top >= bottom) return true;
+        size_t span = size_t(b - a) * size_t(bytes);
+        int rows = bottom - top, start = upward ? bottom - 1 : top;
+        ptrdiff_t toStride = upward ? -dst.stride : dst.stride;
+        ptrdiff_t fromStride = !src ? 0 : upward ? -src->stride : src->stride;
+        uint8_t* to = rowAt(dst, start) + ptrdiff_t(a) * bytes;
+        const uint8_t* from =
+            src ? rowAt(*src, g.ySrc + (start - g.y)) + ptrdiff_t(a - g.x + g.xSrc) * bytes
+                : nullptr;
+        if (!pattern && !sameSurface && toStride == ptrdiff_t(span) &&
+            (!src || fromStride == ptrdiff_t(span))) {
+            op(to, from, nullptr, span * size_t(rows), mask);
+            return true;
+        }
+        for (int k = 0; k < rows; ++k, to += toStride) {
+            op(to, from, pattern, span, mask);
+            if (from) from += fromStride;
+        }
+        return true;
+    }
+
     for (int k = 0, rows = area.bottom - area.top; k < rows; ++k) {
         int row = upward ? area.bottom - 1 - k : area.top + k;
         const uint8_t* from = nullptr; // destination bytes for column `first`
@@ -245,8 +277,42 @@ void gatherPairs32(const uint8_t* line, const AxisMap& cols, int first, int last
     }
 }
 
+// Both ways at once: each pixel combines a 2x2 block of two source rows.
+template <int Combine>
+inline void halveRows32Body(const uint8_t* top, const uint8_t* bottom, int count, uint8_t* out) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t a, b, c, d;
+        std::memcpy(&a, top + 8 * i, 4);
+        std::memcpy(&b, top + 8 * i + 4, 4);
+        std::memcpy(&c, bottom + 8 * i, 4);
+        std::memcpy(&d, bottom + 8 * i + 4, 4);
+        uint32_t v = Combine == 1 ? (a & b & c & d) : (a | b | c | d);
+        std::memcpy(out + 4 * i, &v, 4);
+    }
+}
+
+template <int Combine>
+void halveRows32Plain(const uint8_t* top, const uint8_t* bottom, int count, uint8_t* out) {
+    halveRows32Body<Combine>(top, bottom, count, out);
+}
+
+template <int Combine>
+[[gnu::target("avx2")]] void halveRows32Avx2(const uint8_t* top, const uint8_t* bottom, int count,
+                                             uint8_t* out) {
+    halveRows32Body<Combine>(top, bottom, count, out);
+}
+
+using HalveFunction = void (*)(const uint8_t*, const uint8_t*, int, uint8_t*);
+
+HalveFunction halveRows32For(int combine) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (combine == 1) return avx2 ? halveRows32Avx2<1> : halveRows32Plain<1>;
+    return avx2 ? halveRows32Avx2<2> : halveRows32Plain<2>;
+}
+
 // Whether every column of [first, last) takes the two source pixels after its left neighbour's.
 bool columnsInPairs(const AxisMap& cols, int first, int last, int srcRight) {
+    if (first >= last) return false;
     for (int i = first; i < last; ++i)
         if (cols.start[size_t(i)] != cols.start[size_t(first)] + 2 * (i - first) ||
             cols.end[size_t(i)] != cols.start[size_t(i)] + 2 || cols.end[size_t(i)] > srcRight)
@@ -292,8 +358,11 @@ bool fastStretch(const BlitJob& job, const BlitGeometry& g) {
                             : bytes == 2 ? gatherFor<2>(combine)
                             : bytes == 3 ? gatherFor<3>(combine)
                                          : gatherFor<4>(combine);
-    if (bytes == 4 && combine && columnsInPairs(cols, first, last, srcRight))
+    HalveFunction halve = nullptr;
+    if (bytes == 4 && combine && columnsInPairs(cols, first, last, srcRight)) {
         gather = combine == 1 ? gatherPairs32<1> : gatherPairs32<2>;
+        halve = halveRows32For(combine);
+    }
     RowBitsFunction op = RowBitsFor(job.table);
     uint64_t mask = RowBitsMask(dst.bitsPerPixel);
 
@@ -310,14 +379,21 @@ bool fastStretch(const BlitJob& job, const BlitGeometry& g) {
         r1 = std::min(r1, src->height);
         if (r0 != lastSourceY || r1 - r0 > 1) {
             const uint8_t* line = rowAt(*src, r0) + ptrdiff_t(srcLeft) * bytes;
-            if (r1 - r0 > 1) {
+            if (halve && r1 - r0 == 2) {
+                int offset = cols.start[size_t(first)] - srcLeft;
+                halve(line + ptrdiff_t(offset) * 4,
+                      rowAt(*src, r0 + 1) + ptrdiff_t(srcLeft + offset) * 4, last - first,
+                      s.source.data() + ptrdiff_t(first) * 4);
+            } else if (r1 - r0 > 1) {
                 std::memcpy(s.accumulated.data(), line, lineBytes);
                 for (int r = r0 + 1; r < r1; ++r)
                     combineRows(s.accumulated.data(), rowAt(*src, r) + ptrdiff_t(srcLeft) * bytes,
                                 nullptr, lineBytes, ~uint64_t(0));
                 line = s.accumulated.data();
+                gather(line, cols, first, last, srcLeft, srcRight, s.source.data());
+            } else {
+                gather(line, cols, first, last, srcLeft, srcRight, s.source.data());
             }
-            gather(line, cols, first, last, srcLeft, srcRight, s.source.data());
             lastSourceY = r1 - r0 > 1 ? INT32_MIN : r0;
         }
         uint8_t* to = rowAt(dst, row);
@@ -347,7 +423,8 @@ bool BlitFast(const BlitJob& job, const BlitGeometry& g) {
     return fastUnscaled(job, g);
 }
 
-bool InkSpanFast(Surface& surface, const Region& clip, const Ink& ink, int y, int x0, int x1) {
+bool InkRowsFast(Surface& surface, const Region& clip, const Ink& ink, int y0, int y1, int x0,
+                 int x1) {
     if (g_generalOnly || !fastDepth(surface.bitsPerPixel) || !ink.pattern.empty() ||
         !ink.skip.empty() || RopUsesSource(ink.table))
         return false;
@@ -357,10 +434,12 @@ bool InkSpanFast(Surface& surface, const Region& clip, const Ink& ink, int y, in
     const uint8_t* pattern = RopUsesPattern(ink.table)
                                  ? solidRow(surface.bitsPerPixel, ink.solid, surface.width)
                                  : nullptr;
-    uint8_t* row = rowAt(surface, y);
-    ForClippedSpans(clip, y, x0, x1, [&](int a, int b) {
-        op(row + ptrdiff_t(a) * bytes, nullptr, pattern, size_t(b - a) * size_t(bytes), mask);
-    });
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* row = rowAt(surface, y);
+        ForClippedSpans(clip, y, x0, x1, [&](int a, int b) {
+            op(row + ptrdiff_t(a) * bytes, nullptr, pattern, size_t(b - a) * size_t(bytes), mask);
+        });
+    }
     return true;
 }
 

@@ -10,7 +10,9 @@ namespace gdi {
 
 // Draws the job when a fast path covers it; false (nothing drawn) when the general engine must.
 bool BlitFast(const BlitJob& job, const BlitGeometry& geometry);
-// Puts a solid ink on the span [x0, x1) of row y, clipped; false when the general engine must.
-bool InkSpanFast(Surface& surface, const Region& clip, const Ink& ink, int y, int x0, int x1);
+// Puts a solid ink on the spans [x0, x1) of rows [y0, y1), clipped; false (nothing drawn) when
+// the general engine must.
+bool InkRowsFast(Surface& surface, const Region& clip, const Ink& ink, int y0, int y1, int x0,
+                 int x1);
 
 } // namespace gdi

@@ -59,6 +59,22 @@ rowBitsBody(uint8_t* __restrict dst, const uint8_t* __restrict src, const uint8_
             V a = Op::apply(Op::kPattern ? loadV<V>(pat) : zero, zero, zero) & m;
             V b = Op::apply(Op::kPattern ? loadV<V>(pat + W) : zero, zero, zero) & m;
             V c = Op::apply(Op::kPattern ? loadV<V>(pat + 2 * W) : zero, zero, zero) & m;
+            uint64_t w = a[0];
+            bool oneByte = w == 0x0101010101010101ull * (w & 0xFF);
+            for (size_t k = 0; k < sizeof(V) / 8; ++k)
+                oneByte = oneByte && a[k] == w && b[k] == w && c[k] == w;
+            if (oneByte) {
+                std::memset(dst, int(w & 0xFF), n);
+                return;
+            }
+            for (; i + 6 * W <= n; i += 6 * W) {
+                storeV(dst + i, a);
+                storeV(dst + i + W, b);
+                storeV(dst + i + 2 * W, c);
+                storeV(dst + i + 3 * W, a);
+                storeV(dst + i + 4 * W, b);
+                storeV(dst + i + 5 * W, c);
+            }
             for (; i + 3 * W <= n; i += 3 * W) {
                 storeV(dst + i, a);
                 storeV(dst + i + W, b);

@@ -3,6 +3,7 @@
 // overlap within one surface) must leave the same bytes whichever engine draws them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -76,6 +77,12 @@ Scene RandomScene(Random& random, int depth, SourceKind kind, bool stretch) {
     job.y = random.in(-3, height);
     job.width = random.in(1, width + 6) * (random.chance(5) ? -1 : 1);
     job.height = random.in(1, height + 3) * (random.chance(5) ? -1 : 1);
+    if (random.chance(15)) { // the whole surface, rows running on in memory
+        sc.clip = RegionFromRect(RECT{0, 0, width, height});
+        job.x = job.y = 0;
+        job.width = width;
+        job.height = height;
+    }
     job.table = kTables[random.in(0, int(std::size(kTables)) - 1)];
     if (kind == SourceKind::None) {
         uint8_t pure[] = {0x00, 0xFF, 0xF0, 0x0F, 0x55, 0x5A, 0xA5};
@@ -102,6 +109,12 @@ Scene RandomScene(Random& random, int depth, SourceKind kind, bool stretch) {
     job.ySrc = random.in(-3, src.height);
     job.srcWidth = stretch ? random.in(1, 2 * src.width) : job.width;
     job.srcHeight = stretch ? random.in(1, 2 * src.height) : job.height;
+    if (stretch && random.chance(30)) { // halving
+        job.width = std::abs(job.width);
+        job.height = std::abs(job.height);
+        job.srcWidth = 2 * job.width;
+        job.srcHeight = 2 * job.height;
+    }
     int modes[] = {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR};
     job.stretchMode = modes[random.in(0, 2)];
     if (bits < depth || kind == SourceKind::Index8 || kind == SourceKind::Mono) {
@@ -178,7 +191,7 @@ TEST(GdiBlitFast, SolidSpansGiveTheGeneralEnginesBytes) {
                 GeneralOnly only;
                 InkSpan(general, clip, ink, y, x0, x1);
             }
-            InkSpan(fast, clip, ink, y, x0, x1);
+            ASSERT_TRUE(InkRowsFast(fast, clip, ink, y, y + 1, x0, x1));
             ASSERT_EQ(fast.storage, general.storage)
                 << "depth " << depth << " rop " << int(ink.table) << " span " << x0 << ".." << x1;
         }
