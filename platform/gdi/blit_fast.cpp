@@ -3,8 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/gdi/row_bits.h"
+
+// The vector helpers below are always inlined into the functions compiled for AVX2, so no call
+// between differently compiled code passes a 32-byte vector.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace gdi {
 namespace {
@@ -21,8 +26,11 @@ struct Scratch {
     std::vector<uint8_t> solid;       // a solid pattern in destination bytes
     int solidBits = 0;
     uint32_t solidValue = 0;
-    uint32_t packed[256] = {};    // an indexed source's values as destination pixel bytes
-    uint8_t nibbles[16][16] = {}; // a 1-bit source's values four pixels at a time
+    uint32_t packed[256] = {}; // an indexed source's values as destination pixel bytes
+    // A 1-bit source's values eight pixels at a time, and the two pixels they were made of.
+    alignas(32) uint8_t octets[256][32] = {};
+    int octetBytes = 0;
+    uint32_t octetPixels[2] = {};
 };
 
 Scratch& scratch() {
@@ -65,6 +73,17 @@ const uint8_t* solidRow(int bitsPerPixel, uint32_t value, int pixels) {
     return s.solid.data();
 }
 
+template <int B> void packOctets(Scratch& s) {
+    uint8_t nibbles[16][4 * B];
+    for (int v = 0; v < 16; ++v)
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(nibbles[v] + k * B, &s.packed[(v >> (3 - k)) & 1], B);
+    for (int b = 0; b < 256; ++b) {
+        std::memcpy(s.octets[b], nibbles[b >> 4], 4 * B);
+        std::memcpy(s.octets[b] + 4 * B, nibbles[b & 0xF], 4 * B);
+    }
+}
+
 // The map's destination pixel for every value of a 1, 4 or 8-bit source, into the scratch.
 void packSourceValues(const SourceMap& map, int sourceBits, int destBits) {
     Scratch& s = scratch();
@@ -80,16 +99,26 @@ void packSourceValues(const SourceMap& map, int sourceBits, int destBits) {
         s.packed[i] = 0;
         std::memcpy(&s.packed[i], packed + i * bytes, size_t(bytes));
     }
-    if (sourceBits == 1)
-        for (int v = 0; v < 16; ++v)
-            for (int k = 0; k < 4; ++k)
-                std::memcpy(s.nibbles[v] + k * bytes, &s.packed[(v >> (3 - k)) & 1], size_t(bytes));
+    if (sourceBits != 1 || (s.octetBytes == bytes && s.octetPixels[0] == s.packed[0] &&
+                            s.octetPixels[1] == s.packed[1]))
+        return;
+    switch (bytes) {
+    case 1: packOctets<1>(s); break;
+    case 2: packOctets<2>(s); break;
+    case 3: packOctets<3>(s); break;
+    default: packOctets<4>(s); break;
+    }
+    s.octetBytes = bytes;
+    s.octetPixels[0] = s.packed[0];
+    s.octetPixels[1] = s.packed[1];
 }
 
 // Pixels [x0, x0 + n) of a 1, 4 or 8-bit source row as destination bytes.
-template <int B> void expandRow(const uint8_t* row, int bits, int x0, int n, uint8_t* out) {
+template <int B>
+[[gnu::always_inline]] inline void expandRowBody(const uint8_t* row, int bits, int x0, int n,
+                                                 uint8_t* out) {
     const Scratch& s = scratch();
-    auto put = [out](int i, uint32_t v) { std::memcpy(out + size_t(i) * B, &v, 4); };
+    auto put = [out](int i, uint32_t v) { std::memcpy(out + size_t(i) * B, &v, B); };
     if (bits == 8) {
         const uint8_t* in = row + x0;
         for (int i = 0; i < n; ++i) put(i, s.packed[in[i]]);
@@ -102,21 +131,84 @@ template <int B> void expandRow(const uint8_t* row, int bits, int x0, int n, uin
     } else {
         auto bit = [row](int px) { return (row[px >> 3] >> (7 - (px & 7))) & 1; };
         int i = 0;
-        for (; i < n && ((x0 + i) & 3); ++i) put(i, s.packed[bit(x0 + i)]);
-        if (i + 4 <= n && ((x0 + i) & 4)) {
-            std::memcpy(out + size_t(i) * B, s.nibbles[row[(x0 + i) >> 3] & 0xF], 4 * B);
-            i += 4;
-        }
-        for (; i + 8 <= n; i += 8) {
-            uint8_t byte = row[(x0 + i) >> 3];
-            std::memcpy(out + size_t(i) * B, s.nibbles[byte >> 4], 4 * B);
-            std::memcpy(out + size_t(i + 4) * B, s.nibbles[byte & 0xF], 4 * B);
-        }
-        if (i + 4 <= n) {
-            std::memcpy(out + size_t(i) * B, s.nibbles[row[(x0 + i) >> 3] >> 4], 4 * B);
-            i += 4;
-        }
+        for (; i < n && ((x0 + i) & 7); ++i) put(i, s.packed[bit(x0 + i)]);
+        for (; i + 8 <= n; i += 8)
+            std::memcpy(out + size_t(i) * B, s.octets[row[(x0 + i) >> 3]], 8 * B);
         for (; i < n; ++i) put(i, s.packed[bit(x0 + i)]);
+    }
+}
+
+template <int B> void expandRowPlain(const uint8_t* row, int bits, int x0, int n, uint8_t* out) {
+    expandRowBody<B>(row, bits, x0, n, out);
+}
+
+// Stores as wide as the row functions' loads, which then read them straight from the stores.
+template <int B>
+[[gnu::target("avx2")]] void expandRowAvx2(const uint8_t* row, int bits, int x0, int n,
+                                           uint8_t* out) {
+    expandRowBody<B>(row, bits, x0, n, out);
+}
+
+template <int B> void expandRow(const uint8_t* row, int bits, int x0, int n, uint8_t* out) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? expandRowAvx2<B> : expandRowPlain<B>)(row, bits, x0, n, out);
+}
+
+// Eight pixels of 1, 2 and 4 bytes, and a third of eight pixels of 3 bytes.
+using Bytes8 = uint32_t __attribute__((vector_size(8)));
+using Bytes16 = uint32_t __attribute__((vector_size(16)));
+using Bytes32 = uint32_t __attribute__((vector_size(32)));
+
+// SRCAND from a 1-bit source, the sprite's mask: each destination byte ANDed with its pixel's
+// bytes straight from the eight-pixel table, without a row in between.
+template <int B>
+[[gnu::always_inline]] inline void andMonoRowBody(uint8_t* to, const uint8_t* row, int x0, int n,
+                                                  uint64_t mask) {
+    const Scratch& s = scratch();
+    auto one = [&](int i) {
+        int px = x0 + i;
+        uint32_t v = s.packed[(row[px >> 3] >> (7 - (px & 7))) & 1];
+        for (int k = 0; k < B; ++k) to[i * B + k] &= uint8_t((v & (mask >> (8 * k))) >> (8 * k));
+    };
+    int i = 0;
+    for (; i < n && ((x0 + i) & 7); ++i) one(i);
+    // Eight pixels are B words; held in one vector (three words at 24 bits) so that nothing
+    // goes through memory between the loads and the store.
+    using V = std::conditional_t<B == 4, Bytes32, std::conditional_t<B == 2, Bytes16, Bytes8>>;
+    const uint64_t words[4] = {mask, mask, mask, mask};
+    V m;
+    std::memcpy(&m, words, sizeof m);
+    for (; i + 8 <= n; i += 8) {
+        const uint8_t* o = s.octets[row[(x0 + i) >> 3]];
+        uint8_t* d = to + i * B;
+        for (int part = 0; part < (B == 3 ? 3 : 1); ++part) {
+            V dv, ov;
+            std::memcpy(&dv, d + part * sizeof(V), sizeof(V));
+            std::memcpy(&ov, o + part * sizeof(V), sizeof(V));
+            dv &= ov & m;
+            std::memcpy(d + part * sizeof(V), &dv, sizeof(V));
+        }
+    }
+    for (; i < n; ++i) one(i);
+}
+
+template <int B> void andMonoRowPlain(uint8_t* to, const uint8_t* row, int x0, int n, uint64_t m) {
+    andMonoRowBody<B>(to, row, x0, n, m);
+}
+
+template <int B>
+[[gnu::target("avx2")]] void andMonoRowAvx2(uint8_t* to, const uint8_t* row, int x0, int n,
+                                            uint64_t m) {
+    andMonoRowBody<B>(to, row, x0, n, m);
+}
+
+void andMonoRow(int bytes, uint8_t* to, const uint8_t* row, int x0, int n, uint64_t mask) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    switch (bytes) {
+    case 1: (avx2 ? andMonoRowAvx2<1> : andMonoRowPlain<1>)(to, row, x0, n, mask); break;
+    case 2: (avx2 ? andMonoRowAvx2<2> : andMonoRowPlain<2>)(to, row, x0, n, mask); break;
+    case 3: (avx2 ? andMonoRowAvx2<3> : andMonoRowPlain<3>)(to, row, x0, n, mask); break;
+    default: (avx2 ? andMonoRowAvx2<4> : andMonoRowPlain<4>)(to, row, x0, n, mask); break;
     }
 }
 
@@ -172,7 +264,12 @@ bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
     bool upward = sameSurface && g.ySrc < g.y;
     bool inRow = sameSurface && g.ySrc == g.y;
     if (expand || inRow) s.source.resize(size_t(last - first) * size_t(bytes) + kSlack);
-    if (expand) packSourceValues(job.map, src->bitsPerPixel, dst.bitsPerPixel);
+    bool expandInPlace =
+        expand && (job.table == 0xCC || (job.table == 0x88 && src->bitsPerPixel == 1));
+    if (expand) {
+        packSourceValues(job.map, src->bitsPerPixel, dst.bitsPerPixel);
+        op = RowBitsNarrowFor(job.table);
+    }
 
     if (job.clip->rects.size() == 1 && !expand && !inRow) {
         // A rectangular clip: one span a row, walked with pointers; rows that follow each other
@@ -213,6 +310,20 @@ bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
             if (sourceY < 0 || sourceY >= src->height) continue;
             int sourceX = first - g.x + g.xSrc;
             const uint8_t* line = rowAt(*src, sourceY);
+            if (expandInPlace) {
+                // Packed pixels are whole destination values: a copy puts them down as they
+                // are, an AND of a mono source goes straight from the table.
+                uint8_t* to = rowAt(dst, row);
+                ForClippedSpans(*job.clip, row, first, last, [&](int a, int b) {
+                    int x = sourceX + (a - first);
+                    if (job.table == 0xCC)
+                        expandRowAt(bytes, line, src->bitsPerPixel, x, b - a,
+                                    to + ptrdiff_t(a) * bytes);
+                    else
+                        andMonoRow(bytes, to + ptrdiff_t(a) * bytes, line, x, b - a, mask);
+                });
+                continue;
+            }
             if (expand) {
                 expandRowAt(bytes, line, src->bitsPerPixel, sourceX, last - first, s.source.data());
                 from = s.source.data();

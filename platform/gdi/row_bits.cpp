@@ -235,6 +235,12 @@ RowBitsFunction RowBitsFor(uint8_t table) {
     return any[table];
 }
 
+RowBitsFunction RowBitsNarrowFor(uint8_t table) {
+    for (const Entry& e : kNamed)
+        if (e.table == table) return e.plain;
+    return RowBitsFor(table);
+}
+
 uint64_t RowBitsMask(int bitsPerPixel) {
     switch (bitsPerPixel) {
     case 16: return 0x7FFF7FFF7FFF7FFFull;

@@ -17,6 +17,9 @@ using RowBitsFunction = void (*)(uint8_t* dst, const uint8_t* src, const uint8_t
 
 // The row function of a ternary raster operation's truth table (bit P*4 + S*2 + D).
 RowBitsFunction RowBitsFor(uint8_t table);
+// The same with 16-byte loads: for a source row just written 16 bytes at a time, whose wider
+// loads would wait for the stores to leave the store buffer.
+RowBitsFunction RowBitsNarrowFor(uint8_t table);
 // The mask word of a pixel depth: 8, 16, 24 or 32 bits.
 uint64_t RowBitsMask(int bitsPerPixel);
 
