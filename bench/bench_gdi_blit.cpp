@@ -5,6 +5,7 @@
 #include <pixman.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -366,6 +367,7 @@ void AddCases() {
 } // namespace
 
 int main(int argc, char** argv) {
+    setenv("DAUBEL_BACKEND", "headless", 0);
     AddCases();
     return bench::Main(argc, argv);
 }

@@ -172,21 +172,28 @@ template <int B>
     };
     int i = 0;
     for (; i < n && ((x0 + i) & 7); ++i) one(i);
-    // Eight pixels are B words; held in one vector (three words at 24 bits) so that nothing
-    // goes through memory between the loads and the store.
-    using V = std::conditional_t<B == 4, Bytes32, std::conditional_t<B == 2, Bytes16, Bytes8>>;
+    // Eight pixels are B words, held in vectors so that nothing goes through memory between
+    // the loads and the store: one vector, or at 24 bits one of 16 bytes and one of 8.
+    using V = std::conditional_t<B == 4, Bytes32, std::conditional_t<B == 1, Bytes8, Bytes16>>;
     const uint64_t words[4] = {mask, mask, mask, mask};
     V m;
+    Bytes8 m8;
     std::memcpy(&m, words, sizeof m);
+    std::memcpy(&m8, words, sizeof m8);
     for (; i + 8 <= n; i += 8) {
         const uint8_t* o = s.octets[row[(x0 + i) >> 3]];
         uint8_t* d = to + i * B;
-        for (int part = 0; part < (B == 3 ? 3 : 1); ++part) {
-            V dv, ov;
-            std::memcpy(&dv, d + part * sizeof(V), sizeof(V));
-            std::memcpy(&ov, o + part * sizeof(V), sizeof(V));
-            dv &= ov & m;
-            std::memcpy(d + part * sizeof(V), &dv, sizeof(V));
+        V dv, ov;
+        std::memcpy(&dv, d, sizeof(V));
+        std::memcpy(&ov, o, sizeof(V));
+        dv &= ov & m;
+        std::memcpy(d, &dv, sizeof(V));
+        if constexpr (B == 3) {
+            Bytes8 dt, ot;
+            std::memcpy(&dt, d + 16, 8);
+            std::memcpy(&ot, o + 16, 8);
+            dt &= ot & m8;
+            std::memcpy(d + 16, &dt, 8);
         }
     }
     for (; i < n; ++i) one(i);
