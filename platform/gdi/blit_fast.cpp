@@ -180,8 +180,13 @@ template <int B>
     Bytes8 m8;
     std::memcpy(&m, words, sizeof m);
     std::memcpy(&m8, words, sizeof m8);
+    // Where the 1 bits' pixel keeps every bit (white on a mask), a byte of 1 bits changes nothing.
+    uint32_t kept = uint32_t(mask) & (B == 4 ? 0xFFFFFFFFu : (1u << (8 * B)) - 1);
+    bool onesKeep = (s.packed[1] & kept) == kept;
     for (; i + 8 <= n; i += 8) {
-        const uint8_t* o = s.octets[row[(x0 + i) >> 3]];
+        uint8_t bits = row[(x0 + i) >> 3];
+        if (bits == 0xFF && onesKeep) continue;
+        const uint8_t* o = s.octets[bits];
         uint8_t* d = to + i * B;
         V dv, ov;
         std::memcpy(&dv, d, sizeof(V));
@@ -297,9 +302,10 @@ bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
         const uint8_t* from =
             src ? rowAt(*src, g.ySrc + (start - g.y)) + ptrdiff_t(a - g.x + g.xSrc) * bytes
                 : nullptr;
-        if (!pattern && !sameSurface && toStride == ptrdiff_t(span) &&
+        bool fill = !RopUsesSource(job.table) && !RopUsesDest(job.table);
+        if ((!pattern || fill) && !sameSurface && toStride == ptrdiff_t(span) &&
             (!src || fromStride == ptrdiff_t(span))) {
-            op(to, from, nullptr, span * size_t(rows), mask);
+            op(to, from, pattern, span * size_t(rows), mask);
             return true;
         }
         for (int k = 0; k < rows; ++k, to += toStride) {
@@ -552,6 +558,23 @@ bool InkRowsFast(Surface& surface, const Region& clip, const Ink& ink, int y0, i
     const uint8_t* pattern = RopUsesPattern(ink.table)
                                  ? solidRow(surface.bitsPerPixel, ink.solid, surface.width)
                                  : nullptr;
+    if (clip.rects.size() == 1) {
+        // A rectangular clip: one span a row; a fill of rows that follow each other in memory
+        // is one run.
+        const RECT& r = clip.rects.front();
+        int a = std::max<int>(x0, r.left), b = std::min<int>(x1, r.right);
+        int top = std::max<int>(y0, r.top), bottom = std::min<int>(y1, r.bottom);
+        if (a >= b || top >= bottom) return true;
+        size_t span = size_t(b - a) * size_t(bytes);
+        uint8_t* to = rowAt(surface, top) + ptrdiff_t(a) * bytes;
+        if ((!pattern || !RopUsesDest(ink.table)) && surface.stride == ptrdiff_t(span)) {
+            op(to, nullptr, pattern, span * size_t(bottom - top), mask);
+            return true;
+        }
+        for (int y = top; y < bottom; ++y, to += surface.stride)
+            op(to, nullptr, pattern, span, mask);
+        return true;
+    }
     for (int y = y0; y < y1; ++y) {
         uint8_t* row = rowAt(surface, y);
         ForClippedSpans(clip, y, x0, x1, [&](int a, int b) {

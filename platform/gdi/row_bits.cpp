@@ -80,6 +80,12 @@ rowBitsBody(uint8_t* __restrict dst, const uint8_t* __restrict src, const uint8_
                 storeV(dst + i + W, b);
                 storeV(dst + i + 2 * W, c);
             }
+            uint8_t block[3 * W];
+            storeV(block, a);
+            storeV(block + W, b);
+            storeV(block + 2 * W, c);
+            std::memcpy(dst + i, block, n - i);
+            return;
         }
     } else {
         for (; i + 2 * W <= n; i += 2 * W) {

@@ -11,7 +11,9 @@
 namespace gdi {
 
 // dst = op(pattern, source, dst) over `bytes` bytes; src or pat may be null when the operation
-// does not read them. dst never overlaps src or pat.
+// does not read them. dst never overlaps src or pat. An operation of the pattern alone (a fill)
+// reads no more than the first 96 bytes of the pattern, which must then repeat every 24 bytes
+// (a solid row of 1 to 4-byte pixels does), so one pattern row fills any run of rows.
 using RowBitsFunction = void (*)(uint8_t* dst, const uint8_t* src, const uint8_t* pat, size_t bytes,
                                  uint64_t mask);
 

@@ -123,6 +123,10 @@ Scene RandomScene(Random& random, int depth, SourceKind kind, bool stretch) {
         size_t entries = size_t(1) << bits;
         if (random.chance(20)) entries = size_t(random.in(1, int(entries)));
         for (size_t i = 0; i < entries; ++i) job.map.lookup.push_back(random.word());
+        if (kind == SourceKind::Mono && entries == 2 && random.chance(40)) {
+            job.map.lookup = {0, 0xFFFFFF}; // a mask: black where drawn, white around
+            job.table = random.chance(70) ? 0x88 : job.table;
+        }
     }
     return sc;
 }
@@ -177,23 +181,29 @@ TEST(GdiBlitFast, SolidSpansGiveTheGeneralEnginesBytes) {
     Random random(99);
     for (int depth : kDepths)
         for (int i = 0; i < 150; ++i) {
-            Surface fast = RandomSurface(random, random.in(1, 70), random.in(1, 4), depth);
+            Surface fast = RandomSurface(random, random.in(1, 70), random.in(1, 6), depth);
             Region clip = RandomClip(random, fast);
             Ink ink;
             uint8_t tables[] = {0xF0, 0x0F, 0x00, 0xFF, 0x55, 0x5A, 0xA0, 0xFA};
             ink.table = tables[random.in(0, int(std::size(tables)) - 1)];
             ink.solid = random.word() & 0xFFFFFF;
-            int y = random.in(0, fast.height - 1), x0 = random.in(-8, fast.width);
-            int x1 = x0 + random.in(1, fast.width + 8);
+            int y0 = random.in(0, fast.height - 1), y1 = random.in(y0 + 1, fast.height);
+            int x0 = random.in(-8, fast.width), x1 = x0 + random.in(1, fast.width + 8);
+            if (random.chance(20)) { // whole rows, one run in memory
+                clip = RegionFromRect(RECT{0, 0, fast.width, fast.height});
+                x0 = 0;
+                x1 = fast.width;
+            }
             Surface general = fast;
             general.top = general.storage.data() + (fast.top - fast.storage.data());
             {
                 GeneralOnly only;
-                InkSpan(general, clip, ink, y, x0, x1);
+                for (int y = y0; y < y1; ++y) InkSpan(general, clip, ink, y, x0, x1);
             }
-            ASSERT_TRUE(InkRowsFast(fast, clip, ink, y, y + 1, x0, x1));
+            ASSERT_TRUE(InkRowsFast(fast, clip, ink, y0, y1, x0, x1));
             ASSERT_EQ(fast.storage, general.storage)
-                << "depth " << depth << " rop " << int(ink.table) << " span " << x0 << ".." << x1;
+                << "depth " << depth << " rop " << int(ink.table) << " rows " << y0 << ".." << y1
+                << " span " << x0 << ".." << x1;
         }
 }
 
