@@ -66,15 +66,19 @@ SourceMap SourceMapByColor(const Surface& from, const Surface& to) {
         for (int i = 0; i < n; ++i) values[size_t(i)] = uint32_t(i);
         map.lookup.resize(size_t(n));
         SurfaceConvertRow(from, to, values.data(), map.lookup.data(), n);
-        // One colour space (two indexed surfaces with the same colour table): values stay.
-        if (map.lookup == values) {
-            map.kind = SourceMap::Raw;
-            map.lookup.clear();
-        }
+        SourceMapDropIdentity(map);
         return map;
     }
     map.kind = SourceMap::ToNearest;
     return map;
+}
+
+void SourceMapDropIdentity(SourceMap& map) {
+    if (map.kind != SourceMap::Lookup) return;
+    for (size_t i = 0; i < map.lookup.size(); ++i)
+        if (map.lookup[i] != i) return;
+    map.kind = SourceMap::Raw;
+    map.lookup.clear();
 }
 
 SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surface& to) {

@@ -23,6 +23,8 @@ struct SourceMap {
 SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surface& to);
 // The map of a surface whose colour table says what its values are.
 SourceMap SourceMapByColor(const Surface& from, const Surface& to);
+// A lookup that gives every value itself is a raw map: the values stay as they are.
+void SourceMapDropIdentity(SourceMap& map);
 void SourceMapRow(const SourceMap& map, const uint32_t* in, uint32_t* out, int count);
 
 struct BlitJob {
