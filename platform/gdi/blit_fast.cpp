@@ -180,13 +180,8 @@ template <int B>
     Bytes8 m8;
     std::memcpy(&m, words, sizeof m);
     std::memcpy(&m8, words, sizeof m8);
-    // Where the 1 bits' pixel keeps every bit (white on a mask), a byte of 1 bits changes nothing.
-    uint32_t kept = uint32_t(mask) & (B == 4 ? 0xFFFFFFFFu : (1u << (8 * B)) - 1);
-    bool onesKeep = (s.packed[1] & kept) == kept;
     for (; i + 8 <= n; i += 8) {
-        uint8_t bits = row[(x0 + i) >> 3];
-        if (bits == 0xFF && onesKeep) continue;
-        const uint8_t* o = s.octets[bits];
+        const uint8_t* o = s.octets[row[(x0 + i) >> 3]];
         uint8_t* d = to + i * B;
         V dv, ov;
         std::memcpy(&dv, d, sizeof(V));
