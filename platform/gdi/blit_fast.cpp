@@ -2,8 +2,10 @@
 #include "platform/gdi/blit_fast.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "platform/gdi/row_bits.h"
 
@@ -226,6 +228,23 @@ void expandRowAt(int bytes, const uint8_t* row, int bits, int x0, int n, uint8_t
     case 3: expandRow<3>(row, bits, x0, n, out); break;
     default: expandRow<4>(row, bits, x0, n, out); break;
     }
+}
+
+// The bytes a surface's rows span.
+std::pair<const uint8_t*, const uint8_t*> bytesOf(const Surface& s) {
+    if (s.height <= 0) return {s.top, s.top};
+    const uint8_t* last = s.top + ptrdiff_t(s.height - 1) * s.stride;
+    const uint8_t* low = std::min<const uint8_t*>(s.top, last);
+    return {low, low + std::abs(s.stride) * ptrdiff_t(s.height)};
+}
+
+// Two surfaces over the same bits (a DIB section's bits handed back to it as DIB bits): the
+// general engine, which reads each row before it writes it, decides what that gives.
+bool sharesBits(const Surface& a, const Surface& b) {
+    if (&a == &b) return false;
+    auto [aLow, aHigh] = bytesOf(a);
+    auto [bLow, bHigh] = bytesOf(b);
+    return aLow < bHigh && bLow < aHigh;
 }
 
 // The pattern row of a job, or null when its operation takes no pattern; false when the
@@ -537,6 +556,7 @@ bool BlitGeneralOnly() {
 bool BlitFast(const BlitJob& job, const BlitGeometry& g) {
     if (g_generalOnly || !fastDepth(job.dest->bitsPerPixel)) return false;
     if (!job.source) return fastUnscaled(job, g);
+    if (sharesBits(*job.source, *job.dest)) return false;
     if (g.mirrorX || g.mirrorY) return false;
     if (g.srcWidth != g.width || g.srcHeight != g.height) return fastStretch(job, g);
     return fastUnscaled(job, g);

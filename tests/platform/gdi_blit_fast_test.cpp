@@ -207,6 +207,41 @@ TEST(GdiBlitFast, SolidSpansGiveTheGeneralEnginesBytes) {
         }
 }
 
+// A second surface over the same bits (a DIB section's bits handed back to it): row by row, the
+// way the general engine reads them.
+TEST(GdiBlitFast, SurfacesOverTheSameBitsGiveTheGeneralEnginesBytes) {
+    Random random(5);
+    for (int depth : kDepths)
+        for (int shift : {-2, -1, 0, 1, 2}) {
+            Surface fast = RandomSurface(random, 9, 7, depth);
+            Surface general = fast;
+            general.top = general.storage.data() + (fast.top - fast.storage.data());
+            auto draw = [&](Surface& dest) {
+                Surface view = dest; // rows 2 + shift on, of the same bits
+                view.storage.clear();
+                view.height = dest.height - 4;
+                view.top = dest.top + (2 + shift) * dest.stride;
+                Region clip = RegionFromRect(RECT{0, 0, dest.width, dest.height});
+                BlitJob job;
+                job.dest = &dest;
+                job.clip = &clip;
+                job.y = 1;
+                job.width = dest.width;
+                job.height = view.height;
+                job.source = &view;
+                job.srcWidth = job.width;
+                job.srcHeight = job.height;
+                Blit(job);
+            };
+            {
+                GeneralOnly only;
+                draw(general);
+            }
+            draw(fast);
+            ASSERT_EQ(fast.storage, general.storage) << "depth " << depth << " shift " << shift;
+        }
+}
+
 // The cases the program draws most are the fast paths' own: a change that sends one of them
 // back to the general engine shows here, not only in the benchmarks.
 TEST(GdiBlitFast, TheProgramsCommonBlitsTakeAFastPath) {
