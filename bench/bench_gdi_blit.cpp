@@ -343,6 +343,7 @@ void AddCases() {
         double copyGoal; // 0: no goal at this size
     };
     const Size sizes[] = {{64, 64, 3.0}, {480, 360, 1.5}, {640, 480, 0}, {4096, 3072, 0}};
+    AddBlit("SRCCOPY", SRCCOPY, 24, 16, 16, 0); // what a call costs beyond its bytes
     for (const Size& s : sizes) AddBlit("SRCCOPY", SRCCOPY, 24, s.w, s.h, s.copyGoal);
     for (const Size& s : {sizes[0], sizes[1]}) {
         for (int bpp : {8, 16, 32}) AddBlit("SRCCOPY", SRCCOPY, bpp, s.w, s.h, s.copyGoal);
