@@ -41,6 +41,7 @@ struct Comparison {
     Work work;
     std::vector<Reference> references; // the first is memcpy
     int64_t pixels = 0;                // pixels one call writes, for Gpix/s
+    double realSeconds = 0; // the playing time one call makes, for its share of a core (percent)
     std::vector<Goal> goals;
     std::vector<std::shared_ptr<void>> keep; // what the calls draw on, alive while they run
 };
@@ -108,6 +109,7 @@ inline void measure(benchmark::State& state, const std::string& name, const Comp
     for (size_t k = 0; k < refs.size(); ++k)
         figures.emplace_back("of_" + c.references[k].name, time / median(refs[k]));
     if (c.pixels) figures.emplace_back("Gpix/s", double(c.pixels) / time / 1e9);
+    if (c.realSeconds > 0) figures.emplace_back("core_percent", 100 * time / c.realSeconds);
     for (const auto& [figure, value] : figures) state.counters[figure] = value;
     for (const Goal& g : c.goals)
         for (const auto& [figure, value] : figures)
