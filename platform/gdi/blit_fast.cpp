@@ -30,7 +30,9 @@ struct Scratch {
     uint32_t solidValue = 0;
     uint32_t packed[256] = {}; // an indexed source's values as destination pixel bytes
     // A 1-bit source's values eight pixels at a time, and the two pixels they were made of.
-    alignas(32) uint8_t octets[256][32] = {};
+    // Slot 0 is spare, so that a load may start up to 32 bytes before any value's slot.
+    alignas(32) uint8_t octetSlots[257][32] = {};
+    uint8_t (*octets)[32] = octetSlots + 1;
     int octetBytes = 0;
     uint32_t octetPixels[2] = {};
 };
@@ -182,6 +184,32 @@ template <int B>
     Bytes8 m8;
     std::memcpy(&m, words, sizeof m);
     std::memcpy(&m8, words, sizeof m8);
+    if constexpr (B == 3) {
+        // Sixteen pixels at once, 48 bytes: the first 32 from the first byte's 24 and the
+        // second's first 8 (a load that ends where the second's slot begins 24 bytes in).
+        Bytes32 firstPart;
+        const uint64_t parts[4] = {~0ull, ~0ull, ~0ull, 0};
+        std::memcpy(&firstPart, parts, 32);
+        const Bytes32 m32 = {uint32_t(mask),       uint32_t(mask >> 32), uint32_t(mask),
+                             uint32_t(mask >> 32), uint32_t(mask),       uint32_t(mask >> 32),
+                             uint32_t(mask),       uint32_t(mask >> 32)};
+        for (; i + 16 <= n; i += 16) {
+            const uint8_t* a = s.octets[row[(x0 + i) >> 3]];
+            const uint8_t* b = s.octets[row[(x0 + i + 8) >> 3]];
+            uint8_t* d = to + i * 3;
+            Bytes32 av, bv, dv;
+            std::memcpy(&av, a, 32);
+            std::memcpy(&bv, b - 24, 32);
+            std::memcpy(&dv, d, 32);
+            dv &= ((av & firstPart) | (bv & ~firstPart)) & m32;
+            std::memcpy(d, &dv, 32);
+            Bytes16 b2, d2;
+            std::memcpy(&b2, b + 8, 16);
+            std::memcpy(&d2, d + 32, 16);
+            d2 &= b2 & m;
+            std::memcpy(d + 32, &d2, 16);
+        }
+    }
     for (; i + 8 <= n; i += 8) {
         const uint8_t* o = s.octets[row[(x0 + i) >> 3]];
         uint8_t* d = to + i * B;

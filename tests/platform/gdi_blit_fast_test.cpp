@@ -67,7 +67,9 @@ struct Scene {
 // A random job of a kind; when `stretch`, source and destination extents differ.
 Scene RandomScene(Random& random, int depth, SourceKind kind, bool stretch) {
     Scene sc;
-    int width = random.in(1, 45), height = random.in(1, 12);
+    // Mostly small, sometimes wide enough for the word loops of every depth.
+    int width = random.chance(25) ? random.in(46, 130) : random.in(1, 45);
+    int height = random.in(1, 12);
     sc.dest = RandomSurface(random, width, height, depth);
     sc.clip = RandomClip(random, sc.dest);
     BlitJob& job = sc.job;
@@ -101,7 +103,7 @@ Scene RandomScene(Random& random, int depth, SourceKind kind, bool stretch) {
     if (kind == SourceKind::Itself) {
         job.source = &sc.dest;
     } else {
-        sc.source = RandomSurface(random, random.in(1, 50), random.in(1, 14), bits);
+        sc.source = RandomSurface(random, random.in(1, width + 10), random.in(1, 14), bits);
         job.source = &sc.source;
     }
     const Surface& src = *job.source;
