@@ -443,32 +443,34 @@ void gatherPairs32(const uint8_t* line, const AxisMap& cols, int first, int last
     }
 }
 
-// Both ways at once: each pixel combines a 2x2 block of two source rows.
+// Both ways at once: each pixel combines a 2x2 block of two source rows, keeping `keep`'s bits.
 template <int Combine>
-inline void halveRows32Body(const uint8_t* top, const uint8_t* bottom, int count, uint8_t* out) {
+inline void halveRows32Body(const uint8_t* top, const uint8_t* bottom, int count, uint8_t* out,
+                            uint32_t keep) {
     for (int i = 0; i < count; ++i) {
         uint32_t a, b, c, d;
         std::memcpy(&a, top + 8 * i, 4);
         std::memcpy(&b, top + 8 * i + 4, 4);
         std::memcpy(&c, bottom + 8 * i, 4);
         std::memcpy(&d, bottom + 8 * i + 4, 4);
-        uint32_t v = Combine == 1 ? (a & b & c & d) : (a | b | c | d);
+        uint32_t v = (Combine == 1 ? (a & b & c & d) : (a | b | c | d)) & keep;
         std::memcpy(out + 4 * i, &v, 4);
     }
 }
 
 template <int Combine>
-void halveRows32Plain(const uint8_t* top, const uint8_t* bottom, int count, uint8_t* out) {
-    halveRows32Body<Combine>(top, bottom, count, out);
+void halveRows32Plain(const uint8_t* top, const uint8_t* bottom, int count, uint8_t* out,
+                      uint32_t keep) {
+    halveRows32Body<Combine>(top, bottom, count, out, keep);
 }
 
 template <int Combine>
 [[gnu::target("avx2")]] void halveRows32Avx2(const uint8_t* top, const uint8_t* bottom, int count,
-                                             uint8_t* out) {
-    halveRows32Body<Combine>(top, bottom, count, out);
+                                             uint8_t* out, uint32_t keep) {
+    halveRows32Body<Combine>(top, bottom, count, out, keep);
 }
 
-using HalveFunction = void (*)(const uint8_t*, const uint8_t*, int, uint8_t*);
+using HalveFunction = void (*)(const uint8_t*, const uint8_t*, int, uint8_t*, uint32_t);
 
 HalveFunction halveRows32For(int combine) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -529,6 +531,7 @@ bool fastStretch(const BlitJob& job, const BlitGeometry& g) {
         gather = combine == 1 ? gatherPairs32<1> : gatherPairs32<2>;
         halve = halveRows32For(combine);
     }
+    bool halveInPlace = halve && job.table == 0xCC && job.clip->rects.size() == 1;
     RowBitsFunction op = RowBitsFor(job.table);
     uint64_t mask = RowBitsMask(dst.bitsPerPixel);
 
@@ -547,9 +550,14 @@ bool fastStretch(const BlitJob& job, const BlitGeometry& g) {
             const uint8_t* line = rowAt(*src, r0) + ptrdiff_t(srcLeft) * bytes;
             if (halve && r1 - r0 == 2) {
                 int offset = cols.start[size_t(first)] - srcLeft;
-                halve(line + ptrdiff_t(offset) * 4,
-                      rowAt(*src, r0 + 1) + ptrdiff_t(srcLeft + offset) * 4, last - first,
-                      s.source.data() + ptrdiff_t(first) * 4);
+                const uint8_t* bottom = rowAt(*src, r0 + 1) + ptrdiff_t(srcLeft + offset) * 4;
+                if (halveInPlace) { // a copy in a rectangle: straight into the destination
+                    halve(line + ptrdiff_t(offset) * 4, bottom, last - first,
+                          rowAt(dst, row) + ptrdiff_t(area.left + first) * 4, 0xFFFFFF);
+                    continue;
+                }
+                halve(line + ptrdiff_t(offset) * 4, bottom, last - first,
+                      s.source.data() + ptrdiff_t(first) * 4, ~0u);
             } else if (r1 - r0 > 1) {
                 std::memcpy(s.accumulated.data(), line, lineBytes);
                 for (int r = r0 + 1; r < r1; ++r)

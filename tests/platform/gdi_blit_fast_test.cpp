@@ -116,6 +116,8 @@ Scene RandomScene(Random& random, int depth, SourceKind kind, bool stretch) {
         job.height = std::abs(job.height);
         job.srcWidth = 2 * job.width;
         job.srcHeight = 2 * job.height;
+        if (random.chance(50)) job.table = 0xCC; // the picture show's shrink
+        if (random.chance(50)) sc.clip = RegionFromRect(RECT{0, 0, width, height});
     }
     int modes[] = {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR};
     job.stretchMode = modes[random.in(0, 2)];
