@@ -146,6 +146,7 @@ SourceMap DibSourceMap(const Surface& dib, const DibLayout& layout, UINT usage, 
         map.lookup.assign(size_t(1) << layout.bitsPerPixel, 0);
         for (int i = 0; i < layout.colorCount; ++i)
             map.lookup[size_t(i)] = DcColorValue(*dc, to, PALETTEINDEX(indices[i]));
+        SourceMapDropIdentity(map);
         return map;
     }
     return SourceMapByColor(dib, to);
