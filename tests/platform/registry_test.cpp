@@ -298,7 +298,7 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
         {"bad escape", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A%G1\n"},
         {"value before key", "daubel registry 1\nvalue\t4\t%01%00%00%00\tx\n"},
         {"unknown tree", "daubel registry 1\nkey\tHKEY_NOWHERE\\A\n"},
-        {"cut short", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A"},
+        {"cut inside a line", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A\nvalue\t4\t%01"},
         {"too deep", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE" + deep + "\n"},
         {"a value twice", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A\n"
                           "value\t4\t%01%00%00%00\tx\nkey\tHKEY_LOCAL_MACHINE\\A\n"
