@@ -11,7 +11,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 
 #include "win/errors.h"
 #include "win/handles.h"
@@ -267,12 +266,6 @@ bool isTemporaryOf(const std::string& entry, const std::string& name) {
 }
 
 void removeStaleTemporaries(const std::string& target) {
-    static std::mutex* lock = new std::mutex;
-    static std::set<std::string>* cleaned = new std::set<std::string>;
-    {
-        std::lock_guard<std::mutex> g(*lock);
-        if (!cleaned->insert(target).second) return;
-    }
     std::string folder = parentOf(target);
     std::string name = target.substr(target.find_last_of('/') + 1);
     DIR* dir = opendir(folder.c_str());
@@ -350,6 +343,27 @@ HostFileLock::HostFileLock(const std::string& hostPath) {
         return;
     }
     removeStaleTemporaries(target);
+}
+
+uint64_t SaveCountOf(const std::string& hostPath) {
+    int fd = open((FollowLinks(hostPath) + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    uint64_t count = 0;
+    if (pread(fd, &count, sizeof count, 0) != static_cast<ssize_t>(sizeof count)) count = 0;
+    close(fd);
+    return count;
+}
+
+uint64_t HostFileLock::SaveCount() const {
+    uint64_t count = 0;
+    if (fd_ < 0 || pread(fd_, &count, sizeof count, 0) != static_cast<ssize_t>(sizeof count))
+        return 0;
+    return count;
+}
+
+void HostFileLock::CountSave() {
+    uint64_t count = SaveCount() + 1;
+    if (fd_ >= 0) pwrite(fd_, &count, sizeof count, 0);
 }
 
 HostFileLock::~HostFileLock() {

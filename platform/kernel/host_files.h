@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 
 #include "win/files.h"
@@ -86,9 +87,13 @@ bool ReadWholeFile(const std::string& hostPath, size_t maxBytes, std::string& by
 FileStamp StampOf(const std::string& hostPath);
 
 // Serialises the writers of a settings file across processes: an advisory lock on hostPath +
-// ".lock" (beside the file that links lead to), held until the lock is destroyed. The first lock
-// of a file in a process also removes the temporaries that interrupted saves of it left behind,
-// which no writer can be using while the lock is held.
+// ".lock" (beside the file that links lead to), held until the lock is destroyed. Taking it also
+// removes the temporaries that interrupted saves of the file left behind, which no writer can be
+// using while the lock is held.
+// The count of saves kept in the lock file of hostPath, read without taking the lock (0 when there
+// is none). Read before the file itself, it is never newer than the file read.
+uint64_t SaveCountOf(const std::string& hostPath);
+
 class HostFileLock {
 public:
     explicit HostFileLock(const std::string& hostPath);
@@ -97,6 +102,10 @@ public:
     HostFileLock& operator=(const HostFileLock&) = delete;
     // False when the lock could not be taken (last error set).
     bool held() const { return fd_ >= 0; }
+    // The number of saves made under the lock, kept in the lock file, so that a writer can tell
+    // whether another process has saved since it read the file. CountSave adds one.
+    uint64_t SaveCount() const;
+    void CountSave();
 
 private:
     int fd_ = -1;

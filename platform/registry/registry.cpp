@@ -40,7 +40,7 @@ struct Session {
                 return;
             }
         }
-        error = RegistryRefresh(store, access == Access::Write);
+        error = RegistryRefresh(store, fileLock ? &*fileLock : nullptr);
     }
 };
 
@@ -105,7 +105,7 @@ LONG issue(const std::shared_ptr<RegNode>& node, REGSAM access, PHKEY result) {
 
 // Saves a change to node; a volatile key is kept in memory only.
 LONG saved(Session& s, const RegNode& node) {
-    return node.isVolatile ? ERROR_SUCCESS : RegistrySave(s.store);
+    return node.isVolatile ? ERROR_SUCCESS : RegistrySave(s.store, *s.fileLock);
 }
 
 // Puts a subkey back into its parent's list, in name order (undoing its deletion).

@@ -25,18 +25,33 @@ constexpr const char* kLocalMachine = "HKEY_LOCAL_MACHINE";
 constexpr const char* kCurrentUser = "HKEY_CURRENT_USER";
 constexpr size_t kMaxRegistryBytes = 64u << 20;
 
+// The bytes a field writes as "%XX": a plain table, since values may be megabytes long.
+struct EscapeTable {
+    bool needed[256];
+    constexpr EscapeTable() : needed() {
+        for (int c = 0; c < 256; ++c) needed[c] = c < 0x20 || c >= 0x7F || c == '%';
+    }
+};
+constexpr EscapeTable kEscape;
+
+// Runs of plain bytes are copied whole, so that large values load and save quickly.
 std::string escaped(const std::string& bytes) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    for (char ch : bytes) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c >= 0x7F || c == '%') {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
-        }
+    out.reserve(bytes.size());
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const char* p = bytes.data() + i;
+        const char* end = bytes.data() + bytes.size();
+        while (p < end && !kEscape.needed[static_cast<unsigned char>(*p)]) ++p;
+        size_t run = static_cast<size_t>(p - bytes.data());
+        out.append(bytes, i, run - i);
+        if (run == bytes.size()) break;
+        unsigned char c = static_cast<unsigned char>(bytes[run]);
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+        i = run + 1;
     }
     return out;
 }
@@ -50,18 +65,23 @@ int hexDigit(char c) {
 
 bool unescaped(const std::string& field, std::string& out) {
     out.clear();
-    for (size_t i = 0; i < field.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(field[i]);
-        if (c < 0x20 || c >= 0x7F) return false;
-        if (c != '%') {
-            out += field[i];
-            continue;
+    out.reserve(field.size());
+    size_t i = 0;
+    while (i < field.size()) {
+        const char* p = field.data() + i;
+        const char* end = field.data() + field.size();
+        while (p < end && *p != '%') {
+            if (kEscape.needed[static_cast<unsigned char>(*p)]) return false;
+            ++p;
         }
-        int high = i + 1 < field.size() ? hexDigit(field[i + 1]) : -1;
-        int low = i + 2 < field.size() ? hexDigit(field[i + 2]) : -1;
+        size_t run = static_cast<size_t>(p - field.data());
+        out.append(field, i, run - i);
+        if (run == field.size()) break;
+        int high = run + 1 < field.size() ? hexDigit(field[run + 1]) : -1;
+        int low = run + 2 < field.size() ? hexDigit(field[run + 2]) : -1;
         if (high < 0 || low < 0) return false;
         out += static_cast<char>(high * 16 + low);
-        i += 2;
+        i = run + 3;
     }
     return true;
 }
@@ -268,9 +288,13 @@ void setAside(RegStore& store, const std::string& path, const FileStamp& read, b
 
 } // namespace
 
-LONG RegistryRefresh(RegStore& store, bool fileLocked) {
+LONG RegistryRefresh(RegStore& store, HostFileLock* fileLock) {
     std::string path = RegistryFilePath();
-    if (store.loaded && !fileLocked && StampOf(path) == store.stamp) return ERROR_SUCCESS;
+    bool fileLocked = fileLock != nullptr;
+    uint64_t saves = fileLock ? fileLock->SaveCount() : SaveCountOf(path);
+    if (store.loaded && StampOf(path) == store.stamp && (!fileLock || saves == store.saveCount))
+        return ERROR_SUCCESS;
+    store.saveCount = saves;
     std::string text;
     FileStamp stamp;
     if (!ReadWholeFile(path, kMaxRegistryBytes, text, &stamp)) {
@@ -294,13 +318,15 @@ LONG RegistryRefresh(RegStore& store, bool fileLocked) {
     return ERROR_SUCCESS;
 }
 
-LONG RegistrySave(RegStore& store) {
+LONG RegistrySave(RegStore& store, HostFileLock& fileLock) {
     if (!store.canSave) return ERROR_CANTWRITE;
     std::string text = RegistryText(store);
     if (text.size() > kMaxRegistryBytes) return ERROR_NOT_ENOUGH_QUOTA;
     std::string path = RegistryFilePath();
     if (!WriteFileAtomically(path, text)) return ERROR_CANTWRITE;
+    fileLock.CountSave();
     store.stamp = StampOf(path);
+    store.saveCount = fileLock.SaveCount();
     return ERROR_SUCCESS;
 }
 
@@ -310,7 +336,7 @@ void RegistryReload() {
     if (store.localMachine) markDeleted(*store.localMachine);
     if (store.currentUser) markDeleted(*store.currentUser);
     store.loaded = false;
-    RegistryRefresh(store, false);
+    RegistryRefresh(store, nullptr);
 }
 
 } // namespace winlayer

@@ -36,6 +36,7 @@ struct RegStore {
     bool loaded = false;
     bool canSave = true; // false when an unreadable file could not be moved aside
     FileStamp stamp;     // the file the tree was last read from or written to
+    uint64_t saveCount = UINT64_MAX; // the file lock's count of saves then (the maximum: unknown)
     std::shared_ptr<RegNode> localMachine, currentUser;
 };
 
@@ -43,15 +44,15 @@ struct RegStore {
 // RegistryFilePath()) from before the refresh until after the save.
 RegStore& RegistryStore();
 // Brings the tree up to date with the file: loads it on first use and reads it again when
-// another process has changed it (always, when the caller holds the file's lock, so that a
-// read-modify-write never works on an old tree). Keys the file no longer has are marked deleted;
+// another process has changed it (its identity or, for a caller holding the file's lock, the
+// lock's count of saves differs), so that a read-modify-write never works on an old tree. Keys the file no longer has are marked deleted;
 // the rest keep their records, so open handles stay good. ERROR_SUCCESS, or the error that kept
 // the file from being read completely, in which case the file is left as it is. Only a file read
 // completely that is not a registry file is moved aside.
-LONG RegistryRefresh(RegStore& store, bool fileLocked);
+LONG RegistryRefresh(RegStore& store, HostFileLock* fileLock);
 // Writes the whole registry to its file: ERROR_SUCCESS, ERROR_NOT_ENOUGH_QUOTA when the text would
 // outgrow what the loader takes (nothing written), or ERROR_CANTWRITE.
-LONG RegistrySave(RegStore& store);
+LONG RegistrySave(RegStore& store, HostFileLock& fileLock);
 
 // Name order of subkeys: without regard to case.
 bool RegNameLess(const std::string& a, const std::string& b);
