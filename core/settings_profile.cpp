@@ -144,8 +144,7 @@ Clearing ClearArtistSection(const char* section) {
     for (const std::string& s : sections)
         for (const std::string& slot : slots) edits.push_back({s.c_str(), slot.c_str(), nullptr});
     for (const std::string& name : values) edits.push_back({mapped.c_str(), name.c_str(), nullptr});
-    return WritePrivateProfileEdits(edits.data(), static_cast<DWORD>(edits.size()),
-                                    kCfgProfileFile)
+    return WritePrivateProfileEdits(edits.data(), static_cast<DWORD>(edits.size()), kCfgProfileFile)
                ? Clearing::Cleared
                : Clearing::Failed;
 }

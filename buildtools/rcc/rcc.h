@@ -37,9 +37,10 @@ struct Options {
 
 // Limits that keep a hostile script from exhausting the stack or the memory: each is a
 // "file:line:" error.
-constexpr int kMaxNesting = 256;                 // parentheses and unary operators, menus
-constexpr size_t kMaxExpansionTokens = 1u << 18; // tokens the macros of a script expand to
-constexpr size_t kMaxTextLength = 0xFFFF;        // a string table entry or a resource name
+constexpr int kMaxNesting = 256;                       // parentheses and unary operators, menus
+constexpr size_t kMaxExpansionTokens = 1u << 16;       // tokens one macro name may expand to
+constexpr size_t kMaxScriptExpansionTokens = 1u << 20; // tokens all of a script's macros make
+constexpr size_t kMaxTextLength = 0xFFFF;              // a string table entry or a resource name
 
 // Preprocesses the script (directives, comments, macro expansion) into the tokens of its
 // statements. Included .h and .c files contribute only their directives. The files read are

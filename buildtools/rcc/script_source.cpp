@@ -289,12 +289,13 @@ private:
         --depth_;
     }
 
-    // Appends a token, replacing a macro name by its expansion. The expansions of a whole script
-    // make at most kMaxExpansionTokens tokens.
+    // Appends a token, replacing a macro name by its expansion: at most kMaxExpansionTokens
+    // tokens for one name, kMaxScriptExpansionTokens for all the names of a script.
     void expand(const Token& t, std::vector<Token>& out, int level) {
+        if (level == 0) nameTokensLeft_ = kMaxExpansionTokens;
         auto it = t.kind == Token::Ident ? macros_.find(t.text) : macros_.end();
         if (it == macros_.end() || expanding_.count(t.text)) {
-            if (level > 0 && expansionLeft_-- == 0)
+            if (level > 0 && (nameTokensLeft_-- == 0 || scriptTokensLeft_-- == 0))
                 Fail(t.file, t.line, "macro expansion too large");
             out.push_back(t);
             auto builtin =
@@ -457,7 +458,7 @@ private:
     std::vector<Token> out_;
     int depth_ = 0;
     int lastLine_ = 0;
-    size_t expansionLeft_ = kMaxExpansionTokens;
+    size_t nameTokensLeft_ = 0, scriptTokensLeft_ = kMaxScriptExpansionTokens;
 };
 
 } // namespace

@@ -77,8 +77,9 @@ bool copyToTemporary(const std::string& from, const std::string& to, mode_t mode
 bool placeTemporary(const std::string& temporary, const std::string& to, bool replace) {
     struct stat old;
     bool existed = replace && stat(to.c_str(), &old) == 0;
-    int r = replace ? rename(temporary.c_str(), to.c_str())
-                    : renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    int r = replace
+                ? rename(temporary.c_str(), to.c_str())
+                : renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     if (r != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
         // A file system without the no-replace rename: a hard link refuses an existing name too.
         r = link(temporary.c_str(), to.c_str());
@@ -158,7 +159,8 @@ BOOL MoveFile(LPCSTR from, LPCSTR to) {
     // Another file system: copy, made durable under its new name, and only then remove the
     // source, so that a power cut leaves one of the two whole.
     if (!copyFile(source, target, st.st_mode & 07777, false)) return FALSE;
-    if (unlink(source.c_str()) == 0) ReturnForcedFreeSpace(source, static_cast<ULONGLONG>(st.st_size));
+    if (unlink(source.c_str()) == 0)
+        ReturnForcedFreeSpace(source, static_cast<ULONGLONG>(st.st_size));
     std::string folder = source.substr(0, source.find_last_of('/'));
     SyncFolder(folder.empty() ? "/" : folder);
     return TRUE;

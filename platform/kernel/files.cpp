@@ -71,7 +71,8 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD
     mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0644;
     HANDLE h = openHost(host, flags, mode, canRead, canWrite);
     if (h == INVALID_HANDLE_VALUE) return h;
-    if (exists && (flags & O_TRUNC)) ReturnForcedFreeSpace(host, static_cast<ULONGLONG>(st.st_size));
+    if (exists && (flags & O_TRUNC))
+        ReturnForcedFreeSpace(host, static_cast<ULONGLONG>(st.st_size));
     bool reportsExisting = exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
     SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : NO_ERROR);
     return h;
@@ -235,7 +236,8 @@ BOOL SetEndOfFile(HANDLE file) {
         return FALSE;
     }
     if (ftruncate(r->fd, pos) != 0) return FailFromErrno(r->hostPath);
-    if (pos < st.st_size) ReturnForcedFreeSpace(r->hostPath, static_cast<ULONGLONG>(st.st_size - pos));
+    if (pos < st.st_size)
+        ReturnForcedFreeSpace(r->hostPath, static_cast<ULONGLONG>(st.st_size - pos));
     return TRUE;
 }
 

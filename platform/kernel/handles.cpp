@@ -78,7 +78,7 @@ void freeLocked(Table& t, uint32_t index) {
     s.object = nullptr;
     s.owner = 0;
     s.generation = static_cast<uint16_t>(s.generation + 1u < kGenerationLimit ? s.generation + 1
-                                                                               : kFirstGeneration);
+                                                                              : kFirstGeneration);
     t.freed.push_back(index);
 }
 

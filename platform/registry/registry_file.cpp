@@ -291,10 +291,11 @@ void setAside(RegStore& store, const std::string& path, const FileStamp& read, b
 LONG RegistryRefresh(RegStore& store, HostFileLock* fileLock) {
     std::string path = RegistryFilePath();
     bool fileLocked = fileLock != nullptr;
-    uint64_t saves = fileLock ? fileLock->SaveCount() : SaveCountOf(path);
+    // The count is read before the file, so that it is never newer than what was read.
+    uint64_t saves = fileLock ? fileLock->SaveCount() : UINT64_MAX;
     if (store.loaded && StampOf(path) == store.stamp && (!fileLock || saves == store.saveCount))
         return ERROR_SUCCESS;
-    store.saveCount = saves;
+    store.saveCount = fileLock ? saves : SaveCountOf(path);
     std::string text;
     FileStamp stamp;
     if (!ReadWholeFile(path, kMaxRegistryBytes, text, &stamp)) {

@@ -34,8 +34,8 @@ constexpr size_t kRegMaxDepth = 512;
 struct RegStore {
     std::mutex lock;
     bool loaded = false;
-    bool canSave = true; // false when an unreadable file could not be moved aside
-    FileStamp stamp;     // the file the tree was last read from or written to
+    bool canSave = true;             // false when an unreadable file could not be moved aside
+    FileStamp stamp;                 // the file the tree was last read from or written to
     uint64_t saveCount = UINT64_MAX; // the file lock's count of saves then (the maximum: unknown)
     std::shared_ptr<RegNode> localMachine, currentUser;
 };
@@ -45,10 +45,10 @@ struct RegStore {
 RegStore& RegistryStore();
 // Brings the tree up to date with the file: loads it on first use and reads it again when
 // another process has changed it (its identity or, for a caller holding the file's lock, the
-// lock's count of saves differs), so that a read-modify-write never works on an old tree. Keys the file no longer has are marked deleted;
-// the rest keep their records, so open handles stay good. ERROR_SUCCESS, or the error that kept
-// the file from being read completely, in which case the file is left as it is. Only a file read
-// completely that is not a registry file is moved aside.
+// lock's count of saves differs), so that a read-modify-write never works on an old tree. Keys the
+// file no longer has are marked deleted; the rest keep their records, so open handles stay good.
+// ERROR_SUCCESS, or the error that kept the file from being read completely, in which case the file
+// is left as it is. Only a file read completely that is not a registry file is moved aside.
 LONG RegistryRefresh(RegStore& store, HostFileLock* fileLock);
 // Writes the whole registry to its file: ERROR_SUCCESS, ERROR_NOT_ENOUGH_QUOTA when the text would
 // outgrow what the loader takes (nothing written), or ERROR_CANTWRITE.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -525,4 +527,77 @@ TEST(KernelFiles, DrivesVolumesAndModulePath) {
     EXPECT_EQ(GetModuleFileName(nullptr, path, 4), 4u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     EXPECT_STREQ(path, "C:\\");
+}
+
+TEST(KernelFiles, CopiesAndMovesGoThroughAUniqueSyncedTemporary) {
+    Scratch s("copy-temp");
+    s.write("source.art", "new picture");
+    s.write("target.art", "old picture");
+    s.write("target.art.copy~", "a file of the user's");
+    ASSERT_TRUE(CopyFile((s / "source.art").c_str(), (s / "target.art").c_str(), FALSE));
+    auto text = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(text(s.host + "/target.art"), "new picture");
+    EXPECT_EQ(text(s.host + "/target.art.copy~"), "a file of the user's");
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(s.host)) names.insert(e.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"source.art", "target.art", "target.art.copy~"}));
+
+    // Across file systems a move copies, then removes the source.
+    char shm[] = "/dev/shm/daubel-move-XXXXXX";
+    struct stat a, b;
+    if (!mkdtemp(shm) || stat(shm, &a) != 0 || stat(s.host.c_str(), &b) != 0 ||
+        a.st_dev == b.st_dev) {
+        if (shm[0]) fs::remove_all(shm);
+        GTEST_SKIP() << "no second file system";
+    }
+    std::string there = WinPathFromHost(shm) + "\\moved.art";
+    EXPECT_TRUE(MoveFile((s / "source.art").c_str(), there.c_str()));
+    EXPECT_EQ(text(std::string(shm) + "/moved.art"), "new picture");
+    EXPECT_FALSE(fs::exists(s.host + "/source.art"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shm), fs::directory_iterator()), 1);
+    fs::remove_all(shm);
+}
+
+TEST(KernelFiles, ForcedFreeSpaceCountsWhatARealDiskCounts) {
+    Scratch s("full-real");
+    s.write("old.ini", std::string(3000, 'o'));
+    s.write("new.ini", std::string(3000, 'n'));
+    auto freeSpace = [&] {
+        ULARGE_INTEGER free{};
+        GetDiskFreeSpaceEx(s.win.c_str(), &free, nullptr, nullptr);
+        return free.QuadPart;
+    };
+    // Replacing a file needs room for the old and the new one at once.
+    SetFolderFreeSpace(s.host, 1000);
+    EXPECT_FALSE(CopyFile((s / "new.ini").c_str(), (s / "old.ini").c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_EQ(freeSpace(), 1000u);
+    SetFolderFreeSpace(s.host, 4000);
+    EXPECT_TRUE(CopyFile((s / "new.ini").c_str(), (s / "old.ini").c_str(), FALSE));
+    EXPECT_EQ(freeSpace(), 4000u); // the replaced file's room comes back
+    EXPECT_TRUE(DeleteFile((s / "new.ini").c_str()));
+    EXPECT_EQ(freeSpace(), 7000u);
+
+    // A write that fails gives back the room it did not use: files may not grow past 1000 bytes.
+    HANDLE h =
+        CreateFile((s / "grown.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::vector<char> bytes(5000, 'x');
+    DWORD n = 0;
+    BOOL wrote = WriteFile(h, bytes.data(), DWORD(bytes.size()), &n, nullptr);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    CloseHandle(h);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(freeSpace(), 7000u - n);
+    ClearFolderFreeSpace();
 }

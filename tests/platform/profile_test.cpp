@@ -232,7 +232,7 @@ TEST(ProfileFiles, AWriteThatWouldOutgrowTheReaderFailsAndChangesNothing) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA));
     EXPECT_EQ(readHost("FULL.INI"), text);
     EXPECT_TRUE(WritePrivateProfileString("S", "m", "1", "FULL.INI")); // what fits is written
-    EXPECT_EQ(get("S", "keep", "", "FULL.INI"), "1"); // and the file still reads
+    EXPECT_EQ(get("S", "keep", "", "FULL.INI"), "1");                  // and the file still reads
     EXPECT_EQ(get("S", "m", "", "FULL.INI"), "1");
 }
 

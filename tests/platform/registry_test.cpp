@@ -557,7 +557,7 @@ TEST(Registry, TheCallThatWouldOutgrowTheLoaderFailsAndChangesNothing) {
     EXPECT_EQ(RegQueryValueEx(key, "v99", nullptr, nullptr, nullptr, nullptr),
               ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(fs::last_write_time(RegistryFilePath()), written); // not written at all
-    EXPECT_EQ(setDword(key, "small", 1), ERROR_SUCCESS); // a change that fits is saved
+    EXPECT_EQ(setDword(key, "small", 1), ERROR_SUCCESS);         // a change that fits is saved
     RegCloseKey(key);
     RegistryReload(); // and the file still loads
     EXPECT_EQ(readDword("Software\\Big", "small"), 1u);
@@ -575,8 +575,7 @@ TEST(Registry, TwoProcessesSharingTheFileKeepEachOthersValues) {
             return false;
         bool ok = true;
         for (int i = 0; i < kEach; ++i)
-            ok = setDword(k, (prefix + std::to_string(i)).c_str(), DWORD(i + 1)) ==
-                     ERROR_SUCCESS &&
+            ok = setDword(k, (prefix + std::to_string(i)).c_str(), DWORD(i + 1)) == ERROR_SUCCESS &&
                  ok;
         RegCloseKey(k);
         return ok;
