@@ -95,8 +95,7 @@ bool placeTemporary(const std::string& temporary, const std::string& to, bool re
         return ok;
     }
     if (existed) ReturnForcedFreeSpace(to, static_cast<ULONGLONG>(old.st_size));
-    std::string folder = to.substr(0, to.find_last_of('/'));
-    SyncFolder(folder.empty() ? "/" : folder);
+    SyncFolder(HostParentFolder(to));
     return true;
 }
 
@@ -161,8 +160,7 @@ BOOL MoveFile(LPCSTR from, LPCSTR to) {
     if (!copyFile(source, target, st.st_mode & 07777, false)) return FALSE;
     if (unlink(source.c_str()) == 0)
         ReturnForcedFreeSpace(source, static_cast<ULONGLONG>(st.st_size));
-    std::string folder = source.substr(0, source.find_last_of('/'));
-    SyncFolder(folder.empty() ? "/" : folder);
+    SyncFolder(HostParentFolder(source));
     return TRUE;
 }
 

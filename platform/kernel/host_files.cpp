@@ -165,6 +165,10 @@ void ReturnForcedFreeSpace(const std::string& hostPath, ULONGLONG bytes) {
     if (it != f.byFolder.end()) it->second += bytes;
 }
 
+std::string HostParentFolder(const std::string& hostPath) {
+    return parentOf(hostPath);
+}
+
 std::string FollowLinks(const std::string& hostPath) {
     std::string path = hostPath;
     for (int hops = 0; hops < 40; ++hops) { // as many as the host follows itself

@@ -53,6 +53,8 @@ void ReturnForcedFreeSpace(const std::string& hostPath, ULONGLONG bytes);
 // The file a path names once symbolic links are followed (the path itself when it is none, and
 // a missing target as the link names it), so that a save replaces the target, not the link.
 std::string FollowLinks(const std::string& hostPath);
+// The folder holding hostPath ("/" for a file in the root).
+std::string HostParentFolder(const std::string& hostPath);
 // Makes a rename in folder durable: fsync of the folder itself.
 void SyncFolder(const std::string& hostFolder);
 // A new, empty, unique temporary file beside hostPath, named "." + name + ".XXXXXX"; its

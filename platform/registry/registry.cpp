@@ -117,12 +117,7 @@ void reinsert(RegNode& parent, const std::shared_ptr<RegNode>& child) {
     child->deleted = false;
 }
 
-void markDeletedKeys(RegNode& node) {
-    node.deleted = true;
-    for (const auto& child : node.subkeys) markDeletedKeys(*child);
-}
-
-void unlink(RegNode& parent, const std::shared_ptr<RegNode>& child) {
+void detach(RegNode& parent, const std::shared_ptr<RegNode>& child) {
     auto& siblings = parent.subkeys;
     for (auto it = siblings.begin(); it != siblings.end(); ++it)
         if (*it == child) {
@@ -186,8 +181,8 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR keyClass, DWORD option
     // Saved before a handle is issued, so that a failed call leaves no handle and no key behind.
     if (firstMade) {
         if (LONG r = saved(s, *firstMade); r != ERROR_SUCCESS) {
-            unlink(*firstMadeParent, firstMade);
-            markDeletedKeys(*firstMade);
+            detach(*firstMadeParent, firstMade);
+            RegMarkDeleted(*firstMade);
             return r;
         }
     }
@@ -312,7 +307,7 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey) {
     }
     if (!node->subkeys.empty()) return ERROR_ACCESS_DENIED;
     if (!s.store.canSave) return ERROR_CANTWRITE;
-    unlink(*parent, node);
+    detach(*parent, node);
     node->deleted = true;
     RegTouch(*parent);
     LONG r = saved(s, *node);

@@ -217,11 +217,6 @@ std::shared_ptr<RegNode> freshRoot() {
     return node;
 }
 
-void markDeleted(RegNode& node) {
-    node.deleted = true;
-    for (const auto& child : node.subkeys) markDeleted(*child);
-}
-
 // Makes live hold what fresh (read from the file) holds, keeping the records of keys both have.
 // Volatile keys are not in the file and stay.
 void mergeKey(RegNode& live, RegNode& fresh) {
@@ -234,7 +229,7 @@ void mergeKey(RegNode& live, RegNode& fresh) {
             if ((*l)->isVolatile)
                 merged.push_back(*l);
             else
-                markDeleted(**l);
+                RegMarkDeleted(**l);
         }
         if (l != live.subkeys.end() && RegNameEqual((*l)->name, f->name)) {
             (*l)->isVolatile = false; // saved by another process: a key of the file now
@@ -248,7 +243,7 @@ void mergeKey(RegNode& live, RegNode& fresh) {
         if ((*l)->isVolatile)
             merged.push_back(*l);
         else
-            markDeleted(**l);
+            RegMarkDeleted(**l);
     }
     live.subkeys = std::move(merged);
 }
@@ -334,8 +329,8 @@ LONG RegistrySave(RegStore& store, HostFileLock& fileLock) {
 void RegistryReload() {
     RegStore& store = RegistryStore();
     std::lock_guard<std::mutex> g(store.lock);
-    if (store.localMachine) markDeleted(*store.localMachine);
-    if (store.currentUser) markDeleted(*store.currentUser);
+    if (store.localMachine) RegMarkDeleted(*store.localMachine);
+    if (store.currentUser) RegMarkDeleted(*store.currentUser);
     store.loaded = false;
     RegistryRefresh(store, nullptr);
 }

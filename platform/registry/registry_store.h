@@ -64,6 +64,8 @@ std::shared_ptr<RegNode> RegNewSubkey(const RegNode& parent, const std::string& 
 // Puts the subkeys of node and of all keys below it in name order.
 void RegSortSubkeys(RegNode& node);
 RegValue* RegFindValue(RegNode& node, const std::string& name);
+// Marks a key and every key below it deleted, so that handles open on them see it.
+void RegMarkDeleted(RegNode& node);
 void RegTouch(RegNode& node);
 
 // The file's text and its reading: false for any text that is not a well-formed registry file.
