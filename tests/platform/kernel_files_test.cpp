@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <vector>
@@ -600,4 +603,66 @@ TEST(KernelFiles, ForcedFreeSpaceCountsWhatARealDiskCounts) {
     EXPECT_FALSE(wrote);
     EXPECT_EQ(freeSpace(), 7000u - n);
     ClearFolderFreeSpace();
+}
+
+namespace {
+
+// The saves whose order of system calls the next test checks, run in a process of their own.
+void makeTracedSaves(const std::string& folder) {
+    std::string win = WinPathFromHost(folder);
+    std::ofstream(folder + "/old.art") << "old";
+    std::ofstream(folder + "/new.art") << "new";
+    CopyFile((win + "\\new.art").c_str(), (win + "\\old.art").c_str(), FALSE);
+    WritePrivateProfileString("S", "k", "v", (win + "\\TRACED.INI").c_str());
+    RegSetValueEx(HKEY_CURRENT_USER, "Traced", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+}
+
+} // namespace
+
+TEST(KernelFiles, SavesSyncTheFileBeforeTheRenameAndTheFolderAfterIt) {
+    if (const char* folder = std::getenv("DAUBEL_TRACED_SAVES")) {
+        makeTracedSaves(folder); // the traced run
+        return;
+    }
+    if (std::system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+    Scratch s("traced");
+    std::string log = s.host + "/calls.txt";
+    std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 DAUBEL_TRACED_SAVES='" + s.host + "' strace -f -qq -o '" +
+        log + "' -e trace=openat,fsync,rename,renameat2 /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_filter=" + "KernelFiles.SavesSyncTheFileBeforeTheRenameAndTheFolderAfterIt" +
+        " > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "strace cannot trace here";
+    // Each save: the temporary synced, renamed over its file, then the file's folder synced.
+    std::ifstream in(log);
+    std::map<std::string, std::string> pathOfFd;
+    std::set<std::string> synced;
+    std::vector<std::string> pendingFolders;
+    std::map<std::string, bool> done; // file -> folder synced after its rename
+    std::regex openCall(R"re(openat\(AT_FDCWD, "([^"]+)".*\) = (\d+))re");
+    std::regex syncCall(R"re(fsync\((\d+)\))re");
+    std::regex renameCall(
+        R"re(rename(?:at2)?\((?:AT_FDCWD, )?"([^"]+)", (?:AT_FDCWD, )?"([^"]+)")re");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, openCall)) {
+            pathOfFd[m[2]] = m[1];
+        } else if (std::regex_search(line, m, syncCall)) {
+            std::string path = pathOfFd[m[1]];
+            synced.insert(path);
+            for (auto& [file, folderSynced] : done)
+                if (file.substr(0, file.rfind('/')) == path) folderSynced = true;
+        } else if (std::regex_search(line, m, renameCall) &&
+                   line.find("= 0") != std::string::npos) {
+            EXPECT_TRUE(synced.count(m[1])) << "not synced before its rename: " << m[1];
+            done[m[2]] = false;
+        }
+    }
+    for (const char* file : {"/old.art", "/TRACED.INI"})
+        EXPECT_TRUE(done.count(s.host + file) && done[s.host + file]) << file;
+    bool registry = false;
+    for (const auto& [file, folderSynced] : done)
+        if (file.size() > 13 && file.substr(file.size() - 13) == "/registry.txt")
+            registry = folderSynced;
+    EXPECT_TRUE(registry);
 }

@@ -225,8 +225,8 @@ TEST(ProfileFiles, AWriteThatWouldOutgrowTheReaderFailsAndChangesNothing) {
     // Just under the 4 MB the reader takes; the next write would cross it.
     std::string text = "[S]\nkeep=1\n[Filler]\n";
     for (int i = 0; text.size() + 70000 < (4u << 20); ++i)
-        text += "f" + std::to_string(i) + "=" + std::string(65536, 'x') + "\n";
-    text += "last=" + std::string((4u << 20) - 40 - text.size(), 'y') + "\n";
+        text.append("f").append(std::to_string(i)).append("=").append(65536, 'x').append("\n");
+    text.append("last=").append((4u << 20) - 40 - text.size(), 'y').append("\n");
     writeHost("FULL.INI", text);
     EXPECT_FALSE(WritePrivateProfileString("S", "more", std::string(100, 'v').c_str(), "FULL.INI"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA));
