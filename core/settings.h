@@ -66,14 +66,16 @@ int CfgEnumSubsections(const char* section, char* out, size_t size);
 int CfgSetSectionInt(const char* section, const char* name, int value, int remove);
 // name NULL deletes the section; value NULL deletes the value.
 int CfgSetSectionString(const char* section, const char* name, const char* value);
-// Deletes one value; name NULL empties the section (registry: 0 when it has no subsections; the
-// main section is never emptied).
+// Deletes one value; name NULL empties the section (registry: 0 when it has no subsections or a
+// deletion failed; the main section is never emptied).
 int CfgDeleteValue(const char* section, const char* name);
 // Empties the section, then deletes its key (registry). The main section is never deleted.
 int CfgDeleteSection(const char* section);
 // The profile file's way of emptying a section: only the current artist's own sections
-// ("Artists <name>", "Artists <name> <show part>", or the section named like the artist) are
-// cleared. 1 when it acted.
+// ("Artists\<name>", "Artists\<name>\<show part>", or the section named like the artist) are
+// cleared, all in one save of the file. 1 when it cleared; 0 when the section is not the
+// artist's or the save failed (nothing is cleared then, and CfgDeleteValue and CfgDeleteSection
+// report 0 too).
 int CfgIniClearSection(const char* section);
 
 int CfgGetInt(const char* name, int fallback);

@@ -278,6 +278,7 @@ void setAside(RegStore& store, const std::string& path, const FileStamp& read, b
             stderr,
             "daubel: the registry file could not be read nor moved aside; changes are not saved\n");
         store.canSave = false;
+        store.stamp = read; // not read again until it changes
     }
 }
 
@@ -290,6 +291,8 @@ LONG RegistryRefresh(RegStore& store, HostFileLock* fileLock) {
     uint64_t saves = fileLock ? fileLock->SaveCount() : UINT64_MAX;
     if (store.loaded && StampOf(path) == store.stamp && (!fileLock || saves == store.saveCount))
         return ERROR_SUCCESS;
+    // The first load takes the lock for a moment, which removes what killed saves left behind.
+    if (!store.loaded && !fileLock) HostFileLock cleaning(path);
     store.saveCount = fileLock ? saves : SaveCountOf(path);
     std::string text;
     FileStamp stamp;
