@@ -15,8 +15,8 @@ struct ShellServices {
     int (*sndStartup)();
     void (*sndShutdown)();
     void (*sndActivate)(int on);
-    void (*sndPlayId)(int id, int flags); // flag 4 waits for the end
-    void (*sndPlayNamed)(const char* name, int flags);
+    int (*sndPlayId)(int id, int flags); // flag 4 waits for the end
+    int (*sndPlayNamed)(LPCSTR name, int flags);
     int (*sndIsEnabled)();
     // The picture document and its windows.
     int (*docIsCurrent)();
@@ -66,3 +66,5 @@ struct ShellServices {
 };
 
 ShellServices& AppServices();
+// Fills the members whose services exist; start-up calls it first.
+void AppBindShellServices();

@@ -179,6 +179,7 @@ StartResult startSteps(HINSTANCE instance) {
     app.paintingMode = 0;
     app.platform = AppPlatformFromVersion(GetVersion());
     AppBindCoreServices();
+    AppBindShellServices();
 
     ResSetProgramModule(instance);
     ResUseProgramStrings();

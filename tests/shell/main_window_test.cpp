@@ -39,6 +39,7 @@ struct MainWindow : ::testing::Test {
             // Everything still stands while the exit sound plays.
             calls.push_back("sound " + std::to_string(id) + " " + std::to_string(flags) +
                             (IsWindow(App().mainWindow) && DlgFind(4200) ? " all up" : " torn"));
+            return 1;
         };
         s.sndShutdown = [] { calls.push_back("sound off"); };
         s.toolEndStroke = [] { calls.push_back("end stroke"); };
