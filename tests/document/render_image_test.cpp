@@ -61,8 +61,8 @@ TEST_F(RenderImageTest, PixelTypesOfTheRenderedFrame) {
     struct Case {
         int32_t pageType, frameType;
     };
-    for (Case c : {Case{kPixPalette, kPixPalette}, Case{kPix1Bit, kPixGray}, Case{kPixGray, kPixGray},
-                   Case{kPixCmyk, kPixCmyk}}) {
+    for (Case c : {Case{kPixPalette, kPixPalette}, Case{kPix1Bit, kPixGray},
+                   Case{kPixGray, kPixGray}, Case{kPixCmyk, kPixCmyk}}) {
         ImageFrame* image = FrameCreate(c.pageType, 6, 2, 72);
         if (c.pageType == kPixPalette) {
             FramePalette* p = FrameGetPalette(image);
