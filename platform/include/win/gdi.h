@@ -431,8 +431,8 @@ static_assert(sizeof(LOGFONT) == 60);
 static_assert(sizeof(TEXTMETRIC) == 56);
 
 typedef void(CALLBACK* LINEDDAPROC)(int x, int y, LPARAM data);
-typedef int(CALLBACK* FONTENUMPROC)(const LOGFONT* font, const TEXTMETRIC* metrics,
-                                   DWORD fontType, LPARAM data);
+typedef int(CALLBACK* FONTENUMPROC)(const LOGFONT* font, const TEXTMETRIC* metrics, DWORD fontType,
+                                    LPARAM data);
 
 // ---- device contexts ----
 HDC CreateCompatibleDC(HDC dc);
