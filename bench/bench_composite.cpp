@@ -1,14 +1,14 @@
 // Compositing a 480 x 360 RGB picture row by row with 1, 4 and 8 objects above the page, each
 // with a soft mask and a merge mode of its own, and a paint operation of one colour over the
-// whole page through a soft selection (with and without its undo step); Mpix/s of picture rows
-// beside memcpy of the same rows in the same run.
-#include <benchmark/benchmark.h>
-
+// whole page through a soft selection (with and without its undo step), beside memcpy of the
+// page's rows in the same run.
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "document/composite.h"
 #include "document/doc_objects.h"
 #include "document/merge_modes.h"
@@ -66,56 +66,62 @@ struct Picture {
     }
 };
 
-void CountPixels(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 3);
+// memcpy of every row of the page, the bytes each case writes.
+bench::Work MemcpyPage(const std::shared_ptr<Picture>& p, std::vector<uint8_t>* out) {
+    ImageFrame* page = DocPageImage(&p->doc);
+    const uint8_t* first = FrameGetPixelPtr(page, 0, 0, 0);
+    return bench::MemcpyRows(first, ptrdiff_t(kWidth) * 3, out->data(), ptrdiff_t(kWidth) * 3,
+                             size_t(kWidth) * 3, kHeight);
 }
 
-// memcpy of every row of the page: the anchor of the figures below.
-void BM_MemcpyRows(benchmark::State& state) {
-    Picture p(0);
-    std::vector<uint8_t> row(size_t(kWidth) * 3);
-    ImageFrame* page = DocPageImage(&p.doc);
-    for (auto _ : state) {
-        for (int y = 0; y < kHeight; ++y) {
-            std::memcpy(row.data(), FrameGetPixelPtr(page, 0, y, 0), row.size());
-            benchmark::DoNotOptimize(row.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
+void AddComposites() {
+    for (int objects : {1, 4, 8})
+        bench::AddCase("CompositeRows/objects:" + std::to_string(objects), [objects] {
+            auto p = std::make_shared<Picture>(objects);
+            auto rows = std::make_shared<std::vector<uint8_t>>(size_t(kWidth) * kHeight * 3);
+            bench::Comparison c;
+            c.keep = {p, rows};
+            c.work = [p, rows] {
+                for (int y = 0; y < kHeight; ++y)
+                    if (!DocCompositeRow(&p->doc, nullptr, 0, y, kWidth,
+                                         rows->data() + size_t(y) * kWidth * 3))
+                        std::abort();
+                benchmark::ClobberMemory();
+            };
+            c.references.push_back({"memcpy", MemcpyPage(p, rows.get())});
+            c.pixels = int64_t(kWidth) * kHeight;
+            return c;
+        });
 }
-BENCHMARK(BM_MemcpyRows);
-
-void BM_CompositeRows(benchmark::State& state) {
-    Picture p(int(state.range(0)));
-    std::vector<uint8_t> row(size_t(kWidth) * 3);
-    for (auto _ : state) {
-        for (int y = 0; y < kHeight; ++y) {
-            if (!DocCompositeRow(&p.doc, nullptr, 0, y, kWidth, row.data())) std::abort();
-            benchmark::DoNotOptimize(row.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
-}
-BENCHMARK(BM_CompositeRows)->Arg(1)->Arg(4)->Arg(8)->ArgName("objects");
 
 // One colour over the whole page through a soft selection, as the fill tool lays it.
-void BM_PaintColourSoftMask(benchmark::State& state) {
-    Picture p(0);
-    DocSetSelectionMask(&p.doc, SoftMask(kWidth, kHeight));
-    ColorRecord colour{};
-    colour.red = 200, colour.green = 40, colour.blue = 90;
-    PaintOperation op;
-    PaintOpInitColor(&op, &colour, 200, kMergeNormal);
-    op.noUndo = state.range(0) ? 0 : 1;
-    for (auto _ : state) {
-        if (!PaintOpApply(&p.doc, &op, 30300)) std::abort();
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
+void AddPaints() {
+    for (int undo : {0, 1})
+        bench::AddCase("PaintColourSoftMask/undo:" + std::to_string(undo), [undo] {
+            auto p = std::make_shared<Picture>(0);
+            DocSetSelectionMask(&p->doc, SoftMask(kWidth, kHeight));
+            auto colour = std::make_shared<ColorRecord>();
+            colour->red = 200, colour->green = 40, colour->blue = 90;
+            auto op = std::make_shared<PaintOperation>();
+            PaintOpInitColor(op.get(), colour.get(), 200, kMergeNormal);
+            op->noUndo = undo ? 0 : 1;
+            auto copy = std::make_shared<std::vector<uint8_t>>(size_t(kWidth) * kHeight * 3);
+            bench::Comparison c;
+            c.keep = {p, colour, op, copy};
+            c.work = [p, op] {
+                if (!PaintOpApply(&p->doc, op.get(), 30300)) std::abort();
+                benchmark::ClobberMemory();
+            };
+            c.references.push_back({"memcpy", MemcpyPage(p, copy.get())});
+            c.pixels = int64_t(kWidth) * kHeight;
+            return c;
+        });
 }
-BENCHMARK(BM_PaintColourSoftMask)->Arg(0)->Arg(1)->ArgName("undo");
 
 } // namespace
+
+int main(int argc, char** argv) {
+    AddComposites();
+    AddPaints();
+    return bench::Main(argc, argv);
+}
