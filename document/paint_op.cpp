@@ -91,8 +91,8 @@ void PaintOpInitColor(PaintOperation* op, const ColorRecord* colour, int32_t opa
 
 int PaintOpRows(UndoImage* target, int32_t left0, int32_t top0, PaintOperation* op,
                 MaskImage* coverageMask) {
-    int32_t width = 0, height = 0, b = 0;
-    if (!op || !UndoImageInfo(target, 0, &width, &height, &b, nullptr)) return 1;
+    int32_t width = 0, height = 0, b = 0, type = 0;
+    if (!op || !UndoImageInfo(target, 0, &width, &height, &b, &type)) return 1;
     if (b <= 0) b = 1;
     // Only the part of the area that the target covers is painted.
     InclusiveRect area = {left0, top0, int32_t(int64_t(left0) + width - 1),
@@ -104,7 +104,9 @@ int PaintOpRows(UndoImage* target, int32_t left0, int32_t top0, PaintOperation* 
     if (tile && PixUnpackedBytes(tile->type) != b) return 1;
 
     BusyBegin(1, 0);
-    const bool masking = coverageMask || PaintProtectBlack();
+    // Palette pictures are never protected: their index 0 need not be black.
+    const bool protect = PaintProtectBlack() && type != kPixPalette;
+    const bool masking = coverageMask || protect;
     const int32_t maskDx = op->areaMode == kPaintThroughObjectMask ? -left0 : 0;
     const int32_t maskDy = op->areaMode == kPaintThroughObjectMask ? -top0 : 0;
     const int32_t w = area.right - area.left + 1, h = area.bottom - area.top + 1;
@@ -133,8 +135,11 @@ int PaintOpRows(UndoImage* target, int32_t left0, int32_t top0, PaintOperation* 
         if (masking) {
             const uint8_t* under = UndoImageRowForWrite(target, 0, tx, ty, 0);
             if (!under) continue;
-            PaintMaskRow(area.left + maskDx, y + maskDy, w, 1, rows.coverage, under, b,
-                         coverageMask);
+            if (protect)
+                PaintMaskRow(area.left + maskDx, y + maskDy, w, 1, rows.coverage, under, b,
+                             coverageMask);
+            else
+                MaskReadRow(coverageMask, area.left + maskDx, y + maskDy, w, rows.coverage);
             PaintScaleRow(rows.coverage, w, op->opacity);
         } else if (!fixedCoverage) {
             RowFill(rows.coverage, w, op->opacity);

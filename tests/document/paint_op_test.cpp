@@ -140,6 +140,23 @@ TEST_F(PaintOpTest, BlackLinesStayWhileProtected) {
     }
 }
 
+void SourceIndexFive(int32_t, int32_t, int32_t, uint8_t*, uint8_t* source, int) {
+    std::memset(source, 5, 4);
+}
+
+// Index 0 of a palette picture need not be black: it is painted over whatever the switch says.
+TEST_F(PaintOpTest, PalettePicturesAreNotProtected) {
+    ImageFrame* indices = FrameCreate(kPixPalette, 4, 1, 75);
+    std::memset(FrameGetPixelPtr(indices, 0, 0, 1), 0, 4);
+    DocReplacePageImage(&doc, indices);
+    PaintSetProtectBlack(1);
+    PaintOperation op;
+    PaintOpInitRowFn(&op, SourceIndexFive, 255, kMergeNormal);
+    ASSERT_EQ(PaintOpApply(&doc, &op, kUndoOpPaint), 1);
+    const uint8_t* row = FrameGetPixelPtr(indices, 0, 0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(row, row + 4), std::vector<uint8_t>(4, 5));
+}
+
 // The selected objects only (the page when none is selected), each through its own mask in
 // area mode 3, in object coordinates; an object without a mask takes the full coverage.
 TEST_F(PaintOpTest, SelectedObjectsThroughTheirOwnMasks) {
