@@ -93,6 +93,29 @@ TEST_F(CompositeTest, OpacityMaskAndMergeMode) {
     }
 }
 
+// Rows take the layout of the page: 1 byte a pixel for 1-bit and gray pages, 4 for CMYK ones.
+TEST_F(CompositeTest, RowsOfEveryPixelSize) {
+    for (int32_t type : {kPix1Bit, kPixGray, kPixCmyk}) {
+        const int b = PixUnpackedBytes(type);
+        PictureDoc other{};
+        auto filled = [&](int w, uint8_t value) {
+            ImageFrame* f = FrameCreate(type, w, 2, 75);
+            for (int y = 0; y < 2; ++y)
+                std::memset(FrameGetPixelPtr(f, 0, y, 1), value, size_t(w) * b);
+            return f;
+        };
+        DocAddPageObject(&other, filled(6, 0), nullptr, nullptr);
+        const InclusiveRect rect = {2, 0, 3, 1};
+        ObjListAppend(&other.objects, ObjCreate(1, filled(2, 255), nullptr, &rect, 0));
+        Bytes row(size_t(6) * b, 0xEE);
+        ASSERT_EQ(DocCompositeRow(&other, nullptr, 0, 1, 6, row.data()), 1);
+        Bytes expected(size_t(6) * b, 0);
+        std::memset(expected.data() + 2 * b, 255, size_t(2) * b);
+        EXPECT_EQ(row, expected) << "type " << type;
+        DocDeleteObjects(&other, nullptr, 0);
+    }
+}
+
 TEST_F(CompositeTest, ObjectsLeftOut) {
     struct Case {
         const char* what;
