@@ -14,6 +14,7 @@
 #include "core/warnings.h"
 #include "image/pixel_rows.h"
 #include "image/quantizer.h"
+#include "image/row_converter.h"
 #include "resources/resource.h"
 #include "win/files.h"
 
@@ -68,9 +69,11 @@ struct Writer {
     const char* path;
     HFILE file = HFILE_ERROR;
     bool quantizing = false;
+    ImageFrame* converted = nullptr; // an RGB copy of a palette frame
     // Ends every exit; a failure deletes the file.
     int Finish(int result) {
         if (quantizing) QuantFree();
+        FrameFree(converted);
         if (file != HFILE_ERROR) {
             _lclose(file);
             if (result) DeleteFile(path);
@@ -172,11 +175,18 @@ int BmpWriteFile(const char* path, const ImageRowSource* rows, ImageFrame* frame
     Writer wr{path};
     std::vector<uint8_t> pixels(size_t(w) * 4), rgb(size_t(w) * 3), gray(static_cast<size_t>(w)),
         stored(static_cast<size_t>(storedBytes), 0);
+    // The quantizer takes rows of gray, RGB or CMYK: a palette frame is written from its colours.
+    if (!rows && frame->type == kPixPalette) {
+        if (!(wr.converted = FrameConvertType(frame, kPixRgb, nullptr))) {
+            MsgWarning(IDS_NO_MEMORY_OPERATION);
+            return wr.Finish(-1);
+        }
+        frame = wr.converted;
+    }
     wr.file = _lcreat(path, 0);
     if (wr.file == HFILE_ERROR) {
         MsgWarning(IDS_CANNOT_CREATE_FILE, path);
-        BusyEnd();
-        return -1;
+        return wr.Finish(-1);
     }
 
     uint8_t header[54];
@@ -215,7 +225,8 @@ int BmpWriteFile(const char* path, const ImageRowSource* rows, ImageFrame* frame
         if (saveCode == kSavePalette256) {
             QuantMapRow(0, y, w, row, stored.data(), pixelBytes);
         } else {
-            // Palette frames go through their colours; every other row is gray, RGB or CMYK.
+            // Palette rows from a row source go through the frame's colours; every other row is
+            // gray, RGB or CMYK.
             int kind = pixelBytes == 4   ? kRowKindCmyk
                        : pixelBytes == 3 ? kRowKindRgb
                                          : kRowKindGray;

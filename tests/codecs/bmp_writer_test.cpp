@@ -189,6 +189,30 @@ TEST_F(BmpWriter, PartsRowSourcesAndRepeatedDithers) {
     }
 }
 
+TEST_F(BmpWriter, PaletteFramesAreWrittenFromTheirColours) {
+    FramePalette* palette = PalCreateEmpty();
+    palette->count = 3;
+    const uint8_t colours[3][3] = {{200, 10, 10}, {10, 200, 10}, {30, 40, 250}};
+    std::memcpy(palette->entries, colours, sizeof colours);
+    ImageFrame* indexed = keep(FrameCreateWithPalette(kPixPalette, palette, 5, 2, 75));
+    PalFree(palette);
+    ASSERT_NE(indexed, nullptr);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 5; ++x) FrameGetRowRaw(indexed, x, y)[0] = uint8_t((x + y) % 3);
+    for (int code : {kSavePalette256, kSaveRgb}) {
+        ASSERT_EQ(BmpWriteFile(Win("indexed.bmp").c_str(), nullptr, indexed, nullptr, code, 0), 0);
+        ImageFrame* back = keep(BmpReadFile(Win("indexed.bmp").c_str(), kPixRgb, nullptr));
+        ASSERT_NE(back, nullptr);
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 5; ++x) {
+                const uint8_t* got = FrameGetRowRaw(back, x, y);
+                EXPECT_EQ(std::vector<uint8_t>(got, got + 3),
+                          std::vector<uint8_t>(colours[(x + y) % 3], colours[(x + y) % 3] + 3))
+                    << code << " " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(BmpWriter, FailuresLeaveNoFileUnderTheName) {
     ImageFrame* picture = Picture(kPixRgb, 100, 50);
     struct Case {
