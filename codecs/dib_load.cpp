@@ -1,7 +1,6 @@
 #include "codecs/dib_load.h"
 
 #include <cstring>
-#include <vector>
 
 #include "core/app_state.h"
 #include "core/memory.h"
@@ -108,12 +107,18 @@ int LoadOpenFile(DibImage* dib, HFILE file, int flags) {
     if (_llseek(file, LONG(tableAt), 0) != LONG(tableAt) ||
         !ReadExactly(file, table, plan.colours * 4))
         return 0;
-    std::vector<uint8_t> input(static_cast<size_t>(plan.inputBytes));
-    if (_llseek(file, LONG(bitsAt), 0) != LONG(bitsAt) ||
-        !ReadExactly(file, input.data(), plan.inputBytes))
+    if (_llseek(file, LONG(bitsAt), 0) != LONG(bitsAt) || !Allocate(dib, plan, table)) return 0;
+    if (!plan.expand) {
+        if (ReadExactly(file, dib->bits, plan.inputBytes)) return 1;
+        DibFree(dib);
         return 0;
-    if (!Allocate(dib, plan, table)) return 0;
-    if (FillBits(dib, plan, input.data())) return 1;
+    }
+    // Run-length data is read whole into a block of its own, then expanded into the rows.
+    auto* input = static_cast<uint8_t*>(MemAlloc(size_t(plan.inputBytes)));
+    const bool done =
+        input && ReadExactly(file, input, plan.inputBytes) && FillBits(dib, plan, input);
+    MemFree(input);
+    if (done) return 1;
     DibFree(dib);
     return 0;
 }
