@@ -20,6 +20,7 @@
 #include "resources/resource.h"
 #include "test_support.h"
 #include "win/files.h"
+#include "win/memory.h"
 
 namespace {
 
@@ -265,6 +266,16 @@ TEST_F(BmpReader, DamagedAndHostileFilesAreRefused) {
     MsgClearShownBoxes();
     EXPECT_EQ(BmpReadFile(Win("missing.bmp").c_str(), -1, nullptr), nullptr);
     EXPECT_EQ(LastBox(), UINT(IDS_FILE_NOT_FOUND));
+}
+
+TEST_F(BmpReader, NoMemoryForTheFrame) {
+    // 3000 x 3000 RGB: the header alone, the frame can't be had.
+    std::vector<uint8_t> b = MakeBmp(1, 1, 24, {}, {{1, 2, 3}});
+    Put32(b, 18, 3000), Put32(b, 22, 3000);
+    winlayer::SetMemoryLimit(1 << 20);
+    EXPECT_EQ(Read(b, -1), nullptr);
+    winlayer::SetMemoryLimit(0);
+    EXPECT_EQ(LastBox(), UINT(IDS_CANNOT_OPEN_IMAGE));
 }
 
 TEST_F(BmpReader, EachFormatsReaderRefusesTheOthersFiles) {
