@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     Put16(b, at, v & 0xFFFF), Put16(b, at + 2, v >> 16);
 }
 
+std::vector<uint8_t> Joined(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::vector<uint8_t> out(a.size() + b.size());
+    std::copy(a.begin(), a.end(), out.begin());
+    std::copy(b.begin(), b.end(), out.begin() + std::ptrdiff_t(a.size()));
+    return out;
+}
+
 // A packed DIB: info header, table entries, then the bits as given.
 std::vector<uint8_t> Packed(int32_t w, int32_t h, int bits, uint32_t clrUsed, size_t tableEntries,
                             const std::vector<uint8_t>& data, uint32_t compression = 0,
@@ -32,8 +40,7 @@ std::vector<uint8_t> Packed(int32_t w, int32_t h, int bits, uint32_t clrUsed, si
     Put16(b, 12, 1), Put16(b, 14, uint32_t(bits)), Put32(b, 16, compression);
     Put32(b, 20, sizeImage), Put32(b, 32, clrUsed);
     for (size_t i = 0; i < tableEntries; ++i) b[40 + 4 * i] = uint8_t(i);
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
+    return Joined(b, data);
 }
 
 // The same DIB as a file.
@@ -41,8 +48,7 @@ std::vector<uint8_t> AsFile(const std::vector<uint8_t>& packed) {
     std::vector<uint8_t> f(14, 0);
     f[0] = 'B', f[1] = 'M';
     Put32(f, 2, uint32_t(14 + packed.size()));
-    f.insert(f.end(), packed.begin(), packed.end());
-    return f;
+    return Joined(f, packed);
 }
 
 struct DibLoad : ::testing::Test {
