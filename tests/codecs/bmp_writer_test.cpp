@@ -217,24 +217,25 @@ TEST_F(BmpWriter, FailuresLeaveNoFileUnderTheName) {
     ImageFrame* picture = Picture(kPixRgb, 100, 50);
     struct Case {
         const char* name;
+        const char* lower; // as the message names it
+        int code;
         uint64_t freeBytes;
         UINT warning;
     } cases[] = {
-        {"NoRoomForRows.BMP", 1000, IDS_NO_DISK_SPACE_K},
-        {"NoRoomForHeader.Bmp", 20, IDS_NO_DISK_SPACE},
+        {"NoRoomForRows.BMP", "noroomforrows.bmp", kSaveRgb, 1000, IDS_NO_DISK_SPACE_K},
+        {"NoRoomForHeader.Bmp", "noroomforheader.bmp", kSaveRgb, 20, IDS_NO_DISK_SPACE},
+        {"NoRoomForTable.bmp", "noroomfortable.bmp", kSaveThreshold, 58, IDS_NO_DISK_SPACE_K},
+        {"NoRoomForGrays.bmp", "noroomforgrays.bmp", kSaveGray, 500, IDS_NO_DISK_SPACE},
     };
     for (const Case& c : cases) {
         winlayer::SetFolderFreeSpace(host, c.freeBytes);
         MsgClearShownBoxes();
-        EXPECT_EQ(BmpWriteFile(Win(c.name).c_str(), nullptr, picture, nullptr, kSaveRgb, 0), -1);
+        EXPECT_EQ(BmpWriteFile(Win(c.name).c_str(), nullptr, picture, nullptr, c.code, 0), -1);
         winlayer::ClearFolderFreeSpace();
         EXPECT_EQ(LastBox(), c.warning) << c.name;
         ASSERT_FALSE(MsgShownBoxes().empty());
         // The message names the path in lower case; the file is deleted by its own name.
-        EXPECT_NE(MsgShownBoxes().back().text.find(std::string(c.name) == "NoRoomForRows.BMP"
-                                                       ? "noroomforrows.bmp"
-                                                       : "noroomforheader.bmp"),
-                  std::string::npos);
+        EXPECT_NE(MsgShownBoxes().back().text.find(c.lower), std::string::npos) << c.name;
         EXPECT_TRUE(std::filesystem::is_empty(host)) << c.name;
     }
     // No frame, an unknown save code, or an empty rectangle: nothing is made, nothing shown.
