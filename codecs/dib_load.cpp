@@ -18,7 +18,8 @@ constexpr int kProgramBitmaps[] = {5066, 5110, 5111};
 // What a header asks for, once it has been checked.
 struct Plan {
     BITMAPINFOHEADER header; // as it will be kept
-    uint32_t colours;
+    uint32_t colours;        // entries kept: none above 8 bits
+    uint32_t storedColours;  // entries in the input before the bits
     uint64_t stride;
     uint64_t inputBytes;  // bits to take from the source
     uint64_t outputBytes; // bits the DIB holds
@@ -40,6 +41,9 @@ bool PlanOf(const BITMAPINFOHEADER& h, int flags, Plan* plan) {
     if (h.biCompression != BI_RGB && !rle8) return false;
     plan->header = h;
     plan->header.biSize = kInfoBytes;
+    // Above 8 bits a table only suggests colours: it is stepped over and not kept.
+    plan->storedColours = colours;
+    if (bits > 8) colours = 0;
     plan->header.biClrUsed = colours;
     plan->colours = colours;
     plan->stride = DibStride(h.biWidth, bits);
@@ -98,7 +102,7 @@ int LoadOpenFile(DibImage* dib, HFILE file, int flags) {
     if (!PlanOf(h, flags, &plan)) return 0;
     const LONG fileSize = _llseek(file, 0, 2);
     const uint64_t tableAt = 14 + uint64_t(h.biSize);
-    const uint64_t bitsAt = offBits ? offBits : tableAt + plan.colours * 4;
+    const uint64_t bitsAt = offBits ? offBits : tableAt + plan.storedColours * 4;
     // Everything the header promises lies inside the file.
     if (fileSize < 0 || tableAt + plan.colours * 4 > uint64_t(fileSize) ||
         bitsAt + plan.inputBytes > uint64_t(fileSize))
@@ -150,7 +154,7 @@ int DibLoadPacked(DibImage* dib, const void* data, size_t size, int flags) {
     std::memcpy(&h, bytes, kInfoBytes);
     Plan plan;
     if (!PlanOf(h, flags, &plan)) return 0;
-    const uint64_t bitsAt = uint64_t(h.biSize) + plan.colours * 4;
+    const uint64_t bitsAt = uint64_t(h.biSize) + plan.storedColours * 4;
     if (bitsAt > size || plan.inputBytes > size - bitsAt) return 0;
     if (!Allocate(dib, plan, bytes + h.biSize)) return 0;
     if (FillBits(dib, plan, bytes + bitsAt)) return 1;

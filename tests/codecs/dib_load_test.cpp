@@ -115,7 +115,7 @@ TEST_F(DibLoad, ColourTablesByBitCount) {
         uint32_t colours; // kept, 0 for refused
     } cases[] = {
         {24, 0, 0, 0}, {8, 0, 256, 256}, {8, 3, 3, 3},  {4, 0, 16, 16},
-        {1, 0, 2, 2},  {16, 0, 0, 0},    {32, 0, 0, 0}, {24, 4, 4, 4},
+        {1, 0, 2, 2},  {16, 0, 0, 0},    {32, 0, 0, 0}, {24, 4, 4, 0},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> bits(DibStride(3, c.bits) * 2, 0x5A);
