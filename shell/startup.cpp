@@ -150,15 +150,15 @@ template <typename T> void deleteObject(T& object) {
 bool makeDisplay() {
     AppResources& res = AppGetResources();
     HDC dc = GetDC(App().mainWindow);
-    res.display = DispCreate(dc, static_cast<uint8_t*>(res.scratchBlock), 1, 1);
+    App().display = DispCreate(dc, static_cast<uint8_t*>(res.scratchBlock), 1, 1);
     ReleaseDC(App().mainWindow, dc);
-    return res.display != nullptr;
+    return App().display != nullptr;
 }
 
 void applyEarlySettings() {
     const EarlySettings& early = CfgShared().early;
     FrameSetMemoryReserve(early.frameReserveKb);
-    DispSetGamma(AppGetResources().display, early.gamma[0], early.gamma[1], early.gamma[2]);
+    DispSetGamma(App().display, early.gamma[0], early.gamma[1], early.gamma[2]);
 }
 
 // kFailed: start-up ends and releases what exists; kFailedBeforeState: it ends before anything
@@ -293,8 +293,8 @@ void AppShutdown() {
     if (res.strokeBuffers && services.strokeEngineInit) services.strokeEngineInit(0);
     res.strokeBuffers = 0;
     // The display context holds the scratch block as its band buffer: it goes first.
-    if (res.display) DispDestroy(res.display);
-    res.display = nullptr;
+    if (App().display) DispDestroy(App().display);
+    App().display = nullptr;
     // The display palette is made on the first palette question of the main window.
     PalDeleteDisplayPalette();
     if (res.scratchBlock) MemFree(res.scratchBlock);

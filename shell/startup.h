@@ -16,7 +16,6 @@ struct AppResources {
     void* scratchBlock; // 65,536 bytes, the display context's band buffer
     void* brushSlots;   // 3,288 bytes, zero-filled
     int strokeBuffers;  // 1 while the stroke engine's buffers exist
-    DisplayContext* display;
     HACCEL accelerators[3]; // tables 101, 102 and 103
     int labelSet;           // "LabelSet", default 12
     int upZoom;             // "upZoom", default 0
