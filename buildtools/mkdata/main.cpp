@@ -1,0 +1,24 @@
+// mkdata COMMAND ARGUMENTS...: one output of the built-in data set (see mkdata.h).
+#include <cstdio>
+#include <cstring>
+
+#include "mkdata.h"
+
+int main(int argc, char** argv) {
+    struct Command {
+        const char* name;
+        int (*run)(const std::vector<std::string>&);
+    };
+    static const Command commands[] = {
+        {"picture", mkdata::CommandPicture}, {"cursor", mkdata::CommandCursor},
+        {"icon", mkdata::CommandIcon},       {"progress-cursor", mkdata::CommandProgressCursor},
+        {"sounds", mkdata::CommandSounds},   {"setup", mkdata::CommandSetup},
+    };
+    if (argc >= 2)
+        for (const Command& c : commands)
+            if (std::strcmp(argv[1], c.name) == 0)
+                return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    std::fprintf(stderr,
+                 "usage: mkdata picture|cursor|progress-cursor|icon|sounds|setup ARGUMENTS...\n");
+    return 2;
+}
