@@ -70,7 +70,7 @@ TEST(DataModule, BalloonMasksMatchTheirColourBitmaps) {
 }
 
 TEST(DataModule, ATruncatedCopyFailsToLoadOrServesNoBrokenBitmap) {
-    std::vector<uint8_t> file = modfix::ReadBytes(dataset::Path("CD/ROOT.EXE"));
+    std::vector<uint8_t> file = dataset::Read("CD/ROOT.EXE");
     ASSERT_GT(file.size(), 1024u);
     std::string folder = testsupport::MakeTempFolder("damaged_module");
     for (size_t cut : {size_t(0), size_t(64), size_t(600), file.size() / 3, file.size() - 7}) {

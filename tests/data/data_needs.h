@@ -31,4 +31,11 @@ inline const BitmapNeed kModuleBitmaps[] = {
     {13303, 480, 320}, // the wide balloon of fun facts
 };
 
+// The rooms whose background is the file named by the string of the room's id, and the
+// opening pictures loaded the same way.
+constexpr int kFirstRoom = 16000, kLastRoom = 16034;
+constexpr int kAddonsRoom = 16031; // its background lies in the program folder
+constexpr int kTvRoom = 16034;     // painted in its own colours (24 bits)
+inline const int kOpeningPictures[] = {16100, 16101, 16102};
+
 } // namespace datasetneeds

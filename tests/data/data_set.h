@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,16 @@ inline std::string Path(const std::string& relative) {
 }
 inline std::string WinPath(const std::string& relative) {
     return winlayer::WinPathFromHost(Path(relative));
+}
+
+// The bytes of a file of the set (empty when it is missing).
+inline std::vector<uint8_t> Read(const std::string& relative) {
+    std::ifstream in(Path(relative), std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // Gathers the things found missing; Check() fails once with all of them listed.

@@ -85,7 +85,7 @@ bool IsMixerWave(const std::vector<uint8_t>& f, size_t at, size_t size) {
 }
 
 std::vector<uint8_t> BankFile() {
-    return modfix::ReadBytes(dataset::Path("CD/ROOT_SND.SND"));
+    return dataset::Read("CD/ROOT_SND.SND");
 }
 
 TEST(SoundBank, NamesAreUpperCaseAndBothTablesAscendForTheBinarySearch) {
