@@ -190,7 +190,10 @@ bool SpeakTexts(const std::vector<std::string>& texts, const std::string& cacheF
         std::snprintf(name, sizeof name, "%016llx",
                       static_cast<unsigned long long>(hashText(voiceKey + texts[i])));
         Job job{i, cacheFolder + "/" + name + ".wav", cacheFolder + "/" + name + ".txt"};
-        if (!fs::exists(job.wave)) pending.push_back(job);
+        // Equal texts share one file: speak each once.
+        bool queued = false;
+        for (const Job& p : pending) queued |= p.wave == job.wave;
+        if (!queued && !fs::exists(job.wave)) pending.push_back(job);
     }
     auto finish = [&](pid_t pid, int status) {
         for (size_t r = 0; r < running.size(); ++r)
@@ -204,6 +207,8 @@ bool SpeakTexts(const std::vector<std::string>& texts, const std::string& cacheF
                     return false;
                 }
                 fs::rename(job.wave + ".part", job.wave, ec);
+                if (ec)
+                    error = "cannot keep the speech of '" + texts[job.index] + "': " + ec.message();
                 return !ec;
             }
         return true;
