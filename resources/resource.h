@@ -85,6 +85,12 @@
 #define IDCUR_TEXT_HAND 519
 #define IDCUR_WAIT 520
 
+// The bitmaps the program keeps itself: the add-ons door of the main room and the add-ons
+// room's page arrows.
+#define IDB_ADDONS_DOOR 5066
+#define IDB_ADDONS_PREVIOUS 5110
+#define IDB_ADDONS_NEXT 5111
+
 // The program menu and the accelerator tables.
 #define IDM_PROGRAM 104
 #define IDA_ALWAYS 101

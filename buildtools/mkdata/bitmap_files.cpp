@@ -82,12 +82,16 @@ uint32_t DisplayColour(int index) {
     return (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
 }
 
-std::vector<uint8_t> PictureToDisplayIndices(const Picture& picture) {
+std::vector<uint8_t> PictureToDisplayIndices(const Picture& picture, int avoid) {
     const PALETTEENTRY* entries = displayEntries();
     std::unordered_map<uint32_t, uint8_t> nearest;
     std::vector<uint8_t> indices(size_t(picture.width) * picture.height);
     for (size_t i = 0; i < indices.size(); ++i) {
         const uint8_t* p = &picture.rgba[i * 4];
+        if (avoid >= 0 && p[3] == 0) { // transparent: the key
+            indices[i] = static_cast<uint8_t>(avoid);
+            continue;
+        }
         uint32_t key = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
         auto found = nearest.find(key);
         if (found == nearest.end()) {
@@ -96,6 +100,7 @@ std::vector<uint8_t> PictureToDisplayIndices(const Picture& picture) {
             // Index 0 and 1 are both black; the first of equals wins, so exact colours map to
             // the cube or ramp entry that holds them.
             for (int e = 0; e < kDisplayPaletteSize; ++e) {
+                if (e == avoid) continue;
                 long dr = long(p[0]) - entries[e].peRed, dg = long(p[1]) - entries[e].peGreen,
                      db = long(p[2]) - entries[e].peBlue;
                 long distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;

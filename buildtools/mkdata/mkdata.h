@@ -30,8 +30,9 @@ bool SvgRenderText(const std::string& svg, int width, int height, Picture& out, 
 // Flattens the picture over an opaque colour (0xRRGGBB).
 void PictureFlatten(Picture& picture, uint32_t background);
 
-// The display palette's index nearest to each pixel, rows top-down.
-std::vector<uint8_t> PictureToDisplayIndices(const Picture& picture);
+// The display palette's index nearest to each pixel, rows top-down; no pixel gets the index
+// avoid (when it is 0 or more) unless it has exactly that index's colour and is transparent.
+std::vector<uint8_t> PictureToDisplayIndices(const Picture& picture, int avoid = -1);
 // The colour of a display palette index, 0xRRGGBB.
 uint32_t DisplayColour(int index);
 

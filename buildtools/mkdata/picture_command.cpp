@@ -8,7 +8,10 @@
 //   rle8      the same, RLE8-compressed;
 //   rgb       24 bits, flattened over white;
 //   on-black  8 bits, flattened over black (the colour half of a masked picture);
-//   mask      8 bits, black where the drawing is opaque and white elsewhere.
+//   mask      8 bits, black where the drawing is opaque and white elsewhere;
+//   toy       8 bits whose transparent parts take the key colour, magenta, which no other pixel
+//             takes (a toy draws its picture with the top-left pixel's colour transparent; the
+//             drawing leaves that pixel empty).
 // Cursors and icons keep their transparency as their mask.
 #include <cmath>
 #include <cstdio>
@@ -52,13 +55,31 @@ int CommandPicture(const std::vector<std::string>& args) {
         return 2;
     }
     std::string kind = bitmapKind(args[0]);
-    if (!kind.empty() && kind != "rle8" && kind != "rgb" && kind != "on-black" && kind != "mask") {
+    if (!kind.empty() && kind != "rle8" && kind != "rgb" && kind != "on-black" && kind != "mask" &&
+        kind != "toy") {
         std::fprintf(stderr, "mkdata: %s: unknown bitmap kind '%s'\n", args[0].c_str(),
                      kind.c_str());
         return 1;
     }
     Picture picture;
     if (!render(args[0], 0, 0, picture)) return 1;
+    if (kind == "toy") {
+        // Pixels at least half covered are the drawing's; the others become the key.
+        for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+            uint8_t* p = &picture.rgba[i];
+            p[3] = p[3] >= 128 ? 255 : 0;
+        }
+        const int key = 10 + 36 * 5 + 5; // magenta in the colour cube
+        if (picture.rgba[3] != 0) {
+            std::fprintf(stderr, "mkdata: %s: a toy's top-left pixel must be empty\n",
+                         args[0].c_str());
+            return 1;
+        }
+        return save(args[1], BmpFromIndices(picture.width, picture.height,
+                                            PictureToDisplayIndices(picture, key), false))
+                   ? 0
+                   : 1;
+    }
     // A mask and its colour half cut at the same edge: alpha 128 and above is inside.
     if (kind == "mask" || kind == "on-black")
         for (size_t i = 0; i < picture.rgba.size(); i += 4) {

@@ -92,8 +92,9 @@ inline const BitmapNeed kModuleBitmaps[] = {
 // The rooms whose background is the file named by the string of the room's id, and the
 // opening pictures loaded the same way.
 constexpr int kFirstRoom = 16000, kLastRoom = 16034;
-constexpr int kAddonsRoom = 16031; // its background lies in the program folder
-constexpr int kTvRoom = 16034;     // painted in its own colours (24 bits)
+constexpr int kLastBookRoom = 16036; // the add-on books' templates are the program's too
+constexpr int kAddonsRoom = 16031;   // its background lies in the program folder
+constexpr int kTvRoom = 16034;       // painted in its own colours (24 bits)
 inline const int kOpeningPictures[] = {16100, 16101, 16102};
 
 } // namespace datasetneeds
