@@ -25,4 +25,10 @@ TEST(SetupFile, TheProgramFolderHasItsAddonsAndArtistsFolders) {
         EXPECT_TRUE(std::filesystem::is_directory(dataset::Path(folder))) << folder;
 }
 
+TEST(SetupFile, TheCdFolderHoldsTheMixersSettingsAtTheMixersOwnRate) {
+    const std::string ini = dataset::WinPath("CD/MIXER.INI");
+    EXPECT_EQ(GetPrivateProfileInt("default", "BrivoraSamplesPerSec", 0, ini.c_str()), 11u);
+    EXPECT_EQ(GetPrivateProfileInt("general", "ShowDevices", 7, ini.c_str()), 0u);
+}
+
 } // namespace
