@@ -167,4 +167,28 @@ int CommandSounds(const std::vector<std::string>& args) {
     return 0;
 }
 
+// mkdata wave RECIPES.txt NAME OUT.wav: one sound of a recipe file as a wave file of its own.
+int CommandWave(const std::vector<std::string>& args) {
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: mkdata wave RECIPES.txt NAME OUT.wav\n");
+        return 2;
+    }
+    bool ok = false;
+    for (const Line& line : readLines(args[0], ok)) {
+        size_t space = line.text.find_first_of(" \t");
+        if (line.text.substr(0, space) != args[1]) continue;
+        std::vector<uint8_t> samples;
+        std::string error;
+        if (space == std::string::npos ||
+            !SynthRecipe(args[1], line.text.substr(space + 1), samples, error) ||
+            !WriteFileAtomic(args[2], WaveFile(samples), error)) {
+            std::fprintf(stderr, "%s:%d: %s\n", args[0].c_str(), line.number, error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "mkdata: %s has no sound %s\n", args[0].c_str(), args[1].c_str());
+    return 1;
+}
+
 } // namespace mkdata

@@ -21,7 +21,7 @@ TEST(DataModule, HoldsEveryBitmapAtItsSize) {
     dataset::Module root("CD/ROOT.EXE");
     ASSERT_NE(root.handle, nullptr);
     dataset::Missing missing("ROOT.EXE bitmaps");
-    for (const auto& need : datasetneeds::kModuleBitmaps) {
+    for (const auto& need : datasetneeds::ModuleBitmaps()) {
         DibInfo info =
             Info(dataset::ResourceBytes(root.handle, MAKEINTRESOURCE(need.id), RT_BITMAP));
         if (!info.width)
@@ -79,7 +79,7 @@ TEST(DataModule, ATruncatedCopyFailsToLoadOrServesNoBrokenBitmap) {
         HMODULE module = LoadLibraryEx(winlayer::WinPathFromHost(path).c_str(), nullptr,
                                        LOAD_LIBRARY_AS_DATAFILE);
         if (!module) continue;
-        for (const auto& need : datasetneeds::kModuleBitmaps) {
+        for (const auto& need : datasetneeds::ModuleBitmaps()) {
             HBITMAP bitmap = LoadBitmap(module, MAKEINTRESOURCE(need.id));
             if (bitmap) DeleteObject(bitmap);
         }

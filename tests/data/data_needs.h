@@ -82,12 +82,25 @@ struct BitmapNeed {
     int id;
     int minWidth, minHeight;
 };
-inline const BitmapNeed kModuleBitmaps[] = {
-    {13300, 360, 240},
-    {13301, 360, 240}, // the hint balloon: mask and colour
-    {13302, 480, 320},
-    {13303, 480, 320}, // the wide balloon of fun facts
-};
+inline std::vector<BitmapNeed> ModuleBitmaps() {
+    std::vector<BitmapNeed> needs = {
+        {13300, 360, 240}, {13301, 360, 240}, // the hint balloon: mask and colour
+        {13302, 480, 320}, {13303, 480, 320}, // the wide balloon of fun facts
+        {10771, 476, 381},                    // the About box's background
+        {6147, 476, 381},                     // the picture show settings' picture
+        {6154, 1, 1},                         // the slide after the last
+    };
+    for (int id = 10772; id <= 10793; ++id) needs.push_back({id, 368, 173}); // About pictures
+    for (int id = 5080; id <= 5085; ++id) needs.push_back({id, 235, 170});   // TV channels
+    for (int id = 5101; id <= 5104; ++id) needs.push_back({id, 1, 1});       // opening corner
+    return needs;
+}
+
+// The dialogs of the program module beside the rooms.
+inline const int kDialogs[] = {4101, 4102, 4104};
+
+// Wave files of the CD folder.
+inline const char* const kCdWaves[] = {"preopen.wav", "opening.wav"};
 
 // The rooms whose background is the file named by the string of the room's id, and the
 // opening pictures loaded the same way.

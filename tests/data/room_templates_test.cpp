@@ -84,6 +84,21 @@ TEST(RoomTemplates, EveryRoomHasItsTemplate) {
     missing.Check();
 }
 
+TEST(RoomTemplates, TheDialogsBesideTheRoomsExist) {
+    HINSTANCE program = UseProgramModule();
+    dataset::Missing missing("dialog templates");
+    for (int id : datasetneeds::kDialogs)
+        if (!ReadTemplate(dataset::ResourceBytes(program, MAKEINTRESOURCE(id), RT_DIALOG)).ok)
+            missing.add(std::to_string(id));
+    missing.Check();
+    // The About box and the show settings are pictures of 476 x 381 pixels.
+    for (int id : {4102, 4104}) {
+        Template t = ReadTemplate(dataset::ResourceBytes(program, MAKEINTRESOURCE(id), RT_DIALOG));
+        EXPECT_EQ(t.cx, 476) << id;
+        EXPECT_EQ(t.cy, 381) << id;
+    }
+}
+
 // The size of a toy's 8-bit picture, and whether its centre (the code colour) differs from its
 // top-left pixel (the transparent key).
 struct ToyPicture {

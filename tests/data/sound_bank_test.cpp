@@ -132,6 +132,13 @@ TEST(SoundBank, HoldsEverySoundThePartsPlayInTheMixersFormat) {
     numbers.Check();
 }
 
+TEST(SoundBank, TheCdFoldersWaveFilesAreInTheMixersFormat) {
+    for (const char* name : datasetneeds::kCdWaves) {
+        std::vector<uint8_t> file = dataset::Read(std::string("CD/") + name);
+        EXPECT_TRUE(IsMixerWave(file, 0, file.size())) << name;
+    }
+}
+
 TEST(SoundBank, ADamagedCopyIsRefusedOrServesOnlyWholeSounds) {
     std::vector<uint8_t> file = BankFile();
     ASSERT_GT(file.size(), 4096u);
