@@ -1,6 +1,6 @@
 // The room templates of the program module against the data module: every room has its
 // 640 x 480 template of the DAUBEL_ROOM class, and every toy that takes its picture's size finds
-// a picture that fits the room and keeps its transparent key to its top-left pixel.
+// a picture that fits its room (the painting rooms' tools: the tool column).
 #include <cstdlib>
 
 #include "data_needs.h"
@@ -125,9 +125,18 @@ TEST(RoomTemplates, ToysThatTakeTheirPicturesSizeFindAPictureThatFits) {
     ASSERT_NE(root.handle, nullptr);
     dataset::Missing missing("toy pictures");
     int sizedByPicture = 0;
-    for (int room = datasetneeds::kFirstRoom; room <= datasetneeds::kLastBookRoom; ++room) {
+    // Where each template's pictures must stay: the room, or the painting rooms' tool column.
+    struct Area {
+        int room, right, bottom, left;
+    };
+    std::vector<Area> areas = {{4200, 640, 380, 500}, {4220, 640, 380, 500}};
+    for (int room = datasetneeds::kFirstRoom; room <= datasetneeds::kLastBookRoom; ++room)
+        areas.push_back({room, 640, 480, 0});
+    for (const Area& area : areas) {
+        const int room = area.room;
         Template t =
             ReadTemplate(dataset::ResourceBytes(program, MAKEINTRESOURCE(room), RT_DIALOG));
+        if (!t.ok) missing.add("template " + std::to_string(room));
         for (const Control& c : t.controls) {
             // Animated toys (a clip number as text) and sized toys need no picture.
             if (c.className != "toy" || c.cx != 1 || c.cy != 1 || std::atoi(c.text.c_str()) > 0)
@@ -141,8 +150,9 @@ TEST(RoomTemplates, ToysThatTakeTheirPicturesSizeFindAPictureThatFits) {
                 missing.add(std::to_string(room) + "/" + std::to_string(c.id));
                 continue;
             }
-            EXPECT_LE(c.x + p.width + 1, 640) << room << "/" << c.id << " leaves the room";
-            EXPECT_LE(c.y + p.height + 1, 480) << room << "/" << c.id << " leaves the room";
+            EXPECT_GE(c.x, area.left) << room << "/" << c.id << " leaves its area";
+            EXPECT_LE(c.x + p.width + 1, area.right) << room << "/" << c.id << " leaves its area";
+            EXPECT_LE(c.y + p.height + 1, area.bottom) << room << "/" << c.id << " leaves its area";
             EXPECT_TRUE(p.centreIsCode) << c.id << ": the centre holds the key colour";
         }
     }
