@@ -16,13 +16,10 @@ int main(int argc, char** argv) {
         int (*run)(const std::vector<std::string>&);
     };
     static const Command commands[] = {
-        {"picture", mkdata::CommandPicture},
-        {"cursor", mkdata::CommandCursor},
-        {"icon", mkdata::CommandIcon},
-        {"progress-cursor", mkdata::CommandProgressCursor},
-        {"sounds", mkdata::CommandSounds},
-        {"wave", mkdata::CommandWave},
-        {"bitmap-script", mkdata::CommandBitmapScript},
+        {"picture", mkdata::CommandPicture}, {"cursor", mkdata::CommandCursor},
+        {"icon", mkdata::CommandIcon},       {"progress-cursor", mkdata::CommandProgressCursor},
+        {"sounds", mkdata::CommandSounds},   {"wave", mkdata::CommandWave},
+        {"palette", mkdata::CommandPalette}, {"bitmap-script", mkdata::CommandBitmapScript},
         {"setup", mkdata::CommandSetup},
     };
     if (argc >= 2)
@@ -30,7 +27,8 @@ int main(int argc, char** argv) {
             if (std::strcmp(argv[1], c.name) == 0)
                 return c.run(std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(
-        stderr, "usage: mkdata picture|cursor|progress-cursor|icon|sounds|wave|bitmap-script|setup "
-                "ARGUMENTS...\n");
+        stderr,
+        "usage: mkdata picture|cursor|progress-cursor|icon|sounds|wave|palette|bitmap-script|setup "
+        "ARGUMENTS...\n");
     return 2;
 }

@@ -64,6 +64,7 @@ int CommandProgressCursor(const std::vector<std::string>& args);
 int CommandIcon(const std::vector<std::string>& args);
 int CommandBitmapScript(const std::vector<std::string>& args);
 int CommandWave(const std::vector<std::string>& args);
+int CommandPalette(const std::vector<std::string>& args);
 int CommandSounds(const std::vector<std::string>& args);
 int CommandSetup(const std::vector<std::string>& args);
 

@@ -60,6 +60,8 @@ inline std::vector<int> SpokenStrings() {
     AddRange(ids, 10120, 10132);
     AddRange(ids, 10152, 10155);
     AddRange(ids, 7202, 7205);
+    AddRange(ids, 10290, 10313); // the swatches' colour names
+    AddRange(ids, 10320, 10343);
     // The spoken instructions of the games.
     for (int id : {6901, 7001, 7201, 7301, 7401, 8201, 8301, 8501, 8701, 8801, 8901, 9001})
         ids.push_back(id);
