@@ -60,6 +60,7 @@ inline std::vector<int> SpokenStrings() {
     AddRange(ids, 10120, 10132);
     AddRange(ids, 10152, 10155);
     AddRange(ids, 7202, 7205);
+    AddRange(ids, 7206, 7219);   // the continents' questions and the spoken fun facts
     AddRange(ids, 10290, 10313); // the swatches' colour names
     AddRange(ids, 10320, 10343);
     // The spoken instructions of the games.

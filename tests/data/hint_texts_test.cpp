@@ -55,6 +55,15 @@ TEST(HintTexts, QuotedTextsStandAsTheyAre) {
         {26068, "The Tour Guide is ON."},
         {26077, "The Tour Dude is OFF."},
         {26083, "Sound is OFF."},
+        {30004, "A file is missing or corrupt or there is not enough memory to proceed."},
+        {26050, "PIC"},
+        {26051, ".ART"},
+        {26000, "badge_%02u.tif"},
+        {26003, "certif%02u.tif"},
+        {26013, "paper_%02u.tif"},
+        {26014, "plcmat%02u.tif"},
+        {26066, "tbweed%02u.toy"},
+        {26024, "fashion.mix"},
     };
     for (const auto& c : cases) EXPECT_EQ(Text(program, c.id), c.text) << c.id;
 }
@@ -77,6 +86,16 @@ TEST(HintTexts, JokesFitTheirBalloonAndHaveAnswers) {
         EXPECT_TRUE(seen.insert(text).second) << joke << " repeats another joke";
     }
     missing.Check();
+}
+
+// The fun facts fit their balloon: 85-138 characters for the spoken ones, 43-138 for the others.
+TEST(HintTexts, FunFactsHaveTheirLengths) {
+    HINSTANCE program = UseProgramModule();
+    for (int id = 7213; id <= 7226; ++id) {
+        size_t length = Text(program, id).size();
+        EXPECT_GE(length, id <= 7219 ? 85u : 43u) << id;
+        EXPECT_LE(length, 138u) << id;
+    }
 }
 
 } // namespace
