@@ -16,10 +16,15 @@ int main(int argc, char** argv) {
         int (*run)(const std::vector<std::string>&);
     };
     static const Command commands[] = {
-        {"picture", mkdata::CommandPicture}, {"cursor", mkdata::CommandCursor},
-        {"icon", mkdata::CommandIcon},       {"progress-cursor", mkdata::CommandProgressCursor},
-        {"sounds", mkdata::CommandSounds},   {"wave", mkdata::CommandWave},
-        {"palette", mkdata::CommandPalette}, {"bitmap-script", mkdata::CommandBitmapScript},
+        {"picture", mkdata::CommandPicture},
+        {"cursor", mkdata::CommandCursor},
+        {"icon", mkdata::CommandIcon},
+        {"progress-cursor", mkdata::CommandProgressCursor},
+        {"sounds", mkdata::CommandSounds},
+        {"wave", mkdata::CommandWave},
+        {"palette", mkdata::CommandPalette},
+        {"regions", mkdata::CommandRegions},
+        {"bitmap-script", mkdata::CommandBitmapScript},
         {"setup", mkdata::CommandSetup},
     };
     if (argc >= 2)
@@ -28,7 +33,8 @@ int main(int argc, char** argv) {
                 return c.run(std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(
         stderr,
-        "usage: mkdata picture|cursor|progress-cursor|icon|sounds|wave|palette|bitmap-script|setup "
+        "usage: mkdata "
+        "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-script|setup "
         "ARGUMENTS...\n");
     return 2;
 }

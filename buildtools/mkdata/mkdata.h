@@ -65,6 +65,7 @@ int CommandIcon(const std::vector<std::string>& args);
 int CommandBitmapScript(const std::vector<std::string>& args);
 int CommandWave(const std::vector<std::string>& args);
 int CommandPalette(const std::vector<std::string>& args);
+int CommandRegions(const std::vector<std::string>& args);
 int CommandSounds(const std::vector<std::string>& args);
 int CommandSetup(const std::vector<std::string>& args);
 

@@ -4,7 +4,6 @@
 
 #include "data_needs.h"
 #include "data_set.h"
-#include "image/palette.h"
 #include "module_fixture.h"
 #include "program_module.h"
 
@@ -32,45 +31,6 @@ std::vector<int> BackgroundIds() {
     for (int id = datasetneeds::kFirstRoom; id <= datasetneeds::kLastRoom; ++id) ids.push_back(id);
     for (int id : datasetneeds::kOpeningPictures) ids.push_back(id);
     return ids;
-}
-
-// Paints a bitmap file into a 640 x 480 memory bitmap and returns its pixels (0x00RRGGBB);
-// palColours paints through the identity header and the display palette, as the rooms do.
-std::vector<COLORREF> Paint(const std::vector<uint8_t>& file, bool palColours) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP target = CreateCompatibleBitmap(screen, 640, 480);
-    HGDIOBJ old = SelectObject(dc, target);
-    const uint8_t* header = file.data() + 14;
-    const uint8_t* bits = file.data() + Le32(file, 10);
-    std::vector<uint8_t> info(header, header + 40);
-    UINT usage = DIB_RGB_COLORS;
-    HPALETTE oldPalette = nullptr;
-    if (palColours) {
-        for (int i = 0; i < 256; ++i) info.push_back(uint8_t(i)), info.push_back(0);
-        info[32] = info[33] = info[34] = info[35] = 0; // colours used: all
-        usage = DIB_PAL_COLORS;
-        oldPalette = SelectPalette(dc, PalGetDisplayPalette(), FALSE);
-        RealizePalette(dc);
-    } else {
-        info.assign(header, file.data() + Le32(file, 10));
-    }
-    StretchDIBits(dc, 0, 0, 640, 480, 0, 0, 640, 480, bits,
-                  reinterpret_cast<const BITMAPINFO*>(info.data()), usage, SRCCOPY);
-    if (oldPalette) SelectPalette(dc, oldPalette, TRUE);
-    SelectObject(dc, old);
-    std::vector<COLORREF> pixels(640 * 480);
-    BITMAPINFO want{};
-    want.bmiHeader.biSize = sizeof want.bmiHeader;
-    want.bmiHeader.biWidth = 640;
-    want.bmiHeader.biHeight = -480; // top-down
-    want.bmiHeader.biPlanes = 1;
-    want.bmiHeader.biBitCount = 32;
-    GetDIBits(dc, target, 0, 480, pixels.data(), &want, DIB_RGB_COLORS);
-    DeleteObject(target);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixels;
 }
 
 TEST(Backgrounds, EveryRoomFindsItsBackgroundIn640x480) {
@@ -106,7 +66,8 @@ TEST(Backgrounds, EightBitPicturesShowTheirColoursThroughTheDisplayPalette) {
     for (int id : BackgroundIds()) {
         Background b = Find(program, id);
         if (b.file.size() < 54 || Le16(b.file, 28) != 8) continue;
-        std::vector<COLORREF> own = Paint(b.file, false), display = Paint(b.file, true);
+        std::vector<COLORREF> own = dataset::Paint(b.file, false),
+                              display = dataset::Paint(b.file, true);
         size_t differ = 0;
         for (size_t i = 0; i < own.size(); ++i) differ += own[i] != display[i];
         EXPECT_EQ(differ, 0u) << b.name;
@@ -118,7 +79,7 @@ TEST(Backgrounds, TheSignInVariantDiffersOnlyInItsMarkedRegion) {
     std::vector<uint8_t> variant = dataset::Read("CD/whoareu.bmF");
     ASSERT_GT(plain.size(), 54u);
     ASSERT_GT(variant.size(), 54u);
-    std::vector<COLORREF> a = Paint(plain, true), b = Paint(variant, true);
+    std::vector<COLORREF> a = dataset::Paint(plain, true), b = dataset::Paint(variant, true);
     int inside = 0, outside = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)

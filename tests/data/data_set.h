@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/palette.h"
 #include "win/win32.h"
 
 namespace dataset {
@@ -80,6 +81,45 @@ inline uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 }
 inline uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
     return at + 2 <= b.size() ? uint16_t(b[at] | b[at + 1] << 8) : 0;
+}
+
+// Paints a bitmap file into a 640 x 480 memory bitmap and returns its pixels (0x00RRGGBB);
+// palColours paints through the identity header and the display palette, as the rooms do.
+inline std::vector<COLORREF> Paint(const std::vector<uint8_t>& file, bool palColours) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 640, 480);
+    HGDIOBJ old = SelectObject(dc, target);
+    const uint8_t* header = file.data() + 14;
+    const uint8_t* bits = file.data() + Le32(file, 10);
+    std::vector<uint8_t> info(header, header + 40);
+    UINT usage = DIB_RGB_COLORS;
+    HPALETTE oldPalette = nullptr;
+    if (palColours) {
+        for (int i = 0; i < 256; ++i) info.push_back(uint8_t(i)), info.push_back(0);
+        info[32] = info[33] = info[34] = info[35] = 0; // colours used: all
+        usage = DIB_PAL_COLORS;
+        oldPalette = SelectPalette(dc, PalGetDisplayPalette(), FALSE);
+        RealizePalette(dc);
+    } else {
+        info.assign(header, file.data() + Le32(file, 10));
+    }
+    StretchDIBits(dc, 0, 0, 640, 480, 0, 0, 640, 480, bits,
+                  reinterpret_cast<const BITMAPINFO*>(info.data()), usage, SRCCOPY);
+    if (oldPalette) SelectPalette(dc, oldPalette, TRUE);
+    SelectObject(dc, old);
+    std::vector<COLORREF> pixels(640 * 480);
+    BITMAPINFO want{};
+    want.bmiHeader.biSize = sizeof want.bmiHeader;
+    want.bmiHeader.biWidth = 640;
+    want.bmiHeader.biHeight = -480; // top-down
+    want.bmiHeader.biPlanes = 1;
+    want.bmiHeader.biBitCount = 32;
+    GetDIBits(dc, target, 0, 480, pixels.data(), &want, DIB_RGB_COLORS);
+    DeleteObject(target);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
 }
 
 } // namespace dataset
