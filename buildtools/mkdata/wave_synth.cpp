@@ -268,7 +268,9 @@ bool SpeakTexts(const std::vector<std::string>& texts, const std::string& cacheF
 
 std::vector<uint8_t> WaveFile(const std::vector<uint8_t>& samples) {
     std::vector<uint8_t> f;
-    auto text = [&](const char* s) { f.insert(f.end(), s, s + 4); };
+    auto text = [&](const char* s) {
+        for (int i = 0; i < 4; ++i) f.push_back(static_cast<uint8_t>(s[i]));
+    };
     auto u16 = [&](unsigned v) { f.push_back(uint8_t(v)), f.push_back(uint8_t(v >> 8)); };
     auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
     const uint32_t size = static_cast<uint32_t>(samples.size());
