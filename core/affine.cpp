@@ -8,26 +8,26 @@
 namespace {
 
 // trunc(f / 65536 x v / 65536 x 65536), wrapped to 32 bits.
-Fixed product(Fixed f, Fixed v) {
+Fixed Product(Fixed f, Fixed v) {
     double p = std::trunc(f / 65536.0 * v / 65536.0 * 65536.0);
     return Fixed(uint32_t(int64_t(p)));
 }
 
-Fixed wrapSum(Fixed a, Fixed b) {
+Fixed WrapSum(Fixed a, Fixed b) {
     return Fixed(uint32_t(a) + uint32_t(b));
 }
-Fixed wrapDiff(Fixed a, Fixed b) {
+Fixed WrapDiff(Fixed a, Fixed b) {
     return Fixed(uint32_t(a) - uint32_t(b));
 }
-Fixed wrapTimes(int32_t i, Fixed f) {
+Fixed WrapTimes(int32_t i, Fixed f) {
     return Fixed(uint32_t(i) * uint32_t(f));
 }
 
-int32_t rounded(Fixed v) {
+int32_t Rounded(Fixed v) {
     return int32_t(uint32_t(v) + 0x8000u) >> 16;
 }
 
-bool isIdentity(const AffineMatrix* m) {
+bool IsIdentity(const AffineMatrix* m) {
     return m->a == kFixedOne && m->b == 0 && m->c == 0 && m->d == kFixedOne && m->tx == 0 &&
            m->ty == 0;
 }
@@ -40,25 +40,25 @@ AffineMatrix* MatIdentity(AffineMatrix* m) {
 }
 
 void MatTranslate(AffineMatrix* m, int32_t dx, int32_t dy) {
-    m->tx = wrapSum(m->tx, wrapTimes(dx, kFixedOne));
-    m->ty = wrapSum(m->ty, wrapTimes(dy, kFixedOne));
+    m->tx = WrapSum(m->tx, WrapTimes(dx, kFixedOne));
+    m->ty = WrapSum(m->ty, WrapTimes(dy, kFixedOne));
 }
 
 void MatTranslateFix(AffineMatrix* m, Fixed dx, Fixed dy) {
-    m->tx = wrapSum(m->tx, dx);
-    m->ty = wrapSum(m->ty, dy);
+    m->tx = WrapSum(m->tx, dx);
+    m->ty = WrapSum(m->ty, dy);
 }
 
 void MatScale(AffineMatrix* m, Fixed sx, Fixed sy) {
     if (sx != 0 && sx != kFixedOne) {
-        m->a = product(sx, m->a);
-        m->c = product(sx, m->c);
-        m->tx = product(sx, m->tx);
+        m->a = Product(sx, m->a);
+        m->c = Product(sx, m->c);
+        m->tx = Product(sx, m->tx);
     }
     if (sy != 0 && sy != kFixedOne) {
-        m->b = product(sy, m->b);
-        m->d = product(sy, m->d);
-        m->ty = product(sy, m->ty);
+        m->b = Product(sy, m->b);
+        m->d = Product(sy, m->d);
+        m->ty = Product(sy, m->ty);
     }
 }
 
@@ -68,31 +68,31 @@ void MatRotate(AffineMatrix* m, Fixed angleX, Fixed angleY) {
     FixSinCos(angleY, &sinB, &cosB);
     const AffineMatrix old = *m;
     if (sinB != 0 || cosA != 0) {
-        m->a = wrapDiff(product(cosA, old.a), product(sinB, old.b));
-        m->c = wrapDiff(product(cosA, old.c), product(sinB, old.d));
-        m->tx = wrapDiff(product(cosA, old.tx), product(sinB, old.ty));
+        m->a = WrapDiff(Product(cosA, old.a), Product(sinB, old.b));
+        m->c = WrapDiff(Product(cosA, old.c), Product(sinB, old.d));
+        m->tx = WrapDiff(Product(cosA, old.tx), Product(sinB, old.ty));
     }
     if (cosB != 0 || sinA != 0) {
-        m->b = wrapSum(product(cosB, old.b), product(sinA, old.a));
-        m->d = wrapSum(product(cosB, old.d), product(sinA, old.c));
-        m->ty = wrapSum(product(cosB, old.ty), product(sinA, old.tx));
+        m->b = WrapSum(Product(cosB, old.b), Product(sinA, old.a));
+        m->d = WrapSum(Product(cosB, old.d), Product(sinA, old.c));
+        m->ty = WrapSum(Product(cosB, old.ty), Product(sinA, old.tx));
     }
 }
 
 void MatMapPointFix(const AffineMatrix* m, const POINT* point, Fixed* x, Fixed* y) {
-    *x = wrapSum(wrapSum(wrapTimes(point->x, m->a), wrapTimes(point->y, m->c)), m->tx);
-    *y = wrapSum(wrapSum(wrapTimes(point->x, m->b), wrapTimes(point->y, m->d)), m->ty);
+    *x = WrapSum(WrapSum(WrapTimes(point->x, m->a), WrapTimes(point->y, m->c)), m->tx);
+    *y = WrapSum(WrapSum(WrapTimes(point->x, m->b), WrapTimes(point->y, m->d)), m->ty);
 }
 
 void MatMapPoint(const AffineMatrix* m, const POINT* point, int32_t* x, int32_t* y) {
     Fixed fx, fy;
     MatMapPointFix(m, point, &fx, &fy);
-    *x = rounded(fx);
-    *y = rounded(fy);
+    *x = Rounded(fx);
+    *y = Rounded(fy);
 }
 
 void MatMapRect(const AffineMatrix* m, const InclusiveRect* rect, InclusiveRect* out) {
-    if (isIdentity(m)) {
+    if (IsIdentity(m)) {
         *out = *rect;
         return;
     }

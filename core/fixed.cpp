@@ -12,15 +12,15 @@
 
 namespace {
 
-uint32_t magnitude(int32_t v) {
+uint32_t Magnitude(int32_t v) {
     return v < 0 ? 0u - uint32_t(v) : uint32_t(v);
 }
 
-int32_t withSign(uint32_t m, bool negative) {
+int32_t WithSign(uint32_t m, bool negative) {
     return int32_t(negative ? 0u - m : m);
 }
 
-uint32_t mulMagnitudes(uint32_t a, uint32_t b, uint32_t round) {
+uint32_t MulMagnitudes(uint32_t a, uint32_t b, uint32_t round) {
     uint32_t ah = a >> 16, al = a & 0xFFFF, bh = b >> 16, bl = b & 0xFFFF;
     return ((ah * bh) << 16) + ah * bl + al * bh + ((al * bl + round) >> 16);
 }
@@ -35,21 +35,21 @@ constexpr std::array<int32_t, 256> kRootBounds = [] {
 } // namespace
 
 Fixed FixDiv(int32_t a, int32_t b) {
-    uint32_t ua = magnitude(a), ub = magnitude(b);
+    uint32_t ua = Magnitude(a), ub = Magnitude(b);
     while (ua > 0xFFFF) {
         ua = (ua + 1) >> 1;
         ub = (ub + 1) >> 1;
     }
     if (ub == 0) return 0;
-    return withSign((ua << 16) / ub, (a < 0) != (b < 0));
+    return WithSign((ua << 16) / ub, (a < 0) != (b < 0));
 }
 
 int32_t FixMul(int32_t a, int32_t b) {
-    return withSign(mulMagnitudes(magnitude(a), magnitude(b), 0x8000), (a < 0) != (b < 0));
+    return WithSign(MulMagnitudes(Magnitude(a), Magnitude(b), 0x8000), (a < 0) != (b < 0));
 }
 
 int32_t FixMulTrunc(int32_t a, int32_t b) {
-    return withSign(mulMagnitudes(magnitude(a), magnitude(b), 0), (a < 0) != (b < 0));
+    return WithSign(MulMagnitudes(Magnitude(a), Magnitude(b), 0), (a < 0) != (b < 0));
 }
 
 int32_t FixSqrt(int32_t a) {
@@ -80,7 +80,7 @@ char* FixFormat(Fixed v, char* text, int decimals) {
     char* out = text;
     uint32_t value = uint32_t(v);
     if (v < 0) {
-        value = magnitude(v);
+        value = Magnitude(v);
         *out++ = '-';
     }
     char separator = decimals < -1 ? '.' : DecimalSeparator();

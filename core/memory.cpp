@@ -12,7 +12,7 @@ ReservedBlock gReserved[kReservedBlockCount];
 // Largest request: the rounding below must not wrap.
 constexpr size_t kMaxRequest = size_t(1) << 40;
 
-void* allocLocked(size_t bytes, unsigned flags) {
+void* AllocLocked(size_t bytes, unsigned flags) {
     HGLOBAL handle = GlobalAlloc(flags | GMEM_MOVEABLE, bytes);
     if (!handle) return nullptr;
     void* block = GlobalLock(handle);
@@ -20,14 +20,14 @@ void* allocLocked(size_t bytes, unsigned flags) {
     return block;
 }
 
-void freeLocked(void* block) {
+void FreeLocked(void* block) {
     HGLOBAL handle = GlobalHandle(block);
     if (!handle) return;
     GlobalUnlock(handle);
     GlobalFree(handle);
 }
 
-ReservedBlock* entryOf(const void* block) {
+ReservedBlock* EntryOf(const void* block) {
     for (ReservedBlock& entry : gReserved)
         if (entry.reserved && entry.block == block) return &entry;
     return nullptr;
@@ -35,16 +35,16 @@ ReservedBlock* entryOf(const void* block) {
 
 // Clears an entry. A block still handed out stays with its holder as an ordinary block (its
 // MemFree then frees it through its handle); a free one is freed now.
-void releaseEntry(ReservedBlock& entry) {
-    if (!entry.taken) freeLocked(entry.block);
+void ReleaseEntry(ReservedBlock& entry) {
+    if (!entry.taken) FreeLocked(entry.block);
     entry = ReservedBlock{};
 }
 
-template <typename Match> int releaseWhere(Match match) {
+template <typename Match> int ReleaseWhere(Match match) {
     int released = 0;
     for (ReservedBlock& entry : gReserved) {
         if (!entry.reserved || !match(entry)) continue;
-        releaseEntry(entry);
+        ReleaseEntry(entry);
         ++released;
     }
     return released;
@@ -60,14 +60,14 @@ void* MemAllocFlags(size_t size, unsigned flags) {
     if (size > kMaxRequest) return nullptr;
     if (!(flags & GMEM_ZEROINIT))
         if (void* block = MemTakeReserved(size)) return block;
-    return allocLocked((size + 16) / 16 * 16, flags & 0xFFFF);
+    return AllocLocked((size + 16) / 16 * 16, flags & 0xFFFF);
 }
 
 void* MemRealloc(void* block, size_t size) {
     if (!block) return MemAlloc(size);
     if (size > kMaxRequest) return nullptr;
     size_t oldSize;
-    if (const ReservedBlock* entry = entryOf(block)) {
+    if (const ReservedBlock* entry = EntryOf(block)) {
         oldSize = static_cast<size_t>(entry->size);
     } else {
         HGLOBAL handle = GlobalHandle(block);
@@ -76,7 +76,7 @@ void* MemRealloc(void* block, size_t size) {
     }
     // A new block, so that the old one stays whole on failure and a reserved block goes back to
     // its pool instead of being resized behind the table's back.
-    void* grown = allocLocked((size + 15) / 16 * 16, 0);
+    void* grown = AllocLocked((size + 15) / 16 * 16, 0);
     if (!grown) return nullptr;
     std::memcpy(grown, block, oldSize < size ? oldSize : size);
     MemFree(block);
@@ -85,7 +85,7 @@ void* MemRealloc(void* block, size_t size) {
 
 void MemFree(void* block) {
     if (!block || MemReturnReserved(block)) return;
-    freeLocked(block);
+    FreeLocked(block);
 }
 
 size_t MemAvailable() {
@@ -112,7 +112,7 @@ int MemReserve(int32_t size, int count, int32_t tag) {
     for (ReservedBlock& entry : gReserved) {
         if (made >= count) break;
         if (entry.reserved) continue;
-        void* block = allocLocked(static_cast<size_t>(size), 0);
+        void* block = AllocLocked(static_cast<size_t>(size), 0);
         if (!block) break;
         entry = ReservedBlock{block, size, 1, 0, tag};
         ++made;
@@ -131,16 +131,16 @@ void* MemTakeReserved(size_t size) {
 }
 
 int MemReturnReserved(void* block) {
-    ReservedBlock* entry = entryOf(block);
+    ReservedBlock* entry = EntryOf(block);
     if (!entry) return 0;
     entry->taken = 0;
     return 1;
 }
 
 int MemReleaseTag(int32_t tag) {
-    return releaseWhere([tag](const ReservedBlock& entry) { return entry.tag == tag; });
+    return ReleaseWhere([tag](const ReservedBlock& entry) { return entry.tag == tag; });
 }
 
 int MemReleaseAll() {
-    return releaseWhere([](const ReservedBlock&) { return true; });
+    return ReleaseWhere([](const ReservedBlock&) { return true; });
 }

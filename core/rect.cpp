@@ -5,7 +5,7 @@
 
 namespace {
 
-int32_t wrapAdd(int32_t v, int32_t d) {
+int32_t WrapAdd(int32_t v, int32_t d) {
     return int32_t(uint32_t(v) + uint32_t(d));
 }
 
@@ -24,8 +24,8 @@ void RectToExclusive(InclusiveRect* rect) {
         *rect = {0, 0, 0, 0};
         return;
     }
-    rect->right = wrapAdd(rect->right, 1);
-    rect->bottom = wrapAdd(rect->bottom, 1);
+    rect->right = WrapAdd(rect->right, 1);
+    rect->bottom = WrapAdd(rect->bottom, 1);
 }
 
 void RectToInclusive(InclusiveRect* rect) {
@@ -72,8 +72,8 @@ void RectClamp(InclusiveRect* rect, int32_t left, int32_t top, int32_t right, in
 void RectScale(InclusiveRect* rect, Fixed scale) {
     rect->left = FixMul(rect->left, scale);
     rect->top = FixMul(rect->top, scale);
-    rect->right = wrapAdd(FixMul(wrapAdd(rect->right, 1), scale), -1);
-    rect->bottom = wrapAdd(FixMul(wrapAdd(rect->bottom, 1), scale), -1);
+    rect->right = WrapAdd(FixMul(WrapAdd(rect->right, 1), scale), -1);
+    rect->bottom = WrapAdd(FixMul(WrapAdd(rect->bottom, 1), scale), -1);
 }
 
 Fixed RectFitSize(int32_t* boxWidth, int32_t* boxHeight, int32_t width, int32_t height) {

@@ -108,7 +108,7 @@ void RowAnd(const uint8_t* src, uint8_t* dst, int n) {
 
 namespace {
 
-template <typename Op> void combine(const uint8_t* src, uint8_t* dst, int n, uint8_t flip, Op op) {
+template <typename Op> void Combine(const uint8_t* src, uint8_t* dst, int n, uint8_t flip, Op op) {
     for (int i = 0; i < n; ++i) dst[i] = op(dst[i], uint8_t(src[i] ^ flip));
 }
 
@@ -119,20 +119,20 @@ void RowCombine(const uint8_t* src, uint8_t* dst, int n, int invert, int op) {
     const uint8_t flip = invert ? 0xFF : 0;
     switch (op) {
     case kRowOr:
-        combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d | s); });
+        Combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d | s); });
         break;
     case kRowAnd:
-        combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d & s); });
+        Combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d & s); });
         break;
     case kRowXor:
-        combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d ^ s); });
+        Combine(src, dst, n, flip, [](uint8_t d, uint8_t s) { return uint8_t(d ^ s); });
         break;
     case kRowMultiply:
-        combine(src, dst, n, flip, [](uint8_t d, uint8_t s) {
+        Combine(src, dst, n, flip, [](uint8_t d, uint8_t s) {
             const unsigned weight = s + (s >= 128 ? 1u : 0u);
             return uint8_t((d * weight + 128) >> 8);
         });
         break;
-    default: combine(src, dst, n, flip, [](uint8_t, uint8_t s) { return s; }); break;
+    default: Combine(src, dst, n, flip, [](uint8_t, uint8_t s) { return s; }); break;
     }
 }

@@ -1,6 +1,6 @@
 // A picture object: the page or one piece floating above it (sticker, pasted piece, designer
-// piece, text, moving toy), drawn in list order through its merge mode, opacity and mask. Only
-// the record is here.
+// piece, text, moving toy), drawn in list order through its merge mode, opacity and mask; and the
+// object list that links them, the page first. Every function accepts null.
 #pragma once
 
 #include <cstdint>
@@ -51,3 +51,32 @@ struct PictureObject {
 constexpr int16_t kObjectPlain = 0;
 constexpr int16_t kObjectToy = 1;
 constexpr int16_t kObjectText = 2;
+
+// The objects of a picture, linked through next and prev; the list owns them.
+struct ObjectList {
+    PictureObject* first; // the page
+    PictureObject* last;  // the topmost
+};
+
+// A new object holding image (an undoable image without a copy yet) and mask, lying at rect, or
+// at (0, 0) in the image's size when rect is null; opaque, merge mode 0, image and mask undo
+// sides 1, every other field 0. Null with neither rect nor image, or when memory runs out.
+PictureObject* ObjCreate(int32_t origin, ImageFrame* image, MaskImage* mask,
+                         const InclusiveRect* rect, int32_t undoUnavailable);
+// Frees the image with its undo copy, the mask, the mask kept for undo, then the record.
+void ObjFree(PictureObject* object);
+MaskImage* ObjMask(const PictureObject* object);
+ImageFrame* ObjImage(const PictureObject* object);
+void ObjSetSelected(PictureObject* object, int32_t value);
+
+void ObjListAppend(ObjectList* list, PictureObject* object);
+// Links object right after (after = 1) or right before (0) reference.
+void ObjListInsert(ObjectList* list, PictureObject* reference, PictureObject* object, int after);
+// Unlinks the object, mending its neighbours and the list's ends, and clears its links.
+void ObjListUnlink(ObjectList* list, PictureObject* object);
+// 1 when the object is in the list: it is unlinked and freed; 0 otherwise.
+int ObjListRemove(ObjectList* list, PictureObject* object);
+// The object above (forward = 1) or below; from null the first (forward) or the last.
+PictureObject* ObjListStep(const ObjectList* list, const PictureObject* object, int forward);
+// Clears the selected flag of every object, hidden ones included; 1.
+int ObjListClearSelected(ObjectList* list);

@@ -7,7 +7,10 @@
 
 namespace {
 
-HPALETTE gDisplayPalette = nullptr;
+HPALETTE& DisplayPalette() {
+    static HPALETTE palette = nullptr;
+    return palette;
+}
 
 } // namespace
 
@@ -20,16 +23,16 @@ HPALETTE PalCreateDisplayPalette() {
     logical->palVersion = 0x300;
     logical->palNumEntries = kDisplayPaletteSize;
     PalFillDisplayEntries(logical->palPalEntry);
-    gDisplayPalette = CreatePalette(logical);
+    DisplayPalette() = CreatePalette(logical);
     MemFree(logical);
-    return gDisplayPalette;
+    return DisplayPalette();
 }
 
 HPALETTE PalGetDisplayPalette() {
-    return gDisplayPalette ? gDisplayPalette : PalCreateDisplayPalette();
+    return DisplayPalette() ? DisplayPalette() : PalCreateDisplayPalette();
 }
 
 void PalDeleteDisplayPalette() {
-    if (gDisplayPalette) DeleteObject(gDisplayPalette);
-    gDisplayPalette = nullptr;
+    if (DisplayPalette()) DeleteObject(DisplayPalette());
+    DisplayPalette() = nullptr;
 }

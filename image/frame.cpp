@@ -16,12 +16,12 @@ constexpr int32_t kNoFill = 1;
 // The record, padded so that the scratch row after it starts 16-byte aligned.
 constexpr size_t kRecordBytes = (sizeof(ImageFrame) + 15) / 16 * 16;
 
-int64_t rowBytesOf(int32_t type, int32_t width) {
+int64_t RowBytesOf(int32_t type, int32_t width) {
     return type == kPix1Bit ? (int64_t(width) + 7) / 8 : int64_t(width) * PixBytesPerPixel(type);
 }
 
 // Refuses sizes whose pixel block cannot be addressed, with the code of the limit passed.
-bool sizeAllowed(int64_t rowBytes, int32_t width, int32_t height) {
+bool SizeAllowed(int64_t rowBytes, int32_t width, int32_t height) {
     if (width > kFrameMaxSide) {
         FrameSetError(kFrameErrTooWide);
         return false;
@@ -42,8 +42,8 @@ bool sizeAllowed(int64_t rowBytes, int32_t width, int32_t height) {
 ImageFrame* FrameCreateWithPalette(int32_t type, const FramePalette* palette, int32_t width,
                                    int32_t height, int32_t dpi) {
     if (type < 0 || type >= kPixTypeCount || width <= 0 || height <= 0) return nullptr;
-    const int64_t rowBytes = rowBytesOf(type, width);
-    if (!sizeAllowed(rowBytes, width, height)) return nullptr;
+    const int64_t rowBytes = RowBytesOf(type, width);
+    if (!SizeAllowed(rowBytes, width, height)) return nullptr;
     const int64_t unpackBytes = type == kPix1Bit ? rowBytes * 8 + 4 : 0;
     const int64_t blockBytes = int64_t(kRecordBytes) + rowBytes + unpackBytes + height;
     const int64_t pixelBytes = rowBytes * height;

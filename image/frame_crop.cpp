@@ -7,7 +7,7 @@
 
 namespace {
 
-ImageFrame* copyWhole(ImageFrame* frame) {
+ImageFrame* CopyWhole(ImageFrame* frame) {
     ImageFrame* copy = FrameCreateWithPalette(frame->type, frame->palette, frame->width,
                                               frame->height, frame->dpi);
     if (!copy) return nullptr;
@@ -15,7 +15,7 @@ ImageFrame* copyWhole(ImageFrame* frame) {
     return copy;
 }
 
-ImageFrame* copyRect(ImageFrame* frame, const InclusiveRect& rect) {
+ImageFrame* CopyRect(ImageFrame* frame, const InclusiveRect& rect) {
     const int64_t width = int64_t(rect.right) - rect.left + 1;
     const int64_t height = int64_t(rect.bottom) - rect.top + 1;
     if (width <= 0 || height <= 0 || width > kFrameMaxSide || height > kFrameMaxSide) {
@@ -49,5 +49,5 @@ ImageFrame* copyRect(ImageFrame* frame, const InclusiveRect& rect) {
 
 ImageFrame* FrameCrop(ImageFrame* frame, const InclusiveRect* rect) {
     if (!frame) return nullptr;
-    return rect ? copyRect(frame, *rect) : copyWhole(frame);
+    return rect ? CopyRect(frame, *rect) : CopyWhole(frame);
 }

@@ -10,13 +10,13 @@
 
 namespace {
 
-int64_t strideOf(int64_t rowBits) {
+int64_t StrideOf(int64_t rowBits) {
     return (rowBits + 31) / 32 * 4;
 }
 
 // ---- export ----
 
-int bitCountOf(int32_t type) {
+int BitCountOf(int32_t type) {
     switch (type) {
     case kPix1Bit: return 1;
     case kPixGray:
@@ -27,7 +27,7 @@ int bitCountOf(int32_t type) {
     }
 }
 
-void writeColourTable(const ImageFrame* frame, RGBQUAD* table) {
+void WriteColourTable(const ImageFrame* frame, RGBQUAD* table) {
     if (frame->type == kPix1Bit) {
         table[0] = {0, 0, 0, 0};
         table[1] = {255, 255, 255, 0};
@@ -43,7 +43,7 @@ void writeColourTable(const ImageFrame* frame, RGBQUAD* table) {
 }
 
 // One frame row as DIB pixels: B, G, R for colour frames, the row itself otherwise.
-void writeDibRow(const ImageFrame* frame, const uint8_t* row, uint8_t* out) {
+void WriteDibRow(const ImageFrame* frame, const uint8_t* row, uint8_t* out) {
     const int n = frame->width;
     switch (frame->type) {
     case kPixRgb: RowSwapRB(row, out, n); break;
@@ -71,7 +71,7 @@ struct DibLayout {
 };
 
 // Reads and checks the header, colour table and rows against the block's size.
-bool readLayout(const uint8_t* dib, size_t bytes, DibLayout* layout) {
+bool ReadLayout(const uint8_t* dib, size_t bytes, DibLayout* layout) {
     if (bytes < sizeof(BITMAPINFOHEADER)) return false;
     BITMAPINFOHEADER& h = layout->header;
     std::memcpy(&h, dib, sizeof h);
@@ -87,7 +87,7 @@ bool readLayout(const uint8_t* dib, size_t bytes, DibLayout* layout) {
         count = count == 0 || count > full ? full : count;
     }
     layout->tableCount = count;
-    layout->stride = strideOf(int64_t(h.biWidth) * bits);
+    layout->stride = StrideOf(int64_t(h.biWidth) * bits);
     const uint64_t tableAt = h.biSize;
     const uint64_t rowsAt = tableAt + uint64_t(count) * sizeof(RGBQUAD);
     const uint64_t rowBytes = uint64_t(layout->stride) * uint64_t(h.biHeight);
@@ -98,61 +98,61 @@ bool readLayout(const uint8_t* dib, size_t bytes, DibLayout* layout) {
     return true;
 }
 
-RGBQUAD tableEntry(const DibLayout& dib, int64_t i) {
+RGBQUAD TableEntry(const DibLayout& dib, int64_t i) {
     RGBQUAD entry;
     std::memcpy(&entry, reinterpret_cast<const uint8_t*>(dib.table) + i * sizeof entry,
                 sizeof entry);
     return entry;
 }
 
-bool tableIsGray(const DibLayout& dib) {
+bool TableIsGray(const DibLayout& dib) {
     for (int64_t i = 0; i < dib.tableCount; ++i) {
-        const RGBQUAD e = tableEntry(dib, i);
+        const RGBQUAD e = TableEntry(dib, i);
         if (e.rgbBlue != e.rgbRed) return false;
     }
     return true;
 }
 
-int32_t dpiOf(const BITMAPINFOHEADER& h) {
+int32_t DpiOf(const BITMAPINFOHEADER& h) {
     const int64_t dpi = int64_t(h.biXPelsPerMeter) * 254 / 10000;
     return dpi > 0 ? int32_t(dpi) : 75;
 }
 
 // The DIB row shown as frame row y.
-const uint8_t* dibRow(const DibLayout& dib, int32_t y) {
+const uint8_t* DibRow(const DibLayout& dib, int32_t y) {
     return dib.rows + (int64_t(dib.header.biHeight) - 1 - y) * dib.stride;
 }
 
-ImageFrame* importBits(const DibLayout& dib, int32_t width, int32_t height, int32_t dpi) {
+ImageFrame* ImportBits(const DibLayout& dib, int32_t width, int32_t height, int32_t dpi) {
     ImageFrame* frame = FrameCreate(kPix1Bit, width, height, dpi);
     if (!frame) return nullptr;
-    const bool invert = tableEntry(dib, 0).rgbBlue != 0;
+    const bool invert = TableEntry(dib, 0).rgbBlue != 0;
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = FrameGetRowRaw(frame, 0, y);
-        RowCopyFast(dibRow(dib, y), row, frame->rowBytes);
+        RowCopyFast(DibRow(dib, y), row, frame->rowBytes);
         if (invert) RowInvert(row, frame->rowBytes);
     }
     return frame;
 }
 
-int indexAt(const uint8_t* row, int bits, int32_t x) {
+int IndexAt(const uint8_t* row, int bits, int32_t x) {
     if (bits == 8) return row[x];
     const uint8_t pair = row[x / 2];
     return x % 2 ? pair & 0x0F : pair >> 4;
 }
 
-ImageFrame* importIndexed(const DibLayout& dib, int32_t width, int32_t height, int32_t dpi) {
+ImageFrame* ImportIndexed(const DibLayout& dib, int32_t width, int32_t height, int32_t dpi) {
     const int bits = dib.header.biBitCount;
-    if (tableIsGray(dib)) {
+    if (TableIsGray(dib)) {
         ImageFrame* frame = FrameCreate(kPixGray, width, height, dpi);
         if (!frame) return nullptr;
         for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* in = dibRow(dib, y);
+            const uint8_t* in = DibRow(dib, y);
             uint8_t* out = FrameGetRowRaw(frame, 0, y);
             if (bits == 8) {
                 RowCopyFast(in, out, width);
             } else {
-                for (int32_t x = 0; x < width; ++x) out[x] = uint8_t(indexAt(in, bits, x));
+                for (int32_t x = 0; x < width; ++x) out[x] = uint8_t(IndexAt(in, bits, x));
             }
         }
         return frame;
@@ -168,29 +168,29 @@ ImageFrame* importIndexed(const DibLayout& dib, int32_t width, int32_t height, i
     FramePalette* palette = frame->palette;
     palette->count = 256;
     for (int64_t i = 0; i < dib.tableCount; ++i) {
-        const RGBQUAD e = tableEntry(dib, i);
+        const RGBQUAD e = TableEntry(dib, i);
         palette->entries[i][0] = e.rgbRed;
         palette->entries[i][1] = e.rgbGreen;
         palette->entries[i][2] = e.rgbBlue;
     }
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = dibRow(dib, y);
+        const uint8_t* in = DibRow(dib, y);
         uint8_t* out = FrameGetRowRaw(frame, 0, y);
         for (int32_t x = 0; x < width; ++x, out += 3)
-            std::memcpy(out, palette->entries[indexAt(in, bits, x)], 3);
+            std::memcpy(out, palette->entries[IndexAt(in, bits, x)], 3);
     }
     return frame;
 }
 
-uint8_t expand5(unsigned v) {
+uint8_t Expand5(unsigned v) {
     return v == 31 ? 255 : uint8_t(v * 8);
 }
 
-ImageFrame* importColour(const DibLayout& dib, int32_t width, int32_t height, int32_t dpi) {
+ImageFrame* ImportColour(const DibLayout& dib, int32_t width, int32_t height, int32_t dpi) {
     ImageFrame* frame = FrameCreate(kPixRgb, width, height, dpi);
     if (!frame) return nullptr;
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = dibRow(dib, y);
+        const uint8_t* in = DibRow(dib, y);
         uint8_t* out = FrameGetRowRaw(frame, 0, y);
         if (dib.header.biBitCount == 24) {
             RowSwapRB(in, out, width);
@@ -198,9 +198,9 @@ ImageFrame* importColour(const DibLayout& dib, int32_t width, int32_t height, in
         }
         for (int32_t x = 0; x < width; ++x, in += 2, out += 3) {
             const unsigned word = in[0] | unsigned(in[1]) << 8;
-            out[0] = expand5((word >> 10) & 31);
-            out[1] = expand5((word >> 5) & 31);
-            out[2] = expand5(word & 31);
+            out[0] = Expand5((word >> 10) & 31);
+            out[1] = Expand5((word >> 5) & 31);
+            out[2] = Expand5(word & 31);
         }
     }
     return frame;
@@ -210,11 +210,11 @@ ImageFrame* importColour(const DibLayout& dib, int32_t width, int32_t height, in
 
 void* FrameToPackedDib(ImageFrame* frame) {
     if (!frame) return nullptr;
-    const int bits = bitCountOf(frame->type);
+    const int bits = BitCountOf(frame->type);
     if (!bits) return nullptr;
     FrameSyncRow(frame, frame->unpackedRow);
     const int tableCount = bits == 1 ? 2 : bits == 8 ? 256 : 0;
-    const int64_t stride = strideOf(int64_t(frame->width) * bits);
+    const int64_t stride = StrideOf(int64_t(frame->width) * bits);
     const int64_t headerBytes = int64_t(sizeof(BITMAPINFOHEADER)) + tableCount * 4;
     auto* dib = static_cast<uint8_t*>(MemAlloc(size_t(headerBytes + stride * frame->height)));
     if (!dib) {
@@ -234,7 +234,7 @@ void* FrameToPackedDib(ImageFrame* frame) {
     std::memcpy(dib, &h, sizeof h);
     if (tableCount) {
         RGBQUAD table[256];
-        writeColourTable(frame, table);
+        WriteColourTable(frame, table);
         std::memcpy(dib + sizeof h, table, size_t(tableCount) * sizeof(RGBQUAD));
     }
     // Row bytes past the pixels, and the bits past the width in the last byte of a 1-bit row,
@@ -243,7 +243,7 @@ void* FrameToPackedDib(ImageFrame* frame) {
     const int tailBits = int(int64_t(frame->width) * bits % 8);
     uint8_t* out = dib + headerBytes;
     for (int32_t y = frame->height - 1; y >= 0; --y, out += stride) {
-        writeDibRow(frame, FrameRowAddress(frame, y), out);
+        WriteDibRow(frame, FrameRowAddress(frame, y), out);
         if (tailBits) out[used - 1] &= uint8_t(0xFF00 >> tailBits);
         RowZero(out + used, int(stride - used));
     }
@@ -253,13 +253,13 @@ void* FrameToPackedDib(ImageFrame* frame) {
 ImageFrame* FrameFromPackedDib(const void* dib, size_t dibBytes) {
     if (!dib) return nullptr;
     DibLayout layout;
-    if (!readLayout(static_cast<const uint8_t*>(dib), dibBytes, &layout)) return nullptr;
+    if (!ReadLayout(static_cast<const uint8_t*>(dib), dibBytes, &layout)) return nullptr;
     const BITMAPINFOHEADER& h = layout.header;
-    const int32_t dpi = dpiOf(h);
+    const int32_t dpi = DpiOf(h);
     switch (h.biBitCount) {
-    case 1: return importBits(layout, h.biWidth, h.biHeight, dpi);
+    case 1: return ImportBits(layout, h.biWidth, h.biHeight, dpi);
     case 4:
-    case 8: return importIndexed(layout, h.biWidth, h.biHeight, dpi);
-    default: return importColour(layout, h.biWidth, h.biHeight, dpi);
+    case 8: return ImportIndexed(layout, h.biWidth, h.biHeight, dpi);
+    default: return ImportColour(layout, h.biWidth, h.biHeight, dpi);
     }
 }

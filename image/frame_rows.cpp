@@ -11,7 +11,7 @@
 
 namespace {
 
-bool rowInside(const ImageFrame* frame, int32_t y) {
+bool RowInside(const ImageFrame* frame, int32_t y) {
     return y >= 0 && y < frame->height;
 }
 
@@ -25,7 +25,7 @@ struct UnpackTable {
 };
 
 // n packed bits (n a multiple of 8) to n bytes of 255 (set) or 0.
-void unpackBits(const uint8_t* packed, uint8_t* bytes, int n) {
+void UnpackBits(const uint8_t* packed, uint8_t* bytes, int n) {
     static const UnpackTable table;
     for (int i = 0; i < n / 8; ++i, bytes += 8) std::memcpy(bytes, table.bytes[packed[i]], 8);
 }
@@ -33,7 +33,7 @@ void unpackBits(const uint8_t* packed, uint8_t* bytes, int n) {
 // n bytes (a multiple of 8) to n packed bits: a set bit for every byte of 128 or more. The top
 // bits of eight bytes, read as one little-endian word, are gathered into the top byte by one
 // multiply, the first byte's bit landing highest.
-void packBits(const uint8_t* bytes, uint8_t* packed, int n) {
+void PackBits(const uint8_t* bytes, uint8_t* packed, int n) {
     static_assert(std::endian::native == std::endian::little);
     for (int i = 0; i < n / 8; ++i, bytes += 8) {
         uint64_t word;
@@ -44,12 +44,12 @@ void packBits(const uint8_t* bytes, uint8_t* packed, int n) {
 }
 
 // Offset in bytes of pixel x in a row handed out by FrameGetPixelPtr or FrameGetRowRaw.
-ptrdiff_t pixelOffset(const ImageFrame* frame, int32_t x) {
+ptrdiff_t PixelOffset(const ImageFrame* frame, int32_t x) {
     return ptrdiff_t(x) * FramePixelBytes(frame);
 }
 
 // Output pixel k of a resampling by step reads source position (k x step + step / 2) >> 16.
-int64_t sourceIndex(int64_t k, int64_t step) {
+int64_t SourceIndex(int64_t k, int64_t step) {
     return (k * step + step / 2) >> 16;
 }
 
@@ -57,7 +57,7 @@ template <int Bytes>
 void gather(const uint8_t* row, int32_t x, int32_t first, int32_t last, Fixed step, uint8_t* out,
             int32_t m) {
     for (int32_t k = 0; k < m; ++k, out += Bytes) {
-        const int64_t at = std::clamp<int64_t>(x + sourceIndex(k, step), first, last);
+        const int64_t at = std::clamp<int64_t>(x + SourceIndex(k, step), first, last);
         std::memcpy(out, row + at * Bytes, Bytes);
     }
 }
@@ -66,25 +66,25 @@ template <int Bytes>
 void scatter(const uint8_t* buffer, int32_t m, int32_t x, int32_t first, int32_t last, Fixed step,
              uint8_t* row) {
     for (int32_t at = first; at <= last; ++at) {
-        const int64_t from = std::min<int64_t>(sourceIndex(at - int64_t(x), step), m - 1);
+        const int64_t from = std::min<int64_t>(SourceIndex(at - int64_t(x), step), m - 1);
         std::memcpy(row + ptrdiff_t(at) * Bytes, buffer + from * Bytes, Bytes);
     }
 }
 
 // The span x..x+n-1 as first and last columns, kept in 32 bits.
-void spanOf(int32_t x, int32_t n, int32_t* first, int32_t* last) {
+void SpanOf(int32_t x, int32_t n, int32_t* first, int32_t* last) {
     *first = x;
     *last = int32_t(std::clamp<int64_t>(int64_t(x) + n - 1, INT32_MIN, INT32_MAX));
 }
 
-Fixed stepOf(int32_t from, int32_t to) {
+Fixed StepOf(int32_t from, int32_t to) {
     return from == to ? kFixedOne : FixDiv(from, to);
 }
 
 } // namespace
 
 uint8_t* FrameRowAddress(ImageFrame* frame, int32_t y) {
-    if (!rowInside(frame, y)) return frame->scratchRow;
+    if (!RowInside(frame, y)) return frame->scratchRow;
     uint8_t* row = frame->pixels + ptrdiff_t(y) * frame->rowBytes;
     if (frame->fillValue != 1 && !frame->rowFilled[y]) {
         frame->rowFilled[y] = 1;
@@ -95,7 +95,7 @@ uint8_t* FrameRowAddress(ImageFrame* frame, int32_t y) {
 
 void FrameSyncRow(ImageFrame* frame, int32_t y) {
     if (frame->unpackedRow >= 0 && frame->unpackedRow == y)
-        packBits(frame->unpackLine, FrameRowAddress(frame, y), frame->rowBytes * 8);
+        PackBits(frame->unpackLine, FrameRowAddress(frame, y), frame->rowBytes * 8);
 }
 
 void FrameReleaseRow(ImageFrame* frame, int32_t y) {
@@ -110,9 +110,9 @@ void FramePackPending(ImageFrame* frame) {
 
 uint8_t* FrameGetRowRaw(ImageFrame* frame, int32_t x, int32_t y) {
     if (!frame) return nullptr;
-    if (!rowInside(frame, y)) return frame->scratchRow;
+    if (!RowInside(frame, y)) return frame->scratchRow;
     FrameReleaseRow(frame, y);
-    return FrameRowAddress(frame, y) + pixelOffset(frame, x);
+    return FrameRowAddress(frame, y) + PixelOffset(frame, x);
 }
 
 uint8_t* FrameGetPixelPtr(ImageFrame* frame, int32_t x, int32_t y, int write) {
@@ -123,13 +123,13 @@ uint8_t* FrameGetPixelPtr(ImageFrame* frame, int32_t x, int32_t y, int write) {
         FramePackPending(frame);
     }
     const uint8_t* row = FrameRowAddress(frame, y);
-    if (write && rowInside(frame, y)) frame->unpackedRow = y;
-    unpackBits(row, frame->unpackLine, frame->rowBytes * 8);
+    if (write && RowInside(frame, y)) frame->unpackedRow = y;
+    UnpackBits(row, frame->unpackLine, frame->rowBytes * 8);
     return frame->unpackLine + x;
 }
 
 int FrameClipSpan(const ImageFrame* frame, int32_t y, int32_t* first, int32_t* last) {
-    if (!frame || !rowInside(frame, y) || *last < 0 || *first >= frame->width) return 1;
+    if (!frame || !RowInside(frame, y) || *last < 0 || *first >= frame->width) return 1;
     *first = std::max(*first, 0);
     *last = std::min(*last, frame->width - 1);
     return 0;
@@ -141,7 +141,7 @@ int FrameReadRowScaled(ImageFrame* frame, int32_t x, int32_t y, int32_t n, uint8
     if (m <= 0) return 1;
     const int bytes = FramePixelBytes(frame);
     int32_t first, last;
-    spanOf(x, n, &first, &last);
+    SpanOf(x, n, &first, &last);
     // A span wholly outside reads as white rather than leaving stale bytes in the buffer.
     if (n <= 0 || FrameClipSpan(frame, y, &first, &last)) {
         std::memset(buffer, 255, size_t(m) * bytes);
@@ -150,10 +150,10 @@ int FrameReadRowScaled(ImageFrame* frame, int32_t x, int32_t y, int32_t n, uint8
     const uint8_t* row = FrameGetPixelPtr(frame, 0, y, 0);
     if (!row) return 0;
     if (n == m && first == x && last == int64_t(x) + n - 1) {
-        std::memcpy(buffer, row + pixelOffset(frame, x), size_t(n) * bytes);
+        std::memcpy(buffer, row + PixelOffset(frame, x), size_t(n) * bytes);
         return 1;
     }
-    const Fixed step = stepOf(n, m);
+    const Fixed step = StepOf(n, m);
     switch (bytes) {
     case 1: gather<1>(row, x, first, last, step, buffer, m); break;
     case 3: gather<3>(row, x, first, last, step, buffer, m); break;
@@ -166,17 +166,17 @@ int FrameWriteRowScaled(ImageFrame* frame, int32_t x, int32_t y, int32_t n, cons
                         int32_t m) {
     if (!frame) return 0;
     int32_t first, last;
-    spanOf(x, n, &first, &last);
+    SpanOf(x, n, &first, &last);
     if (n <= 0 || m <= 0 || FrameClipSpan(frame, y, &first, &last)) return 1;
     uint8_t* row = FrameGetPixelPtr(frame, 0, y, 1);
     if (!row) return 0;
     const int bytes = FramePixelBytes(frame);
     if (n == m) {
-        std::memcpy(row + pixelOffset(frame, first), buffer + pixelOffset(frame, first - x),
+        std::memcpy(row + PixelOffset(frame, first), buffer + PixelOffset(frame, first - x),
                     size_t(last - first + 1) * bytes);
         return 1;
     }
-    const Fixed step = stepOf(m, n);
+    const Fixed step = StepOf(m, n);
     switch (bytes) {
     case 1: scatter<1>(buffer, m, x, first, last, step, row); break;
     case 3: scatter<3>(buffer, m, x, first, last, step, row); break;
@@ -197,7 +197,7 @@ int FrameCopyRow(ImageFrame* source, ImageFrame* target, int32_t y) {
 
 int FrameSwapRow(ImageFrame* a, ImageFrame* b, int32_t y) {
     if (!a || !b || a->rowBytes != b->rowBytes) return 0;
-    if (!rowInside(a, y) || !rowInside(b, y)) return 1;
+    if (!RowInside(a, y) || !RowInside(b, y)) return 1;
     FrameReleaseRow(a, y);
     FrameReleaseRow(b, y);
     uint8_t* rowA = FrameRowAddress(a, y);

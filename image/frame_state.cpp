@@ -7,46 +7,53 @@
 
 namespace {
 
-ImageFrame* gCurrent = nullptr;
-int32_t gReserveKb = 1024;
-// No code until a failure sets one: a message shown after a failure that set none must not name
-// an older, unrelated failure.
-int32_t gError = kFrameErrNone;
-uint8_t* gShared = nullptr;
+struct FrameLibraryState {
+    ImageFrame* current = nullptr;
+    int32_t reserveKb = 1024;
+    // No code until a failure sets one: a message shown after a failure that set none must not
+    // name an older, unrelated failure.
+    int32_t error = kFrameErrNone;
+    uint8_t* shared = nullptr;
+};
+
+FrameLibraryState& Library() {
+    static FrameLibraryState state;
+    return state;
+}
 
 } // namespace
 
 ImageFrame* FrameGetCurrent() {
-    return gCurrent;
+    return Library().current;
 }
 
 ImageFrame* FrameSetCurrent(ImageFrame* frame) {
-    ImageFrame* previous = gCurrent;
-    gCurrent = frame;
+    ImageFrame* previous = Library().current;
+    Library().current = frame;
     return previous;
 }
 
 ImageFrame* FrameSelectCurrent(ImageFrame* frame) {
-    ImageFrame* previous = gCurrent;
-    if (frame) gCurrent = frame;
+    ImageFrame* previous = Library().current;
+    if (frame) Library().current = frame;
     return previous;
 }
 
 void FrameSetMemoryReserve(int32_t kilobytes) {
-    gReserveKb = kilobytes;
+    Library().reserveKb = kilobytes;
 }
 int32_t FrameMemoryReserve() {
-    return gReserveKb;
+    return Library().reserveKb;
 }
 
 void FrameSetError(int32_t code) {
-    gError = code;
+    Library().error = code;
 }
 int FrameGetError() {
-    return gError;
+    return Library().error;
 }
 void FrameClearError() {
-    gError = kFrameErrNone;
+    Library().error = kFrameErrNone;
 }
 
 int FrameErrorMessageId(int32_t code) {
@@ -55,12 +62,13 @@ int FrameErrorMessageId(int32_t code) {
 
 void* FrameSharedBuffers(FrameQuarters* quarters) {
     if (!quarters) {
-        MemFree(gShared);
-        gShared = nullptr;
+        MemFree(Library().shared);
+        Library().shared = nullptr;
         return nullptr;
     }
-    if (!gShared) gShared = static_cast<uint8_t*>(MemAlloc(kFrameSharedBlockBytes));
-    if (!gShared) return nullptr;
-    for (int i = 0; i < 4; ++i) quarters->quarter[i] = gShared + i * kFrameQuarterBytes;
-    return gShared;
+    if (!Library().shared)
+        Library().shared = static_cast<uint8_t*>(MemAlloc(kFrameSharedBlockBytes));
+    if (!Library().shared) return nullptr;
+    for (int i = 0; i < 4; ++i) quarters->quarter[i] = Library().shared + i * kFrameQuarterBytes;
+    return Library().shared;
 }

@@ -18,7 +18,7 @@ constexpr int kProgressStep = 4096;
 } // namespace
 
 uint8_t* ConvBuildInverseTable(const uint8_t (*entries)[3], int count, uint8_t* table,
-                               FrameProgressFn progress) {
+                               FrameProgressFn progress, bool everyPass) {
     std::unique_ptr<uint8_t, MemFreer> own;
     if (!table) {
         own.reset(static_cast<uint8_t*>(MemAlloc(kInverseTableCells)));
@@ -36,10 +36,10 @@ uint8_t* ConvBuildInverseTable(const uint8_t (*entries)[3], int count, uint8_t* 
     std::fill(active, active + count, true);
     int unclaimed = kInverseTableCells;
     bool anyActive = true;
-    for (int radius = 0; anyActive; ++radius) {
+    for (int radius = 0; anyActive || (everyPass && radius <= 32); ++radius) {
         anyActive = false;
         for (int e = 0; e < count; ++e) {
-            if (!active[e]) continue;
+            if (!active[e] && !everyPass) continue;
             active[e] = false;
             const int r5 = entries[e][0] >> 3, g5 = entries[e][1] >> 3, b5 = entries[e][2] >> 3;
             for (int r = std::max(0, r5 - radius); r <= std::min(31, r5 + radius); ++r)

@@ -16,10 +16,11 @@ inline int InverseCell(int r, int g, int b) {
 // Fills table (or a new MemAlloc table when it is null) from count entries of three bytes R, G,
 // B: the cells grow around each entry's 5-bit colour in passes of one more step, the earlier
 // entry winning a cell reached in the same pass. An empty palette (count 0) gives a table of 0.
-// progress, when given, is called (done, 16384, 0) after every 4,096 cells claimed. The table,
-// or null when memory runs out (a table allocated here is freed).
+// progress, when given, is called (done, 16384, 0) after every 4,096 cells claimed. An entry
+// that claims nothing in a pass takes no part in later passes, unless everyPass is set (the
+// quantizer's tables). The table, or null when memory runs out (a table allocated here is freed).
 uint8_t* ConvBuildInverseTable(const uint8_t (*entries)[3], int count, uint8_t* table,
-                               FrameProgressFn progress);
+                               FrameProgressFn progress, bool everyPass = false);
 // second[i] = first[i]; with refine, the cell of the colour mirrored about the entry found for
 // cell i (2 x the cell's level - the entry's value in each channel).
 void ConvBuildPartnerTable(const uint8_t (*entries)[3], const uint8_t* first, uint8_t* second,

@@ -10,11 +10,11 @@
 
 namespace {
 
-int countOf(const FramePalette* palette) {
+int CountOf(const FramePalette* palette) {
     return std::clamp(palette->count, 0, 256);
 }
 
-PALETTEENTRY entry(int r, int g, int b) {
+PALETTEENTRY Entry(int r, int g, int b) {
     return PALETTEENTRY{BYTE(r), BYTE(g), BYTE(b), PC_RESERVED};
 }
 
@@ -50,7 +50,7 @@ int PalCopyToFrame(ImageFrame* frame, const FramePalette* palette) {
     FramePalette* own = frame->palette;
     if (!own) return 0;
     if (own != palette) {
-        own->count = countOf(palette);
+        own->count = CountOf(palette);
         std::memcpy(own->entries, palette->entries, size_t(own->count) * 3);
     }
     std::memcpy(own->lastColour, own->entries[0], 3);
@@ -60,7 +60,7 @@ int PalCopyToFrame(ImageFrame* frame, const FramePalette* palette) {
 
 int PalNearestIndex(FramePalette* palette, const uint8_t* rgb) {
     if (!palette) return 0;
-    const int count = countOf(palette);
+    const int count = CountOf(palette);
     if (palette->lastIndex >= 0 && palette->lastIndex < count &&
         std::memcmp(palette->lastColour, rgb, 3) == 0)
         return palette->lastIndex;
@@ -84,19 +84,19 @@ int PalNearestIndex(FramePalette* palette, const uint8_t* rgb) {
 int PalEqual(const FramePalette* a, const FramePalette* b) {
     if (a == b) return 1;
     if (!a || !b || a->count != b->count) return 0;
-    return std::memcmp(a->entries, b->entries, size_t(countOf(a)) * 3) == 0;
+    return std::memcmp(a->entries, b->entries, size_t(CountOf(a)) * 3) == 0;
 }
 
 // The display palette's entries: blacks, two gray ramps and a 6x6x6 colour cube, every entry
 // reserved for palette animation.
 void PalFillDisplayEntries(PALETTEENTRY* entries) {
-    for (int i = 0; i < kDisplayPaletteSize; ++i) entries[i] = entry(0, 0, 0);
+    for (int i = 0; i < kDisplayPaletteSize; ++i) entries[i] = Entry(0, 0, 0);
     for (int i = 0; i < 8; ++i) {
-        entries[2 + i] = entry(16 * i, 16 * i, 16 * i);
-        entries[226 + i] = entry(128 + 16 * i, 128 + 16 * i, 128 + 16 * i);
+        entries[2 + i] = Entry(16 * i, 16 * i, 16 * i);
+        entries[226 + i] = Entry(128 + 16 * i, 128 + 16 * i, 128 + 16 * i);
     }
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
-                entries[10 + 36 * r + 6 * g + b] = entry(51 * r, 51 * g, 51 * b);
+                entries[10 + 36 * r + 6 * g + b] = Entry(51 * r, 51 * g, 51 * b);
 }

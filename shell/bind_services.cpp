@@ -4,6 +4,7 @@
 #include "core/app_state.h"
 #include "core/settings.h"
 #include "image/frame.h"
+#include "media/sound.h"
 #include "shell/cursor_hint.h"
 #include "shell/saver.h"
 #include "win/win32.h"
@@ -33,4 +34,5 @@ void AppBindCoreServices() {
     hooks.saverStep = SaverStep;
     hooks.saverSetIdleTime = SaverSetIdleTime;
     hooks.setCursorHint = AppSetCursorHint;
+    hooks.soundPump = SndPump;
 }

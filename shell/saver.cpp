@@ -5,6 +5,7 @@
 #include "core/app_state.h"
 #include "core/paths.h"
 #include "core/string_res.h"
+#include "media/anim_stage.h"
 #include "resources/resource.h"
 #include "win/win32.h"
 
@@ -34,9 +35,15 @@ int SaverIsEnabled() {
 }
 
 int SaverStep(int frame) {
-    // Only a running saver animation is stepped, and none runs before SaverStart builds one on
-    // the animation engine; until then every report leaves the frame as it is.
-    return frame;
+    const SaverState& s = Saver();
+    if (!s.stage || !s.clip || !s.armed) return frame;
+    AnimTick(s.stage);
+    return 0;
+}
+
+void SaverSetAnimation(AnimStage* stage, void* clip) {
+    Saver().stage = stage;
+    Saver().clip = clip;
 }
 
 int SaverNextModule(char* path, size_t size) {

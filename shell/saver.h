@@ -24,6 +24,8 @@ void SaverEnable(int armed);
 int SaverIsEnabled();
 // Advances a running saver's animation one tick and gives 0; else frame unchanged.
 int SaverStep(int frame);
+// Records the running saver's stage and the clip built on it (both null when none runs).
+void SaverSetAnimation(AnimStage* stage, void* clip);
 // The path of the next clip module (CD folder + string 26066 with the counter); the counter
 // goes on, back to 1 after 10. 0 when the path does not fit.
 int SaverNextModule(char* path, size_t size);

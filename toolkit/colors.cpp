@@ -13,9 +13,16 @@
 
 namespace {
 
-ColorRecord primary;
-ColorRecord secondary;
-bool rainbow = false;
+struct ColorState {
+    ColorRecord primary;
+    ColorRecord secondary;
+    bool rainbow = false;
+};
+
+ColorState& Colors() {
+    static ColorState state;
+    return state;
+}
 
 // The open option panel and the id of its active-colour control, or null.
 HWND OpenPanel(int* controlId) {
@@ -102,23 +109,23 @@ int ColorsEqual(const ColorRecord* a, const ColorRecord* b) {
 void ColorsSetPrimary(const ColorRecord* record, int32_t model, int quiet) {
     ColorRecord colour;
     ColorsConvert(record, &colour, model);
-    rainbow = colour.red + colour.green + colour.blue == 0;
-    if (ColorsEqual(&colour, &primary)) return;
-    if (rainbow) {
+    Colors().rainbow = colour.red + colour.green + colour.blue == 0;
+    if (ColorsEqual(&colour, &Colors().primary)) return;
+    if (Colors().rainbow) {
         // The random colour is set through here, and its swap gives the secondary back. With the
         // secondary on both sides first, a random colour equal to it (which swaps nothing) keeps
         // the secondary too.
-        primary = secondary;
+        Colors().primary = Colors().secondary;
         ColorsNextRainbow();
     } else {
         ColorsSwap();
-        primary = colour;
+        Colors().primary = colour;
     }
     if (!quiet) NotifyPanel(kColorsPrimaryChanged);
 }
 
 void ColorsSetSecondary(const ColorRecord* record, int32_t model, int quiet) {
-    ColorsConvert(record, &secondary, model);
+    ColorsConvert(record, &Colors().secondary, model);
     if (!quiet) NotifyPanel(kColorsSecondaryChanged);
 }
 
@@ -135,7 +142,7 @@ void ColorsSetSecondaryRgb(const RgbTriple* triple, int quiet) {
 }
 
 void ColorsNextRainbow() {
-    if (!rainbow) return;
+    if (!Colors().rainbow) return;
     RgbTriple t;
     t.red = uint8_t(winlayer::CrtRand() % 6 * 51);
     t.green = uint8_t(winlayer::CrtRand() % 6 * 51);
@@ -146,45 +153,46 @@ void ColorsNextRainbow() {
     else if (sum == 765)
         t = {204, 204, 204};
     ColorsSetPrimaryRgb(&t, 0);
-    rainbow = true;
+    Colors().rainbow = true;
 }
 
 int32_t ColorsGetPrimary(ColorRecord* out) {
-    *out = primary;
-    return primary.model;
+    *out = Colors().primary;
+    return Colors().primary.model;
 }
 
 int32_t ColorsGetSecondary(ColorRecord* out) {
-    *out = secondary;
-    return secondary.model;
+    *out = Colors().secondary;
+    return Colors().secondary.model;
 }
 
 uint8_t* ColorsPrimaryRgb(uint8_t* out) {
-    if (!out) return &primary.red;
-    out[0] = primary.red, out[1] = primary.green, out[2] = primary.blue;
+    if (!out) return &Colors().primary.red;
+    out[0] = Colors().primary.red, out[1] = Colors().primary.green, out[2] = Colors().primary.blue;
     return out;
 }
 
 uint8_t* ColorsSecondaryRgb(uint8_t* out) {
-    if (!out) return &secondary.red;
-    out[0] = secondary.red, out[1] = secondary.green, out[2] = secondary.blue;
+    if (!out) return &Colors().secondary.red;
+    out[0] = Colors().secondary.red, out[1] = Colors().secondary.green,
+    out[2] = Colors().secondary.blue;
     return out;
 }
 
 int32_t ColorsPrimaryForFrame(int32_t pixelType, ColorRecord* out) {
     bool panel = false;
     const bool white = pixelType == 0 && ActiveControlNumber(&panel) != 0;
-    return ForFrame(primary, pixelType, white, out);
+    return ForFrame(Colors().primary, pixelType, white, out);
 }
 
 int32_t ColorsSecondaryForFrame(int32_t pixelType, ColorRecord* out) {
     bool panel = false;
     const bool white = pixelType == 0 && ActiveControlNumber(&panel) == 0 && panel;
-    return ForFrame(secondary, pixelType, white, out);
+    return ForFrame(Colors().secondary, pixelType, white, out);
 }
 
 void ColorsSwap() {
-    std::swap(primary, secondary);
+    std::swap(Colors().primary, Colors().secondary);
 }
 
 void ColorsRefreshControl() {

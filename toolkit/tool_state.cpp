@@ -2,18 +2,14 @@
 
 #include "core/app_hooks.h"
 
-namespace {
-
-ToolState state;
-
-} // namespace
-
 ToolState* ToolGetState() {
+    static ToolState state;
     return &state;
 }
 
 void ToolEndStroke() {
     AppCurrentPicture picture;
+    const ToolState& state = *ToolGetState();
     if (!state.strokeActive || !state.liveHandler || !AppCurrentPictureGet(&picture)) return;
     state.liveHandler(picture.window, 0, kToolEventEndStroke);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a library above its own (allowed.txt says what
-# each folder may include). Usage: check_layering.sh SOURCE_ROOT
+# each folder may include), or a header named *_internal.h from outside that header's folder.
+# Usage: check_layering.sh SOURCE_ROOT
 set -euo pipefail
 root=${1:?source root}
 table="$(dirname "$0")/allowed.txt"
@@ -25,6 +26,11 @@ while IFS= read -r file; do
     [[ -z $allowed ]] && continue
     while IFS= read -r include; do
         [[ $include != */* ]] && continue # a file beside the includer
+        if [[ $include == *_internal.h && $file != "${include%/*}"/* ]]; then
+            echo "$file includes \"$include\", which is private to ${include%/*}/"
+            status=1
+            continue
+        fi
         ok=0
         for prefix in $allowed; do
             if [[ $include == "$prefix" || $include == "$prefix"/* ]]; then

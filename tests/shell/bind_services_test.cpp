@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/app_hooks.h"
 #include "core/app_state.h"
@@ -10,11 +11,25 @@
 #include "core/settings_options.h"
 #include "core/warnings.h"
 #include "image/frame.h"
+#include "media/sound.h"
 #include "program_module.h"
 #include "shell/bind_services.h"
 #include "shell/saver.h"
 #include "win/headless.h"
 #include "win/win32.h"
+
+TEST(BindServices, EveryHookIsFilled) {
+    AppGetHooks() = AppHooks{};
+    AppBindCoreServices();
+    // The record holds only function pointers; a member left empty would make a call silently
+    // do nothing.
+    const AppHooks& hooks = AppGetHooks();
+    static_assert(sizeof(AppHooks) % sizeof(void*) == 0);
+    void* members[sizeof(AppHooks) / sizeof(void*)];
+    std::memcpy(members, &hooks, sizeof members);
+    for (size_t i = 0; i < std::size(members); ++i)
+        EXPECT_NE(members[i], nullptr) << "hook " << i << " is empty";
+}
 
 TEST(BindServices, Win32sKeepsTheSettingsInDaubelIni) {
     setenv("DAUBEL_PLATFORM", "win32s", 1);
@@ -76,4 +91,9 @@ TEST(BindServices, CoreServicesReadTheShellState) {
     EXPECT_EQ(CfgUsesProfileFile(), 0);
     App().caption[0] = 0;
     App().artistName[0] = 0;
+}
+
+TEST(BindServices, LongWorkPumpsTheSoundLayer) {
+    AppBindCoreServices();
+    EXPECT_EQ(AppGetHooks().soundPump, &SndPump) << "a busy cursor never stops a playing sound";
 }

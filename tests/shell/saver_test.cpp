@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "media/anim_stage.h"
 #include "program_module.h"
 #include "shell/saver.h"
+#include "win/headless.h"
 #include "win/win32.h"
 
 TEST(Saver, IdleTimeAndModules) {
@@ -30,3 +32,87 @@ TEST(Saver, IdleTimeAndModules) {
     char small[8];
     EXPECT_EQ(SaverNextModule(small, sizeof small), 0);
 }
+
+namespace {
+
+LRESULT CALLBACK saverHostProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
+
+void fill(HDC dc, RECT r, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+// The first red pixel of row y on the screen, or -1.
+int redFrom(int y) {
+    for (int x = 0; x < 60; ++x)
+        if (winlayer::HeadlessPixel(x, y) == 0xFF0000) return x;
+    return -1;
+}
+
+class SaverStage : public testing::TestWithParam<int> {};
+
+TEST_P(SaverStage, EachStepTicksTheStageWhileArmedWithAClip) {
+    winlayer::ScreenRecreate(640, 480, GetParam());
+    winlayer::ClockUseManual(1000);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = saverHostProc;
+    wc.lpszClassName = "SaverHost";
+    RegisterClass(&wc);
+    HWND host = CreateWindowEx(0, "SaverHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    HDC dc = GetDC(host);
+    fill(dc, RECT{0, 0, 100, 100}, RGB(0, 0, 255));
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 4, 4);
+    ReleaseDC(host, dc);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    fill(mem, RECT{0, 0, 4, 4}, RGB(255, 0, 0));
+    fill(mem, RECT{0, 0, 1, 1}, RGB(255, 0, 255)); // the transparent colour
+    SelectObject(mem, old);
+    DeleteDC(mem);
+
+    AnimStage* stage = AnimStageCreate();
+    ASSERT_EQ(AnimAttachWindow(stage, host), 1);
+    POINT origin{10, 10};
+    int id = AnimAddSprite(stage, bitmap, nullptr, &origin);
+    DeleteObject(bitmap);
+    AnimRunScript(stage, id, "JUMP 0,0\rMOVE 5,0", nullptr, 0);
+    int clip = 1;
+
+    SaverEnable(1);
+    EXPECT_EQ(SaverStep(3), 3); // no stage
+    SaverSetAnimation(stage, nullptr);
+    winlayer::ClockAdvance(20);
+    EXPECT_EQ(SaverStep(3), 3); // a stage without a clip: nothing animates
+    SaverSetAnimation(stage, &clip);
+    SaverEnable(0);
+    EXPECT_EQ(SaverStep(4), 4); // the clock is disarmed
+    EXPECT_EQ(redFrom(12), -1);
+
+    SaverEnable(1);
+    EXPECT_EQ(SaverStep(4), 0); // the jump onto the origin
+    EXPECT_EQ(redFrom(12), 10);
+    winlayer::ClockAdvance(1);
+    EXPECT_EQ(SaverStep(5), 0); // the line's timer starts
+    for (int k = 1; k <= 5; ++k) {
+        winlayer::ClockAdvance(20);
+        EXPECT_EQ(SaverStep(k), 0);
+        EXPECT_EQ(redFrom(12), 10 + k) << "step " << k;
+    }
+
+    SaverSetAnimation(nullptr, nullptr);
+    EXPECT_EQ(SaverStep(6), 6);
+    AnimRemoveAll(stage);
+    AnimStageDestroy(stage);
+    EXPECT_EQ(redFrom(12), -1);
+    EXPECT_EQ(winlayer::HeadlessPixel(16, 12), 0x0000FFu);
+    DestroyWindow(host);
+    winlayer::ClockUseReal();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDepths, SaverStage, testing::Values(24, 8));
+
+} // namespace

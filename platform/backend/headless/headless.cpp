@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "internal/audio.h"
 #include "internal/backend.h"
 #include "internal/cursor.h"
 #include "internal/screen.h"
@@ -52,6 +53,7 @@ void pump() {
         s.script.pop_front();
         action();
     }
+    HeadlessAudioPump();
 }
 
 void showCursor(HCURSOR cursor, bool visible) {

@@ -14,6 +14,7 @@
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/module.h"
+#include "win/multimedia.h"
 #include "win/gdi.h"
 #include "win/user.h"
 #include "win/menu.h"

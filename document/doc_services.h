@@ -1,0 +1,35 @@
+// What the object, undo and mask code asks of the parts that show a picture and play media: the
+// picture windows (redraws, palette), the selection marquee, the moving-toy clip player and the
+// sound layer. Whoever provides a service fills its member once at start-up; an empty member
+// means the service is not there and the call is left out (tests fill the ones they watch).
+#pragma once
+
+#include "core/rect.h"
+#include "win/types.h"
+
+struct PictureDoc;
+
+struct DocServices {
+    // Redraws a picture rectangle (null: the whole picture) in every view of the document and
+    // updates the windows; the redraw's result.
+    int (*redrawRect)(PictureDoc* doc, const InclusiveRect* rect);
+    // Re-reads the document's size and type from its page image and refits its windows.
+    void (*refreshDoc)(PictureDoc* doc);
+    // Selects (and realises) the document's display palette in its window.
+    void (*selectPalette)(PictureDoc* doc, int capture, int realise);
+    // Stops (run 0) or runs (1) the marquee of the current picture; 1 when it was running.
+    int (*marqueeFreeze)(int run);
+    // Invalidates and updates the selection outline of the document.
+    void (*invalidateSelection)(PictureDoc* doc);
+    // Plays a moving-toy clip module at (x, y) of the window until it ends (or, with wait for
+    // click, until a click).
+    void (*playToyClip)(HWND window, const char* path, int x, int y, int waitForClick);
+    // Runs a bitmap of the program's module as a sprite over the window by a script, until the
+    // script ends or the left mouse button is pressed.
+    void (*playBitmapScript)(HWND window, int bitmapId, const char* script);
+    // Plays a numbered sound looping; stops every sound.
+    void (*soundPlayLoop)(int id);
+    void (*soundStopAll)();
+};
+
+DocServices& DocGetServices();
