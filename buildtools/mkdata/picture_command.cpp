@@ -1,4 +1,4 @@
-// mkdata picture DRAWING.svg OUT.bmp
+// mkdata picture DRAWING.svg OUT.bmp [PROGRAM_MODULE]
 // mkdata cursor DRAWING.svg OUT.cur HOTX HOTY
 // mkdata progress-cursor N OUT.cur
 // mkdata icon DRAWING.svg OUT.ico
@@ -13,11 +13,21 @@
 //             takes (a toy draws its picture with the top-left pixel's colour transparent; the
 //             drawing leaves that pixel empty).
 // Cursors and icons keep their transparency as their mask.
+//
+// With the program module, a room background (the file a room's string names) gets a code mark
+// at the middle of each visible toy the background draws: a small square of a colour that no
+// other pixel of the picture has and no other mark of the room, with a red of 0x99 or more (the
+// toys' own pictures hold codes with less red), so that a test can tell every object of the
+// room by its colour (the region table lists them).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "mkdata.h"
+#include "room_templates.h"
+#include "win/layer.h"
 
 namespace mkdata {
 
@@ -49,9 +59,69 @@ std::string bitmapKind(const std::string& path) {
 
 } // namespace
 
+// Marks the room's objects (see above) in the 8-bit picture; false when the module or the
+// room's template cannot be read or the colours run out.
+// The picture is either 8-bit indices or, for a 24-bit picture, the flattened picture itself.
+bool markRoomObjects(const std::string& programPath, const std::string& output, int width,
+                     int height, std::vector<uint8_t>* indices, Picture* rgb) {
+    namespace fs = std::filesystem;
+    HMODULE program =
+        LoadLibraryEx(winlayer::WinPathFromHost(fs::absolute(programPath).string()).c_str(),
+                      nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!program) return false;
+    int room = RoomOfBackground(program, fs::path(output).filename().string());
+    std::vector<Control> controls;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    bool ok = room == 0 || (ResourceBytes(program, MAKEINTRESOURCE(room), RT_DIALOG, bytes, size) &&
+                            TemplateRead(bytes, size, controls));
+    FreeLibrary(program);
+    if (!ok || room == 0) return ok;
+    std::vector<bool> used(256, false);
+    if (indices) {
+        for (uint8_t i : *indices) used[i] = true;
+    } else {
+        std::vector<bool> seen(1 << 24, false);
+        for (size_t i = 0; i + 3 < rgb->rgba.size(); i += 4)
+            seen[size_t(rgb->rgba[i]) << 16 | size_t(rgb->rgba[i + 1]) << 8 | rgb->rgba[i + 2]] =
+                true;
+        for (int i = 0; i < 256; ++i) used[i] = seen[DisplayColour(i)];
+    }
+    // Codes walk the half of the colour cube whose red is 0x99 or more in big steps, so that
+    // neighbouring marks differ clearly; the toys' own pictures take their codes from the other
+    // half.
+    int next = 0;
+    auto code = [&]() -> int {
+        for (; next < 108; ++next) {
+            int index = 10 + 108 + (next * 37) % 108;
+            if (!used[index]) return used[index] = true, next++, index;
+        }
+        return -1;
+    };
+    for (const Control& c : controls) {
+        if (!HasCodeMark(c)) continue;
+        const int side = std::max(1, std::min({7, c.cx - 2, c.cy - 2}));
+        const int cx = c.x + c.cx / 2, cy = c.y + c.cy / 2;
+        int index = code();
+        if (index < 0) return false;
+        for (int y = cy - side / 2; y <= cy + side / 2; ++y)
+            for (int x = cx - side / 2; x <= cx + side / 2; ++x)
+                if (x >= 0 && y >= 0 && x < width && y < height) {
+                    if (indices) {
+                        (*indices)[size_t(y) * width + x] = static_cast<uint8_t>(index);
+                    } else {
+                        uint8_t* p = rgb->at(x, y);
+                        const uint32_t c = DisplayColour(index);
+                        p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c);
+                    }
+                }
+    }
+    return true;
+}
+
 int CommandPicture(const std::vector<std::string>& args) {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: mkdata picture DRAWING.svg OUT.bmp\n");
+    if (args.size() != 2 && args.size() != 3) {
+        std::fprintf(stderr, "usage: mkdata picture DRAWING.svg OUT.bmp [PROGRAM_MODULE]\n");
         return 2;
     }
     std::string kind = bitmapKind(args[0]);
@@ -92,10 +162,16 @@ int CommandPicture(const std::vector<std::string>& args) {
             p[3] = 255;
         }
     PictureFlatten(picture, kind == "on-black" ? 0x000000 : 0xFFFFFF);
+    std::vector<uint8_t> indices;
+    if (kind != "rgb") indices = PictureToDisplayIndices(picture);
+    if (args.size() == 3 && !markRoomObjects(args[2], args[1], picture.width, picture.height,
+                                             kind == "rgb" ? nullptr : &indices, &picture)) {
+        std::fprintf(stderr, "mkdata: %s: cannot mark the room's objects\n", args[0].c_str());
+        return 1;
+    }
+    if (kind == "rgb") return save(args[1], BmpFromPicture(picture)) ? 0 : 1;
     std::vector<uint8_t> file =
-        kind == "rgb" ? BmpFromPicture(picture)
-                      : BmpFromIndices(picture.width, picture.height,
-                                       PictureToDisplayIndices(picture), kind == "rle8");
+        BmpFromIndices(picture.width, picture.height, indices, kind == "rle8");
     return save(args[1], file) ? 0 : 1;
 }
 

@@ -22,7 +22,9 @@ int RunMkdata(const std::string& arguments) {
 TEST(DataBuild, RunsAgainToTheSameBytes) {
     const std::string out = testsupport::MakeTempFolder("data_again");
     const std::string source = DAUBEL_DATA_SOURCES;
-    ASSERT_EQ(RunMkdata("picture '" + source + "/backgrounds/root.svg' '" + out + "/root.bmp'"), 0);
+    ASSERT_EQ(RunMkdata("picture '" + source + "/backgrounds/root.svg' '" + out + "/root.bmp' '" +
+                        DAUBEL_PROGRAM_MODULE + "'"),
+              0);
     ASSERT_EQ(RunMkdata("picture '" + source + "/module/5200.svg' '" + out + "/5200.bmp'"), 0);
     modfix::WriteText(out + "/speech.txt", "5200\n");
     ASSERT_EQ(RunMkdata("sounds '" + source + "/sounds/effects.txt' '" + out + "/speech.txt' '" +

@@ -1,6 +1,7 @@
 // The region table beside the CD folder agrees with what the screen shows: each probe of a
 // control drawn by the background has the background's colour there, painted as the rooms
-// paint it, and each probe of a toy's own picture has the picture's centre colour.
+// paint it, each probe of a toy's own picture has the picture's centre colour, and no two
+// objects of a room share a colour.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@ struct Row {
     int room, control, x, y, w, h, px, py;
     uint32_t rgb;
     bool picture; // the toy's own picture, else the room's background
+    bool coded;   // a picture's centre or a code mark: the object's own colour
 };
 
 std::vector<Row> ReadTable() {
@@ -29,6 +31,7 @@ std::vector<Row> ReadTable() {
         if (std::sscanf(line.c_str(), "%d %d %d %d %d %d %d %d %x %15s", &r.room, &r.control, &r.x,
                         &r.y, &r.w, &r.h, &r.px, &r.py, &r.rgb, source) == 10) {
             r.picture = std::string(source) == "picture";
+            r.coded = r.picture || std::string(source) == "mark";
             rows.push_back(r);
         }
     }
@@ -78,6 +81,14 @@ TEST(RegionTable, ProbesShowTheirColoursOnTheRoomsBackgrounds) {
         if (file.empty()) file = dataset::Read(shown);
         ASSERT_GT(file.size(), 54u) << shown;
         std::vector<COLORREF> screen = dataset::Paint(file, dataset::Le16(file, 28) == 8);
+        // Each object of the room has a colour of its own (objects at one place share it).
+        std::map<uint32_t, std::pair<int, int>> places;
+        for (const Row& r : byRoom[room]) {
+            if (!r.coded) continue;
+            auto [at, fresh] = places.emplace(r.rgb, std::make_pair(r.px, r.py));
+            EXPECT_TRUE(fresh || at->second == std::make_pair(r.px, r.py))
+                << room << "/" << r.control << " shares its colour with another object";
+        }
         for (const Row& r : byRoom[room]) {
             ASSERT_TRUE(r.px >= 0 && r.py >= 0 && r.px < 640 && r.py < 480)
                 << room << "/" << r.control;
