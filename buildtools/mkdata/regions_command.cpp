@@ -4,11 +4,13 @@
 // control of each room, with its rectangle in room pixels, a probe point and the colour a
 // true-colour screen shows there:
 //   room  control  x  y  width  height  probe-x  probe-y  RRGGBB  source
-// A toy of size 1 x 1 takes its picture's size plus one, and its probe is the picture's centre
-// (the toy's code colour); for any other control the probe is the middle of its rectangle on
+// A toy of size 1 x 1 takes its picture's size plus one; its probe, and that of a sized toy or
+// icon with a picture of its own, is the picture's centre (the toy's code colour); for any other
+// control the probe is the middle of its rectangle on
 // the room's background (the "F" variant where there is one). The source says which: "picture",
 // "mark" (the code mark the background has for an object it draws) or "background".
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -66,16 +68,21 @@ int CommandRegions(const std::vector<std::string>& args) {
             if (!(c.style & WS_VISIBLE)) continue;
             int w = c.cx, h = c.cy, px = c.x + c.cx / 2, py = c.y + c.cy / 2;
             uint32_t rgb = 0;
-            bool sizedByPicture =
-                c.className == "toy" && w == 1 && h == 1 && std::atoi(c.text.c_str()) <= 0;
-            if (sizedByPicture) {
-                HMODULE from = (c.id == 5066 || c.id == 5110 || c.id == 5111) ? program : root;
-                std::vector<uint32_t> picture;
-                int pw = 0, ph = 0;
-                if (!ResourceBytes(from, MAKEINTRESOURCE(c.id), RT_BITMAP, bytes, size) ||
-                    !DibDecode(bytes, size, pw, ph, picture))
-                    continue; // the template test names it
-                w = pw + 1, h = ph + 1, px = c.x + pw / 2, py = c.y + ph / 2;
+            // A toy sized by its picture, or a sized toy or icon with a picture of its own,
+            // shows the picture centred in its rectangle.
+            const bool kept = c.id == 5066 || c.id == 5110 || c.id == 5111;
+            std::vector<uint32_t> picture;
+            int pw = 0, ph = 0;
+            const bool shown = (c.className == "toy" || c.className == "icon") &&
+                               std::atoi(c.text.c_str()) <= 0 &&
+                               ResourceBytes(kept ? program : root, MAKEINTRESOURCE(c.id),
+                                             RT_BITMAP, bytes, size) &&
+                               DibDecode(bytes, size, pw, ph, picture);
+            const bool sizedByPicture = IsSizedByPicture(c);
+            if (sizedByPicture && !shown) continue; // the template test names it
+            if (sizedByPicture) w = pw + 1, h = ph + 1;
+            if (shown) {
+                px = c.x + (w - 1) / 2, py = c.y + (h - 1) / 2;
                 rgb = picture[size_t((ph - 1) / 2) * pw + (pw - 1) / 2];
             } else {
                 if (px < 0 || py < 0 || px >= width || py >= height) continue;
@@ -84,7 +91,7 @@ int CommandRegions(const std::vector<std::string>& args) {
             char row[160];
             std::snprintf(row, sizeof row, "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%06X\t%s\n", room, c.id,
                           c.x, c.y, w, h, px, py, rgb,
-                          sizedByPicture   ? "picture"
+                          shown            ? "picture"
                           : HasCodeMark(c) ? "mark"
                                            : "background");
             table += row;

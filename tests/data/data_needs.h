@@ -87,11 +87,23 @@ struct BitmapNeed {
 };
 inline std::vector<BitmapNeed> ModuleBitmaps() {
     std::vector<BitmapNeed> needs = {
-        {13300, 360, 240}, {13301, 360, 240}, // the hint balloon: mask and colour
-        {13302, 480, 320}, {13303, 480, 320}, // the wide balloon of fun facts
-        {10771, 476, 381},                    // the About box's background
-        {6147, 476, 381},                     // the picture show settings' picture
-        {6154, 1, 1},                         // the slide after the last
+        // The hint balloon (mask, colour) and the wide balloon of fun facts.
+        {13300, 360, 240},
+        {13301, 360, 240},
+        {13302, 480, 320},
+        {13303, 480, 320},
+        // The About box's background and the picture show settings' picture.
+        {10771, 476, 381},
+        {6147, 476, 381},
+        // The slide after the last, the Daubel hub's pair at one place, and the galleries'
+        // toys buttons (on and off).
+        {6154, 1, 1},
+        {10006, 1, 1},
+        {10007, 1, 1},
+        {5301, 1, 1},
+        {5302, 1, 1},
+        {5311, 1, 1},
+        {5312, 1, 1},
     };
     for (int id = 10772; id <= 10793; ++id) needs.push_back({id, 368, 173}); // About pictures
     for (int id = 5080; id <= 5085; ++id) needs.push_back({id, 235, 170});   // TV channels
