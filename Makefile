@@ -26,10 +26,12 @@ $(DEBUG)/.configured: | deps
 	cmake -S . -B $(DEBUG) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDAUBEL_SANITIZE=ON
 	@touch $@
 
+# The program runs on the built-in data set (build/<type>/data) with a fresh settings folder that
+# holds only the set's setup file, from the set's program folder.
 run: deps $(RELEASE)/.configured
 	cmake --build $(RELEASE) -j $(JOBS)
-	@mkdir -p $(HOME_DIR)
-	DAUBEL_HOME=$(HOME_DIR) $(RELEASE)/shell/daubel
+	@rm -rf $(HOME_DIR) && mkdir -p $(HOME_DIR) && cp $(RELEASE)/data/DAUBEL2.INI $(HOME_DIR)/
+	cd $(RELEASE)/data/Program && DAUBEL_HOME=$(HOME_DIR) $(abspath $(RELEASE))/shell/daubel
 
 test: deps $(DEBUG)/.configured
 	cmake --build $(DEBUG) -j $(JOBS)
