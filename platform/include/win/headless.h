@@ -62,6 +62,28 @@ void HeadlessSetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook
 // Shows the boxes instead (modal, with their own loop, driven by scripted input); still recorded.
 void HeadlessShowMessageBoxes(bool show);
 const std::vector<UINT>& HeadlessBeeps();
+// The common file dialogs: each takes the next answer, OK with a name (relative names are in the
+// dialog's initial folder) and optionally a filter index (0 keeps the record's), or cancel. A
+// name the dialog's flags refuse (a missing file with OFN_FILEMUSTEXIST, an existing one whose
+// overwrite prompt is answered No) is recorded and the next answer is taken, as a user would try
+// again. With no answer left a dialog is cancelled.
+struct FileDialogAnswer {
+    bool ok = true;
+    std::string name;
+    DWORD filterIndex = 0;
+};
+struct FileDialogRecord {
+    bool save;
+    std::string initialDir;
+    std::vector<std::string> filters; // the descriptions and patterns, in order
+    DWORD flags;
+    std::vector<std::string> refused; // the names refused before the answer
+    bool ok;
+    std::string path; // the full path given back
+};
+void HeadlessSetFileDialogAnswers(std::vector<FileDialogAnswer> answers);
+const std::vector<FileDialogRecord>& HeadlessFileDialogs();
+void HeadlessClearFileDialogs();
 // The file named by the last SystemParametersInfo(SPI_SETDESKWALLPAPER), empty when none.
 const std::string& HeadlessWallpaper();
 // The cursor the back end shows and whether it is visible (ShowCursor count >= 0).

@@ -19,6 +19,7 @@
 #include "win/user.h"
 #include "win/menu.h"
 #include "win/dialog.h"
+#include "win/common_dialogs.h"
 #include "win/controls.h"
 #include "win/layer.h"
 #include "win/shell_drop.h"
