@@ -38,9 +38,11 @@ int PicNew(int32_t width, int32_t height, int32_t dpi, int32_t type) {
     }
     FrameSetFillValue(frame, type == kPixCmyk ? 0 : -1);
     const PicWindowCalls& w = PicGetWindowCalls();
-    if (w.open && w.open(nullptr, nullptr, frame, kPicTypeArt, kSaveCodes[type], 1)) return 1;
-    FrameFree(frame);
-    return 0;
+    if (!w.open) {
+        FrameFree(frame);
+        return 0;
+    }
+    return w.open(nullptr, nullptr, frame, kPicTypeArt, kSaveCodes[type], 1) ? 1 : 0;
 }
 
 ImageFrame* PicResizeImage(ImageFrame* frame, int32_t width, int32_t height, int32_t dpi,

@@ -124,9 +124,7 @@ int PicOpen(const PicOpenRequest* request) {
     if (fileType != kPicTypeArt) {
         ImageFrame* image = PicReadImageFile(request->path, -1, &saveCode, &fileType);
         if (!image) return 0;
-        if (w.open(nullptr, title, image, fileType, saveCode, 1)) return 1;
-        FrameFree(image);
-        return 0;
+        return w.open(nullptr, title, image, fileType, saveCode, 1) ? 1 : 0;
     }
     BusyBegin(1, 0);
     ObjectList list{};
@@ -143,7 +141,6 @@ int PicOpen(const PicOpenRequest* request) {
     ObjListUnlink(&list, pageObject);
     ObjFree(pageObject);
     if (!w.open(nullptr, title, image, kPicTypeArt, saveCode, 1)) {
-        FrameFree(image);
         MaskFree(mask);
         ArtFreeList(&list);
         BusyEnd();

@@ -18,10 +18,12 @@ inline constexpr int32_t kPicTypeTiff = 1981;
 inline constexpr int32_t kPicTypeBmp = 1982;
 inline constexpr int32_t kCanvasWidth = 480, kCanvasHeight = 360;
 
-// What opening and saving need of the picture windows, filled by the picture-window module.
+// What opening and saving need of the picture windows: the picture-window module's own
+// functions, unless a test stands in for them.
 struct PicWindowCalls {
     // Shows a page image in a new picture window (doc null); a null title gives the next
-    // "Untitled" name. 1, or 0.
+    // "Untitled" name. The page belongs to the windows from the call on, also when it fails. 1,
+    // or 0.
     int (*open)(PictureDoc* doc, const char* title, ImageFrame* page, int32_t fileType,
                 int32_t saveCode, int32_t kind);
     PictureDoc* (*currentDoc)();

@@ -38,7 +38,10 @@ struct FakeWindows {
     static int Open(PictureDoc*, const char* title, ImageFrame* page, int32_t fileType,
                     int32_t saveCode, int32_t kind) {
         FakeWindows& w = Get();
-        if (w.refuse || !page || kind != 1) return 0;
+        if (w.refuse || kind != 1) {
+            FrameFree(page); // as the windows do: the page is theirs
+            return 0;
+        }
         auto doc = std::make_unique<PictureDoc>();
         DocAddPageObject(doc.get(), page, nullptr, nullptr);
         doc->width = page->width, doc->height = page->height;
