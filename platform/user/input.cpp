@@ -380,6 +380,9 @@ void SetActive(Window* w, int how) {
     s.lastActive = next;
     if (next && FindQuiet(next)) {
         if (Window* nw = FindQuiet(next)) RaiseToTop(nw);
+        // The window that comes to the front may realise its own palette.
+        SendTo(next, WM_QUERYNEWPALETTE, 0, 0);
+        if (!FindQuiet(next) || s.active != next) return;
         SendTo(next, WM_NCACTIVATE, TRUE, 0);
         SendTo(next, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(next) ? 1 : 0),
                reinterpret_cast<LPARAM>(old));
