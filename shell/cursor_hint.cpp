@@ -1,6 +1,8 @@
 #include "shell/cursor_hint.h"
 
 #include "core/app_state.h"
+#include "core/picture_cursor.h"
+#include "document/picture_window.h"
 #include "ui/hints.h"
 #include "win/win32.h"
 
@@ -13,7 +15,17 @@ bool IsColourGrid(int id) {
 
 } // namespace
 
-int AppSetCursorHint(HWND window, LPARAM, int fallbackId) {
+int AppSetCursorHint(HWND window, LPARAM lParam, int fallbackId) {
+    // Over the active picture window no hint shows: the tool's cursor in the view, else the
+    // arrow.
+    if (window && window == PicWndActiveWindow()) {
+        HintHide();
+        HCURSOR cursor =
+            LOWORD(lParam) == HTCLIENT ? UiPictureCursor() : LoadCursor(nullptr, IDC_ARROW);
+        if (!cursor) return 0;
+        SetCursor(cursor);
+        return 1;
+    }
     // Classes with one extra class byte opt out of hints; two mean a hint-less control.
     int classExtra = static_cast<int>(GetClassLong(window, GCL_CBCLSEXTRA));
     if (classExtra == 1) return 0;
