@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/app_state.h"
+#include "core/picture_cursor.h"
+#include "document/picture_window.h"
+#include "image/frame.h"
+#include "painting_room_stand_in.h"
 #include "program_module.h"
 #include "shell/cursor_hint.h"
 #include "ui/hints.h"
@@ -65,4 +69,31 @@ TEST_F(CursorHint, CursorHintAsksForTheControlsText) {
     HWND optedOut = Child("CursorHintNoHints", 30003);
     AppSetCursorHint(optedOut, HTCLIENT, 0);
     EXPECT_EQ(HintGetState().pendingId, 0u);
+}
+
+TEST_F(CursorHint, OverTheActivePictureWindowTheToolCursorShowsAndTheHintGoes) {
+    PaintingRoomStandIn room;
+    HINSTANCE instance = GetModuleHandle(nullptr);
+    PicWndRegisterClass(instance);
+    room.Open(instance);
+    ImageFrame* page = FrameCreate(kPixRgb, 480, 360, 75);
+    ASSERT_EQ(PicWndOpen(nullptr, nullptr, page, kFileTypeArt, 10719, 1), 1);
+    HWND picture = AppImageWndAt(0);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(PicWndActiveWindow(), picture);
+    UiSetPictureCursor(32515); // a system cursor as the tool's
+    HWND control = Child("CursorHintWindow", 30003);
+    AppSetCursorHint(control, HTCLIENT, 0);
+    ASSERT_EQ(HintGetState().pendingId, 30003u);
+
+    EXPECT_EQ(AppSetCursorHint(picture, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), 0), 1);
+    EXPECT_EQ(HintGetState().pendingId, 0u) << "no hint over the picture";
+    EXPECT_EQ(winlayer::HeadlessShownCursor(), UiPictureCursor());
+    EXPECT_EQ(AppSetCursorHint(picture, MAKELPARAM(HTBORDER, WM_MOUSEMOVE), 0), 1);
+    EXPECT_EQ(winlayer::HeadlessShownCursor(), LoadCursor(nullptr, IDC_ARROW));
+    // A picture window that is not active is any other window.
+    PicWndActivate(nullptr);
+    EXPECT_EQ(AppSetCursorHint(picture, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), 0), 0);
+    DestroyWindow(picture);
+    room.Close();
 }
