@@ -47,7 +47,8 @@ protected:
             if (keepOpenPictures) return;
             AppCloseDocuments(0, nullptr);
         };
-        room.Open(instance);
+        ASSERT_TRUE(room.Open(instance));
+        winlayer::HeadlessDispatchAll();
         winlayer::HeadlessClearRecords();
     }
     void TearDown() override {

@@ -278,3 +278,54 @@ TEST_F(PictureWindow, ViewRenderingCompositesOnlyWithObjectsAboveThePageAndClamp
 }
 
 } // namespace
+
+namespace {
+
+struct PanelMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const PanelMessage&) const = default;
+};
+std::vector<PanelMessage> gPanel;
+
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 1028 || message == 1029) gPanel.push_back({message, wParam, lParam});
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(PictureWindow, TheToolPanelHearsOfOpeningRefreshingActivationAndTheLastClose) {
+    static bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = PanelProc;
+        wc.lpszClassName = "PanelStandIn";
+        return RegisterClass(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    HWND panel = CreateWindowEx(0, "PanelStandIn", "", WS_CHILD, 0, 0, 10, 10, room.main(), nullptr,
+                                nullptr, nullptr);
+    ToolGetState()->panelWindow = panel;
+    gPanel.clear();
+    HWND window = Open(Gradient());
+    const WPARAM w = reinterpret_cast<WPARAM>(window);
+    EXPECT_EQ(gPanel, (std::vector<PanelMessage>{{1029, 0, LPARAM(w)}, {1028, w, 0}}));
+
+    // Undo replaced the page by one of another size: the document takes its size and type.
+    gPanel.clear();
+    PictureDoc* doc = PicWndCurrentDoc();
+    DocReplacePageImage(doc, Gradient(300, 200));
+    PicWndRefreshDoc();
+    EXPECT_EQ(doc->width, 300);
+    EXPECT_EQ(doc->height, 200);
+    EXPECT_EQ(PicWndViewOf(window)->pictureRect.right, 479) << "the view keeps its geometry";
+    EXPECT_EQ(gPanel, (std::vector<PanelMessage>{{1028, w, 0}}));
+
+    gPanel.clear();
+    AppCloseDocuments(1, nullptr);
+    EXPECT_EQ(AppImageWndCount(), 0);
+    const WPARAM p = reinterpret_cast<WPARAM>(panel);
+    EXPECT_EQ(gPanel, (std::vector<PanelMessage>{{1029, w, 0}, {1029, 0, 1}, {1028, p, 0}}));
+    DestroyWindow(panel);
+}
+
+} // namespace

@@ -75,7 +75,7 @@ TEST_F(CursorHint, OverTheActivePictureWindowTheToolCursorShowsAndTheHintGoes) {
     PaintingRoomStandIn room;
     HINSTANCE instance = GetModuleHandle(nullptr);
     PicWndRegisterClass(instance);
-    room.Open(instance);
+    ASSERT_TRUE(room.Open(instance));
     ImageFrame* page = FrameCreate(kPixRgb, 480, 360, 75);
     ASSERT_EQ(PicWndOpen(nullptr, nullptr, page, kFileTypeArt, 10719, 1), 1);
     HWND picture = AppImageWndAt(0);

@@ -4,8 +4,6 @@
 // event it is sent. The real room comes with the shell; this one only hosts picture windows.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -75,7 +73,8 @@ public:
     // Commands the main window receives (the picture window sends 20007 before opening one).
     std::function<void(WPARAM)> onCommand;
 
-    void Open(HINSTANCE instance) {
+    // Makes the windows and names them in the application state; false when they cannot be made.
+    bool Open(HINSTANCE instance) {
         static bool registered = false;
         if (!registered) {
             WNDCLASS wc{};
@@ -92,13 +91,13 @@ public:
         client_ = CreateWindowEx(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                                  kClientX, kClientY, kClientWidth, kClientHeight, main_, nullptr,
                                  GetModuleHandle(nullptr), &ccs);
-        ASSERT_TRUE(main_ && client_);
+        if (!main_ || !client_) return false;
         AppState& app = App();
         app.instance = instance;
         app.mainWindow = main_;
         app.canvasHost = client_;
         app.active = 1;
-        winlayer::HeadlessDispatchAll();
+        return true;
     }
     void Close() {
         if (main_) DestroyWindow(main_);
