@@ -35,6 +35,7 @@ HWND gActiveWindow;
 HDC gKeptDC;
 int gScrolling;
 ViewOverlayProc gScrollOverlay;
+int gScrollMarqueeRan; // the marquee ran when the scroll began
 char gDisplayTitle[260];
 
 constexpr int kCommandClosePicture = 20007;
@@ -71,7 +72,7 @@ void BeginScroll(HWND window) {
     gScrolling = 1;
     gScrollOverlay = PicWndSetOverlay(window, nullptr);
     if (gScrollOverlay && gKeptDC) gScrollOverlay(gKeptDC, nullptr);
-    MarqFreeze(0);
+    gScrollMarqueeRan = MarqFreeze(0);
     MarqErase();
     PicWndUpdate(window);
 }
@@ -82,7 +83,8 @@ int EndScroll(HWND window) {
     if (gScrollOverlay && gKeptDC) gScrollOverlay(gKeptDC, nullptr);
     PicWndSetOverlay(window, gScrollOverlay);
     gScrollOverlay = nullptr;
-    MarqFreeze(1);
+    // A scroll inside a stroke leaves the marquee stopped for the rest of the stroke.
+    if (gScrollMarqueeRan) MarqFreeze(1);
     return 1;
 }
 
@@ -810,10 +812,13 @@ LRESULT CALLBACK PicWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ERASEBKGND: break;
     case WM_PALETTECHANGED: InvalidateAll(window, FALSE); return 0;
     case WM_CLOSE: AppCloseDocuments(0, nullptr); return 1;
-    case WM_MDIACTIVATE:
+    case WM_MDIACTIVATE: {
         SendToPanel(kPanelActivation, wParam, lParam);
-        PicWndActivate(reinterpret_cast<HWND>(lParam));
+        // Another kind of MDI child coming to the front leaves no picture window active.
+        HWND next = reinterpret_cast<HWND>(lParam);
+        PicWndActivate(AppImageWndIsListed(next) ? next : nullptr);
         return 1;
+    }
     case WM_HSCROLL:
     case WM_VSCROLL: return PicWndScroll(window, message, LOWORD(wParam), lParam);
     }

@@ -613,7 +613,10 @@ int ShowCursor(BOOL show) {
 
 BOOL SetCursorPos(int x, int y) {
     EnsureStarted();
-    InputMouseMove(x, y);
+    // Putting the pointer where it already is moves nothing, so no mouse message follows.
+    const POINT target = clampToScreen(x, y);
+    const POINT now = state().pointer;
+    if (target.x != now.x || target.y != now.y) InputMouseMove(x, y);
     POINT p = state().pointer;
     if (const Backend* b = BackendActive(); b && b->warpPointer) b->warpPointer(p.x, p.y);
     return TRUE;

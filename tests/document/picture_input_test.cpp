@@ -57,6 +57,29 @@ TEST_F(PictureInput, CapturedMovesOutsideTheWindowKeepTheirSign) {
                                        Ev(3, 3, 512), Ev(3, 3, 514)}));
 }
 
+TEST_F(PictureInput, AStrokeLeavingAWiderPictureScrollsItAndTheCursorFollows) {
+    window = Open(Gradient(600, 360));
+    PictureView* view = PicWndViewOf(window);
+    ToolGetState()->liveFollowScroll = 1;
+    RecordingCanvas::Events().clear();
+    PaintingRoomStandIn::Move(470, 100);
+    winlayer::HeadlessDispatchAll();
+    PaintingRoomStandIn::Down(470, 100);
+    winlayer::HeadlessDispatchAll();
+    PaintingRoomStandIn::Move(485, 100);
+    winlayer::HeadlessDispatchAll();
+    EXPECT_EQ(view->pictureRect.left, 10) << "one line toward the point";
+    EXPECT_EQ(PicWndCurrentDoc()->flags & kDocMarqueeStopped, kDocMarqueeStopped)
+        << "the scroll's end leaves the marquee stopped for the stroke";
+    const POINT pointer = winlayer::HeadlessPointer();
+    EXPECT_EQ(pointer.x, PaintingRoomStandIn::kClientX + 485);
+    EXPECT_EQ(pointer.y, PaintingRoomStandIn::kClientY + 100);
+    PaintingRoomStandIn::Up(485, 100);
+    winlayer::HeadlessDispatchAll();
+    EXPECT_EQ(Mouse(), (std::vector<R>{Ev(470, 100, 1), Ev(470, 100, 513), Ev(485, 100, 512),
+                                       Ev(485, 100, 514)}));
+}
+
 TEST_F(PictureInput, SnappedPointsThatDoNotChangeSendNoMove) {
     GridSet(1, 0, 0, 10, 10);
     PaintingRoomStandIn::Drag({{21, 21}, {22, 23}, {24, 24}, {26, 21}, {27, 28}});
