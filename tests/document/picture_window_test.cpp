@@ -329,3 +329,45 @@ TEST_F(PictureWindow, TheToolPanelHearsOfOpeningRefreshingActivationAndTheLastCl
 }
 
 } // namespace
+
+namespace {
+
+void InvertRow(const uint8_t* source, uint8_t* dest, int count, int pixelType) {
+    const int bytes = pixelType == kPixRgb ? 3 : 1;
+    for (int i = 0; i < count * bytes; ++i) dest[i] = uint8_t(255 - source[i]);
+}
+
+TEST_F(PictureWindow, TheViewRowFilterShapesEveryRowShown) {
+    HWND window = Open(Gradient());
+    ViewSetBlitFilter(InvertRow);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(At(40, 30), ~GradientPixel(40, 30) & 0xFFFFFF);
+    ViewSetBlitFilter(nullptr);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(At(40, 30), GradientPixel(40, 30));
+}
+
+TEST_F(PictureWindow, AMinimizedWindowIgnoresZoomAndComesBackWithItsView) {
+    HWND window = Open(Gradient());
+    PictureView* view = PicWndViewOf(window);
+    ShowWindow(window, SW_MINIMIZE);
+    winlayer::HeadlessDispatchAll();
+    ASSERT_TRUE(IsIconic(window));
+    ASSERT_EQ(PicWndMakeCurrent(window, nullptr), 1);
+    const int32_t zoom = view->zoomPercent;
+    winlayer::HeadlessClearRecords();
+    PicWndSetZoom(100, 1, 0);
+    PicWndFitZoom();
+    EXPECT_EQ(view->zoomPercent, zoom);
+    EXPECT_TRUE(winlayer::HeadlessBeeps().empty());
+    ShowWindow(window, SW_RESTORE);
+    winlayer::HeadlessDispatchAll();
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(view->windowRect.right, 479);
+    EXPECT_EQ(view->pictureRect.right, 479);
+    EXPECT_EQ(At(200, 100), GradientPixel(200, 100));
+}
+
+} // namespace
