@@ -1,12 +1,12 @@
-// The merge row functions: Mpix/s of every mode on 480-pixel rows of 1, 3 and 4 bytes per
-// pixel, over a coverage row of a brush (a third untouched, a third full, a third soft), beside
-// memcpy of the same rows in the same run.
-#include <benchmark/benchmark.h>
-
+// The merge row functions: every mode on 480-pixel rows of 1, 3 and 4 bytes per pixel, over a
+// coverage row of a brush (a third untouched, a third full, a third soft), beside memcpy of the
+// same rows in the same run.
 #include <cstdint>
-#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "document/merge_modes.h"
 
 namespace {
@@ -26,43 +26,38 @@ std::vector<uint8_t> Coverage() {
     return c;
 }
 
-void CountPixels(benchmark::State& state, int bytes) {
-    state.SetItemsProcessed(state.iterations() * kWidth * kRows);
-    state.SetBytesProcessed(state.iterations() * kWidth * kRows * bytes);
+// Every mode at every depth, beside memcpy of the same rows.
+void AddMerges() {
+    for (int32_t mode = 0; mode < kMergeModeCount; ++mode)
+        for (int bytes : {1, 3, 4}) {
+            std::string name =
+                "MergeRows/mode:" + std::to_string(mode) + "/bytes:" + std::to_string(bytes);
+            bench::AddCase(name, [mode, bytes] {
+                auto source = std::make_shared<std::vector<uint8_t>>(Picture(bytes, 1));
+                auto dest = std::make_shared<std::vector<uint8_t>>(Picture(bytes, 2));
+                auto coverage = std::make_shared<std::vector<uint8_t>>(Coverage());
+                const MergeRowFn merge = MergeSelect(mode, bytes);
+                const size_t rowBytes = size_t(kWidth) * bytes;
+                bench::Comparison c;
+                c.keep = {source, dest, coverage};
+                c.work = [=] {
+                    for (int y = 0; y < kRows; ++y)
+                        merge(&(*dest)[y * rowBytes], &(*source)[y * rowBytes], coverage->data(),
+                              kWidth);
+                    benchmark::ClobberMemory();
+                };
+                c.references.push_back(
+                    {"memcpy", bench::MemcpyRows(source->data(), ptrdiff_t(rowBytes), dest->data(),
+                                                 ptrdiff_t(rowBytes), rowBytes, kRows)});
+                c.pixels = int64_t(kWidth) * kRows;
+                return c;
+            });
+        }
 }
-
-// memcpy of every row: the anchor of the figures below.
-void BM_MemcpyRows(benchmark::State& state) {
-    const int bytes = int(state.range(0));
-    const std::vector<uint8_t> source = Picture(bytes, 1);
-    std::vector<uint8_t> dest = Picture(bytes, 2);
-    const size_t rowBytes = size_t(kWidth) * bytes;
-    for (auto _ : state) {
-        for (int y = 0; y < kRows; ++y)
-            std::memcpy(&dest[y * rowBytes], &source[y * rowBytes], rowBytes);
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state, bytes);
-}
-BENCHMARK(BM_MemcpyRows)->Arg(1)->Arg(3)->Arg(4);
-
-void BM_MergeRows(benchmark::State& state) {
-    const int32_t mode = int32_t(state.range(0));
-    const int bytes = int(state.range(1));
-    const std::vector<uint8_t> source = Picture(bytes, 1);
-    const std::vector<uint8_t> coverage = Coverage();
-    std::vector<uint8_t> dest = Picture(bytes, 2);
-    const MergeRowFn merge = MergeSelect(mode, bytes);
-    const size_t rowBytes = size_t(kWidth) * bytes;
-    for (auto _ : state) {
-        for (int y = 0; y < kRows; ++y)
-            merge(&dest[y * rowBytes], &source[y * rowBytes], coverage.data(), kWidth);
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state, bytes);
-}
-BENCHMARK(BM_MergeRows)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kMergeModeCount - 1, 1), {1, 3, 4}})
-    ->ArgNames({"mode", "bytes"});
 
 } // namespace
+
+int main(int argc, char** argv) {
+    AddMerges();
+    return bench::Main(argc, argv);
+}

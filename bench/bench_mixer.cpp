@@ -1,14 +1,15 @@
 // Mixing eight looping channels into the output stream of a 22,050 Hz stereo session: each
-// iteration mixes one second of output (44,100 bytes) through the block fill. "core_percent" is
-// the time of one second of output as a percentage of one core (a single-threaded loop, timed on
-// the wall clock); MemcpyOneSecond copies the same bytes, the reference that makes the figure
-// travel between machines.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
+// call mixes one second of output (44,100 bytes) through the block fill. "core_percent" is the
+// time of one second of output as a percentage of one core (a single-threaded loop, timed on the
+// wall clock), beside memcpy of the same bytes, the reference that makes the figure travel
+// between machines.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#include "bench_support.h"
 
 #include "media/mixer.h"
 #include "media/mixer_output.h"
@@ -65,40 +66,31 @@ Stage& TheStage() {
     return stage;
 }
 
-// CPU time of one iteration (one second of output) as a percentage of one second.
-void SetCorePercent(benchmark::State& state, std::chrono::duration<double> took) {
-    state.counters["core_percent"] = 100.0 * took.count() / static_cast<double>(state.iterations());
-}
-
-using CpuClock = std::chrono::steady_clock;
-
-void MixEightChannels(benchmark::State& state) {
-    Stage& s = TheStage();
-    uint32_t length = s.session->blockLength;
-    auto start = CpuClock::now();
-    for (auto _ : state) {
-        for (uint32_t done = 0; done < kBytesPerSecond; done += length) {
-            MixerFillBlock(&s.block, 0);
-            benchmark::DoNotOptimize(s.block.samples);
-        }
-    }
-    std::chrono::duration<double> took = CpuClock::now() - start;
-    SetCorePercent(state, took);
-    state.SetBytesProcessed(state.iterations() * int64_t{kBytesPerSecond});
-}
-BENCHMARK(MixEightChannels)->Unit(benchmark::kMicrosecond);
-
-void MemcpyOneSecond(benchmark::State& state) {
-    std::vector<uint8_t> from(kBytesPerSecond, 1), to(kBytesPerSecond);
-    auto start = CpuClock::now();
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
-    std::chrono::duration<double> took = CpuClock::now() - start;
-    SetCorePercent(state, took);
-    state.SetBytesProcessed(state.iterations() * int64_t{kBytesPerSecond});
-}
-BENCHMARK(MemcpyOneSecond)->Unit(benchmark::kMicrosecond);
-
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::AddCase("MixEightChannels/1 second", [] {
+        Stage& s = TheStage();
+        auto from = std::make_shared<std::vector<uint8_t>>(kBytesPerSecond, 1);
+        auto to = std::make_shared<std::vector<uint8_t>>(kBytesPerSecond);
+        bench::Comparison c;
+        c.keep = {from, to};
+        uint32_t length = s.session->blockLength;
+        c.work = [&s, length] {
+            for (uint32_t done = 0; done < kBytesPerSecond; done += length) {
+                MixerFillBlock(&s.block, 0);
+                benchmark::DoNotOptimize(s.block.samples);
+            }
+        };
+        // memcpy of the same second of output, a block at a time.
+        c.references.push_back({"memcpy", [from, to, length] {
+                                    for (uint32_t done = 0; done < kBytesPerSecond; done += length)
+                                        std::memcpy(to->data() + done, from->data() + done,
+                                                    std::min(length, kBytesPerSecond - done));
+                                    benchmark::ClobberMemory();
+                                }});
+        c.realSeconds = 1.0;
+        return c;
+    });
+    return bench::Main(argc, argv);
+}

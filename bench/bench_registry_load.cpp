@@ -1,13 +1,14 @@
 // Loading the registry file: a key with many subkeys and a key with many values, as a settings
 // folder with years of artists and pictures would hold them, beside reading the file's bytes.
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "win/win32.h"
 
 namespace {
@@ -37,31 +38,43 @@ void WriteRegistry(int count) {
     for (int i = 0; i < count; ++i) out << "key\tHKEY_LOCAL_MACHINE\\Software\\Artist" << i << "\n";
 }
 
-void ReadFileReference(benchmark::State& state) {
-    WriteRegistry(int(state.range(0)));
-    for (auto _ : state) {
-        std::ifstream in(RegistryFile(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        benchmark::DoNotOptimize(bytes.data());
-    }
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void LoadRegistry(benchmark::State& state) {
-    WriteRegistry(int(state.range(0)));
-    for (auto _ : state) {
-        winlayer::RegistryReload();
-        HKEY key = nullptr;
-        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Pictures", 0, KEY_READ, &key) !=
-            ERROR_SUCCESS) {
-            state.SkipWithError("the registry did not load");
-            return;
-        }
-        RegCloseKey(key);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+// Loading a registry of `count` subkeys and values, beside reading the file's bytes and a memcpy
+// of them.
+void AddLoad(int count) {
+    bench::AddCase("LoadRegistry/" + std::to_string(count), [count] {
+        WriteRegistry(count);
+        auto bytes = std::make_shared<std::string>(ReadWhole(RegistryFile()));
+        auto copy = std::make_shared<std::string>(*bytes);
+        bench::Comparison c;
+        c.keep = {bytes, copy};
+        c.work = [] {
+            winlayer::RegistryReload();
+            HKEY key = nullptr;
+            if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Pictures", 0, KEY_READ, &key) ==
+                ERROR_SUCCESS)
+                RegCloseKey(key);
+        };
+        c.references.push_back({"memcpy", [bytes, copy] {
+                                    std::memcpy(copy->data(), bytes->data(), bytes->size());
+                                    benchmark::ClobberMemory();
+                                }});
+        c.references.push_back({"read", [] {
+                                    std::string read = ReadWhole(RegistryFile());
+                                    benchmark::DoNotOptimize(read.data());
+                                }});
+        return c;
+    });
 }
 
 } // namespace
 
-BENCHMARK(ReadFileReference)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadRegistry)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv) {
+    AddLoad(1000);
+    AddLoad(20000);
+    return bench::Main(argc, argv);
+}

@@ -1,15 +1,16 @@
 // Writing and reading a 480x360 RGB picture as TIFF, plain and compressed, a flat drawing and a
 // smooth picture, beside libtiff doing the same job on the same pixels in the same run (Deflate
-// for the compressed case). Each figure is the median of interleaved repetitions, and the ratio
-// "of_libtiff" is ours over libtiff's time: below 1 is faster.
-#include <benchmark/benchmark.h>
+// for the compressed case), and memcpy of the picture's rows. Each figure is the median of
+// interleaved repetitions; "of_libtiff" is ours over libtiff's time: below 1 is faster.
 #include <tiffio.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "bench_support.h"
 
 #include "codecs/tiff_reader.h"
 #include "codecs/tiff_writer.h"
@@ -19,8 +20,7 @@
 
 namespace {
 
-constexpr int kWidth = 480, kHeight = 360, kRounds = 15;
-using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 480, kHeight = 360;
 
 ImageFrame* Picture(bool smooth) {
     ImageFrame* f = FrameCreate(kPixRgb, kWidth, kHeight, 75);
@@ -72,59 +72,75 @@ void LibtiffRead(const std::string& path, std::vector<uint8_t>& rows) {
     TIFFClose(t);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename Ours, typename Theirs>
-void Compare(benchmark::State& state, Ours ours, Theirs theirs) {
-    std::vector<double> mine, libtiff;
-    for (auto _ : state) {
-        for (int i = 0; i < kRounds; ++i) {
-            auto a = Clock::now();
-            ours();
-            auto b = Clock::now();
-            theirs();
-            auto c = Clock::now();
-            mine.push_back(std::chrono::duration<double>(b - a).count());
-            libtiff.push_back(std::chrono::duration<double>(c - b).count());
-        }
+// A picture and the rows memcpy copies it into: the anchor beside every case.
+struct Fixture {
+    ImageFrame* picture;
+    std::vector<uint8_t> rows = std::vector<uint8_t>(size_t(kWidth) * kHeight * 3);
+    explicit Fixture(bool smooth) : picture(Picture(smooth)) {}
+    ~Fixture() { FrameFree(picture); }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+    bench::Work Memcpy() {
+        return [this] {
+            for (int y = 0; y < kHeight; ++y)
+                std::memcpy(rows.data() + size_t(y) * kWidth * 3, FrameGetRowRaw(picture, 0, y),
+                            size_t(kWidth) * 3);
+            benchmark::ClobberMemory();
+        };
     }
-    state.counters["ms"] = Median(mine) * 1e3;
-    state.counters["libtiff_ms"] = Median(libtiff) * 1e3;
-    state.counters["of_libtiff"] = Median(mine) / Median(libtiff);
+};
+
+std::string CaseName(const char* what, bool smooth, bool compress) {
+    return std::string(what) + (smooth ? "/smooth" : "/flat") +
+           (compress ? "/compressed" : "/plain");
 }
 
-void Write(benchmark::State& state) {
-    MsgEnableWarnings(0);
-    const bool smooth = state.range(0), compress = state.range(1);
-    ImageFrame* f = Picture(smooth);
-    const std::string ours = Folder() + "/ours.tif", theirs = Folder() + "/theirs.tif";
-    const std::string win = winlayer::WinPathFromHost(ours);
-    Compare(
-        state, [&] { TiffWriteFile(win.c_str(), nullptr, f, nullptr, kSaveRgb, compress); },
-        [&] { LibtiffWrite(theirs, f, compress); });
-    FrameFree(f);
+void AddWrite(bool smooth, bool compress) {
+    bench::AddCase(CaseName("Write", smooth, compress), [=] {
+        MsgEnableWarnings(0);
+        auto f = std::make_shared<Fixture>(smooth);
+        const std::string ours = Folder() + "/ours.tif", theirs = Folder() + "/theirs.tif";
+        const std::string win = winlayer::WinPathFromHost(ours);
+        bench::Comparison c;
+        c.keep = {f};
+        c.work = [f, win, compress] {
+            TiffWriteFile(win.c_str(), nullptr, f->picture, nullptr, kSaveRgb, compress);
+        };
+        c.references.push_back({"memcpy", f->Memcpy()});
+        c.references.push_back(
+            {"libtiff", [f, theirs, compress] { LibtiffWrite(theirs, f->picture, compress); }});
+        c.pixels = int64_t(kWidth) * kHeight;
+        return c;
+    });
 }
 
-void Read(benchmark::State& state) {
-    MsgEnableWarnings(0);
-    const bool smooth = state.range(0), compress = state.range(1);
-    ImageFrame* f = Picture(smooth);
-    const std::string ours = Folder() + "/ours.tif", theirs = Folder() + "/theirs.tif";
-    const std::string win = winlayer::WinPathFromHost(ours);
-    TiffWriteFile(win.c_str(), nullptr, f, nullptr, kSaveRgb, compress);
-    LibtiffWrite(theirs, f, compress);
-    std::vector<uint8_t> rows(size_t(kWidth) * kHeight * 3);
-    Compare(
-        state, [&] { FrameFree(TiffReadFile(win.c_str(), -1, nullptr, 0)); },
-        [&] { LibtiffRead(theirs, rows); });
-    FrameFree(f);
+void AddRead(bool smooth, bool compress) {
+    bench::AddCase(CaseName("Read", smooth, compress), [=] {
+        MsgEnableWarnings(0);
+        auto f = std::make_shared<Fixture>(smooth);
+        const std::string ours = Folder() + "/ours.tif", theirs = Folder() + "/theirs.tif";
+        const std::string win = winlayer::WinPathFromHost(ours);
+        TiffWriteFile(win.c_str(), nullptr, f->picture, nullptr, kSaveRgb, compress);
+        LibtiffWrite(theirs, f->picture, compress);
+        auto rows = std::make_shared<std::vector<uint8_t>>(size_t(kWidth) * kHeight * 3);
+        bench::Comparison c;
+        c.keep = {f, rows};
+        c.work = [win] { FrameFree(TiffReadFile(win.c_str(), -1, nullptr, 0)); };
+        c.references.push_back({"memcpy", f->Memcpy()});
+        c.references.push_back({"libtiff", [theirs, rows] { LibtiffRead(theirs, *rows); }});
+        c.pixels = int64_t(kWidth) * kHeight;
+        return c;
+    });
 }
 
 } // namespace
 
-// Arguments: smooth picture (0 a flat drawing, 1 smooth), compressed.
-BENCHMARK(Write)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Read)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+// Each case: a flat drawing or a smooth picture, plain or compressed.
+int main(int argc, char** argv) {
+    for (bool smooth : {false, true})
+        for (bool compress : {false, true}) {
+            AddWrite(smooth, compress);
+            AddRead(smooth, compress);
+        }
+    return bench::Main(argc, argv);
+}

@@ -2,12 +2,11 @@
 // row for the first time after it (each row is copied into the undo copy first), of writing
 // them without a snapshot, and of the undo exchange, beside memcpy of the same bytes in the
 // same run.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "document/undo_image.h"
 
 namespace {
@@ -31,79 +30,73 @@ UndoImage Page() {
     return u;
 }
 
-void CountPage(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations() * kHeight);
-    state.SetBytesProcessed(state.iterations() * kHeight * int64_t(kRowBytes));
-}
-
-// memcpy of the page's rows: the anchor.
-void BM_MemcpyPage(benchmark::State& state) {
-    std::vector<uint8_t> source(kRowBytes * kHeight, 3), dest(kRowBytes * kHeight, 4);
-    for (auto _ : state) {
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(&dest[y * kRowBytes], &source[y * kRowBytes], kRowBytes);
-        benchmark::ClobberMemory();
-    }
-    CountPage(state);
-}
-BENCHMARK(BM_MemcpyPage);
-
-// Every row written with no snapshot.
-void BM_WritePageWithoutUndo(benchmark::State& state) {
+// A page that frees itself, and the row written over it.
+struct PageFixture {
     UndoImage u = Page();
-    const std::vector<uint8_t> row = Row(2);
-    for (auto _ : state) {
-        for (int y = 0; y < kHeight; ++y)
-            UndoImageWriteRow(&u, 0, 0, y, kWidth, row.data(), kWidth);
-        benchmark::ClobberMemory();
+    std::vector<uint8_t> row = Row(2);
+    std::vector<uint8_t> source = std::vector<uint8_t>(kRowBytes * kHeight, 3);
+    std::vector<uint8_t> dest = std::vector<uint8_t>(kRowBytes * kHeight, 4);
+    PageFixture() = default;
+    ~PageFixture() { UndoImageFree(&u); }
+    PageFixture(const PageFixture&) = delete;
+    PageFixture& operator=(const PageFixture&) = delete;
+    // memcpy of `rows` rows of the page: the anchor.
+    bench::Work Memcpy(int rows) {
+        return bench::MemcpyRows(source.data(), ptrdiff_t(kRowBytes), dest.data(),
+                                 ptrdiff_t(kRowBytes), kRowBytes, rows);
     }
-    CountPage(state);
-    UndoImageFree(&u);
-}
-BENCHMARK(BM_WritePageWithoutUndo);
+};
 
-// Every row written for the first time after a snapshot that reuses the copy (each stroke's).
-void BM_FirstWritePage(benchmark::State& state) {
-    UndoImage u = Page();
-    UndoImageBegin(&u);
-    const std::vector<uint8_t> row = Row(2);
-    for (auto _ : state) {
-        UndoImageRestart(&u);
-        for (int y = 0; y < kHeight; ++y)
-            UndoImageWriteRow(&u, 0, 0, y, kWidth, row.data(), kWidth);
-        benchmark::ClobberMemory();
-    }
-    CountPage(state);
-    UndoImageFree(&u);
+// A case over a fresh page: `prepare` once, then `work` timed beside memcpy of `rows` rows.
+void AddPageCase(const char* name, int rows, void (*prepare)(PageFixture&),
+                 void (*work)(PageFixture&)) {
+    bench::AddCase(name, [=] {
+        auto page = std::make_shared<PageFixture>();
+        if (prepare) prepare(*page);
+        bench::Comparison c;
+        c.keep = {page};
+        PageFixture* f = page.get();
+        c.work = [f, work] {
+            work(*f);
+            benchmark::ClobberMemory();
+        };
+        c.references.push_back({"memcpy", f->Memcpy(rows)});
+        return c;
+    });
 }
-BENCHMARK(BM_FirstWritePage);
 
-// A fresh snapshot: an empty frame and the row states, no pixels copied.
-void BM_Snapshot(benchmark::State& state) {
-    UndoImage u = Page();
-    for (auto _ : state) {
-        UndoImageBegin(&u);
-        benchmark::DoNotOptimize(u.undoCopy);
-        UndoImageDropCopy(&u);
-    }
-    state.SetItemsProcessed(state.iterations());
-    UndoImageFree(&u);
+void WriteEveryRow(PageFixture& f) {
+    for (int y = 0; y < kHeight; ++y)
+        UndoImageWriteRow(&f.u, 0, 0, y, kWidth, f.row.data(), kWidth);
 }
-BENCHMARK(BM_Snapshot);
-
-// Undo of a stroke over 20 rows: those rows are exchanged in place.
-void BM_UndoTwentyRows(benchmark::State& state) {
-    UndoImage u = Page();
-    UndoImageBegin(&u);
-    const std::vector<uint8_t> row = Row(2);
-    for (int y = 100; y < 120; ++y) UndoImageWriteRow(&u, 0, 0, y, kWidth, row.data(), kWidth);
-    for (auto _ : state) {
-        UndoImageSwap(&u);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-    UndoImageFree(&u);
-}
-BENCHMARK(BM_UndoTwentyRows);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    // Every row written with no snapshot.
+    AddPageCase("WritePageWithoutUndo", kHeight, nullptr, WriteEveryRow);
+    // Every row written for the first time after a snapshot that reuses the copy (each
+    // stroke's).
+    AddPageCase(
+        "FirstWritePage", kHeight, [](PageFixture& f) { UndoImageBegin(&f.u); },
+        [](PageFixture& f) {
+            UndoImageRestart(&f.u);
+            WriteEveryRow(f);
+        });
+    // A fresh snapshot: an empty frame and the row states, no pixels copied.
+    AddPageCase("Snapshot", kHeight, nullptr, [](PageFixture& f) {
+        UndoImageBegin(&f.u);
+        benchmark::DoNotOptimize(f.u.undoCopy);
+        UndoImageDropCopy(&f.u);
+    });
+    // Undo of a stroke over 20 rows: those rows are exchanged in place.
+    AddPageCase(
+        "UndoTwentyRows", 20,
+        [](PageFixture& f) {
+            UndoImageBegin(&f.u);
+            for (int y = 100; y < 120; ++y)
+                UndoImageWriteRow(&f.u, 0, 0, y, kWidth, f.row.data(), kWidth);
+        },
+        [](PageFixture& f) { UndoImageSwap(&f.u); });
+    return bench::Main(argc, argv);
+}

@@ -1,11 +1,7 @@
-// The 480 x 360 RGB test picture of the row benchmarks and the memcpy reference beside them, so
-// that their figures compare between machines.
+// The 480 x 360 RGB test picture of the row and display benchmarks.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace bench {
@@ -22,26 +18,6 @@ inline std::vector<uint8_t> RgbPicture() {
             p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(x ^ y);
         }
     return rgb;
-}
-
-// Reports rows per second and the picture's bytes per second for one pass over its rows.
-inline void CountRows(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations() * kHeight);
-    state.SetBytesProcessed(state.iterations() * kHeight * kWidth * 3);
-}
-
-// memcpy of every row of the picture: the reference beside each figure.
-inline void MemcpyReference(benchmark::State& state) {
-    const std::vector<uint8_t> picture = RgbPicture();
-    std::vector<uint8_t> row(size_t(kWidth) * 3);
-    for (auto _ : state) {
-        for (int y = 0; y < kHeight; ++y) {
-            std::memcpy(row.data(), &picture[size_t(y) * kWidth * 3], row.size());
-            benchmark::DoNotOptimize(row.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    CountRows(state);
 }
 
 } // namespace bench

@@ -44,11 +44,13 @@ function(daubel_tests subsystem)
 endfunction()
 
 
-# daubel_resource_module(TARGET input.rc output [INCLUDES folders...] [DEFINES name=value...]):
+# daubel_resource_module(TARGET input.rc output [INCLUDES folders...] [DEFINES name=value...]
+#                        [DEPENDS files...]):
 # compiles a resource script with rcc into a resource-only module at build time. TARGET names
-# a target that makes the module; the rebuild follows every file the script reads.
+# a target that makes the module; the rebuild follows every file the script reads. DEPENDS
+# names files the build makes before the script can be compiled.
 function(daubel_resource_module target input output)
-    cmake_parse_arguments(ARG "" "" "INCLUDES;DEFINES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "INCLUDES;DEFINES;DEPENDS" ${ARGN})
     get_filename_component(input ${input} ABSOLUTE)
     get_filename_component(output ${output} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
     set(flags "")
@@ -61,7 +63,7 @@ function(daubel_resource_module target input output)
     endforeach()
     add_custom_command(OUTPUT ${output}
         COMMAND rcc ${flags} ${input} -o ${output} --depfile ${output}.d
-        DEPENDS rcc ${input}
+        DEPENDS rcc ${input} ${ARG_DEPENDS}
         DEPFILE ${output}.d
         COMMENT "Compiling resources ${input}"
         VERBATIM)

@@ -111,7 +111,9 @@ bool ReadColourMap(HFILE handle, const Fields& f, uint8_t (*map)[3]) {
 // The row handling of the supported sample layouts; false for any other.
 bool ChooseLayout(const Fields& f, bool colourMap, int keepPalette, Layout* out) {
     const int64_t w = f.width;
+    // The file's sample count may be anything; only the first four have their bits read.
     const bool eightEach =
+        f.samples >= 1 && f.samples <= 4 &&
         std::all_of(f.bitValues, f.bitValues + f.samples, [](int bits) { return bits == 8; });
     if (f.samples == 3 && eightEach) {
         *out = {kPixRgb, nullptr, 1, TiffResampleRgb, TiffUndoPredictor3, f.planar ? w : 3 * w,

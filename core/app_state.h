@@ -5,6 +5,8 @@
 
 #include "win/types.h"
 
+struct DisplayContext;
+
 enum AppPlatform { kPlatformWin32s, kPlatformWindows95, kPlatformWindowsNT };
 
 struct AppState {
@@ -26,8 +28,9 @@ struct AppState {
     HBRUSH patternBrush; // 8 x 8 50% checkerboard
     HBRUSH grayBrush, lightGrayBrush;
     HPEN grayPen, lightGrayPen;
-    UINT clipboardFormat; // "QUILLMOOR_BRIVORA"
-    HCURSOR brushCursor;  // cursor 500, loaded when the main window is created
+    UINT clipboardFormat;    // "QUILLMOOR_BRIVORA"
+    HCURSOR brushCursor;     // cursor 500, loaded when the main window is created
+    DisplayContext* display; // the display engine's context over the screen, made by start-up
 };
 
 AppState& App();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/paths.h"
 #include "core/settings_backend.h"
 #include "win/win32.h"
 
@@ -51,28 +52,65 @@ int CfgJoinSection(char* out, size_t size, const char* parent, const char* name)
     if (!out || !size) return 0;
     out[0] = 0;
     if (!CfgIsSafeName(name)) return 0;
-    std::string joined = parent ? parent : "";
-    if (!joined.empty()) joined += '\\';
-    joined += name;
-    if (joined.size() + 1 > size) return 0;
-    std::memcpy(out, joined.c_str(), joined.size() + 1);
-    return 1;
+    return PathJoin(out, size, parent, name);
 }
+
+int CfgProfileHolds(const char* name) {
+    if (!name || !*name) return 0;
+    size_t n = std::strlen(name);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (blank(name[0]) || blank(name[n - 1]) || name[0] == ';' || name[0] == '[') return 0;
+    return std::strpbrk(name, "=]\r\n") ? 0 : 1;
+}
+
+namespace {
+
+// The profile section of a path: its parts joined by blanks, each part's own blanks written as
+// "%20" (and "%" as "%25"), so that "Artists\Bob Thumbs" and "Artists\Bob\Thumbs" stay two
+// sections; a path without blanks or "%" reads as it always has. One "\" at either end is
+// dropped, as the registry takes one at the end. False for an empty part or one that a profile
+// file cannot hold.
+bool ProfileSectionOf(const std::string& section, std::string& out) {
+    std::string path = section;
+    if (!path.empty() && path.front() == '\\') path.erase(0, 1);
+    if (!path.empty() && path.back() == '\\') path.pop_back();
+    if (path == kCfgBaseKey) path = kCfgMainSection;
+    out.clear();
+    size_t start = 0;
+    for (;;) {
+        size_t end = path.find('\\', start);
+        std::string part = path.substr(start, end == std::string::npos ? end : end - start);
+        if (!CfgProfileHolds(part.c_str())) return false;
+        if (!out.empty()) out += ' ';
+        for (char c : part) {
+            if (c == ' ')
+                out += "%20";
+            else if (c == '%')
+                out += "%25";
+            else
+                out += c;
+        }
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+} // namespace
 
 const char* CfgMapSection(const char* section) {
     StoreState& s = Store();
     if (section == s.mapped) return nullptr;
     std::string result;
     if (CfgUsesProfileFile()) {
-        result = (!section || std::strcmp(section, kCfgBaseKey) == 0) ? kCfgMainSection : section;
-        for (char& c : result)
-            if (c == '\\') c = ' ';
+        if (!ProfileSectionOf(section ? section : kCfgMainSection, result)) return nullptr;
     } else if (!section || std::strcmp(section, kCfgMainSection) == 0) {
         result = kCfgBaseKey;
     } else if (StartsWithBaseKey(section)) {
         result = section;
     } else {
-        result = std::string(kCfgBaseKey) + "\\" + section;
+        char joined[MAX_PATH];
+        if (!PathJoin(joined, sizeof joined, kCfgBaseKey, section)) return nullptr;
+        result = joined;
     }
     if (result.size() + 1 > sizeof s.mapped) return nullptr;
     std::memcpy(s.mapped, result.c_str(), result.size() + 1);

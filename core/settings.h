@@ -31,10 +31,18 @@ int CfgIsSafeName(const char* name);
 // out = parent + "\" + name for a user-chosen name; 0 when the name is not safe or out is short.
 int CfgJoinSection(char* out, size_t size, const char* parent, const char* name);
 
+// 1 when a profile file can hold name as a key or a section part as it is: not empty, no line
+// break, "=" or "]", no blank at either end, not starting with ";" or "[". In profile mode the
+// store refuses other value names and section parts (reads give the default, writes 0).
+int CfgProfileHolds(const char* name);
+
 // The key path (registry) or section name (profile file) of section, in a shared buffer that the
-// next call overwrites: only NULL and exactly "Brivora" are the main section; a path that starts
-// with the base key is used as it is; any other name is a subkey path of the base key. NULL when
-// section is the shared buffer itself or the result does not fit.
+// next call overwrites. Registry: only NULL and exactly "Brivora" are the main section; a path
+// that starts with the base key is used as it is; any other name is a subkey path of the base key
+// (joined as PathJoin joins). Profile file: NULL and the base key are "Brivora"; the parts of a
+// path are joined by blanks, a blank inside a part written "%20" ("%" as "%25") so that distinct
+// paths stay distinct sections. NULL when section is the shared buffer itself, a part cannot be
+// held by a profile file, or the result does not fit.
 const char* CfgMapSection(const char* section);
 // Opens the mapped key below HKEY_LOCAL_MACHINE, creating it when create is set; NULL in profile
 // mode or on failure.
@@ -58,14 +66,16 @@ int CfgEnumSubsections(const char* section, char* out, size_t size);
 int CfgSetSectionInt(const char* section, const char* name, int value, int remove);
 // name NULL deletes the section; value NULL deletes the value.
 int CfgSetSectionString(const char* section, const char* name, const char* value);
-// Deletes one value; name NULL empties the section (registry: 0 when it has no subsections; the
-// main section is never emptied).
+// Deletes one value; name NULL empties the section (registry: 0 when it has no subsections or a
+// deletion failed; the main section is never emptied).
 int CfgDeleteValue(const char* section, const char* name);
 // Empties the section, then deletes its key (registry). The main section is never deleted.
 int CfgDeleteSection(const char* section);
 // The profile file's way of emptying a section: only the current artist's own sections
-// ("Artists <name>", "Artists <name> <show part>", or the section named like the artist) are
-// cleared. 1 when it acted.
+// ("Artists\<name>", "Artists\<name>\<show part>", or the section named like the artist) are
+// cleared, all in one save of the file. 1 when it cleared; 0 when the section is not the
+// artist's or the save failed (nothing is cleared then, and CfgDeleteValue and CfgDeleteSection
+// report 0 too).
 int CfgIniClearSection(const char* section);
 
 int CfgGetInt(const char* name, int fallback);

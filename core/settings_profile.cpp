@@ -50,13 +50,14 @@ int CopyText(const std::string& text, char* out, size_t size) {
 
 int GetInt(const char* section, const char* name, int fallback) {
     std::string mapped;
-    if (!Mapped(section, mapped)) return fallback;
+    if (!Mapped(section, mapped) || !CfgProfileHolds(name)) return fallback;
     return static_cast<int>(GetPrivateProfileInt(mapped.c_str(), name, fallback, kCfgProfileFile));
 }
 
 int GetString(const char* section, const char* name, const char* fallback, char* out, size_t size) {
     std::string mapped;
-    if (!Mapped(section, mapped)) return CopyText(fallback ? fallback : "", out, size);
+    if (!Mapped(section, mapped) || !CfgProfileHolds(name))
+        return CopyText(fallback ? fallback : "", out, size);
     return static_cast<int>(GetPrivateProfileString(mapped.c_str(), name, fallback ? fallback : "",
                                                     out, static_cast<DWORD>(size),
                                                     kCfgProfileFile));
@@ -97,7 +98,7 @@ int EnumSubsections(const char* section, char* out, size_t size) {
 
 int SetString(const char* section, const char* name, const char* value) {
     std::string mapped;
-    return Mapped(section, mapped) &&
+    return Mapped(section, mapped) && CfgProfileHolds(name) &&
            WritePrivateProfileString(mapped.c_str(), name, value, kCfgProfileFile);
 }
 
@@ -107,26 +108,49 @@ int SetInt(const char* section, const char* name, int value) {
 
 int DeleteValue(const char* section, const char* name) {
     std::string mapped;
-    return Mapped(section, mapped) &&
+    return Mapped(section, mapped) && CfgProfileHolds(name) &&
            WritePrivateProfileString(mapped.c_str(), name, nullptr, kCfgProfileFile);
-}
-
-// Deletes the show-slot values "0".."23" of a mapped section; false when a deletion failed.
-bool DeleteSlotValues(const std::string& section) {
-    for (int slot = 0; slot < 24; ++slot)
-        if (!WritePrivateProfileString(section.c_str(), std::to_string(slot).c_str(), nullptr,
-                                       kCfgProfileFile))
-            return false;
-    return true;
 }
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && lstrcmpi(a.c_str(), b.c_str()) == 0;
 }
 
+enum class Clearing { NotTheArtists, Cleared, Failed };
+
+// The profile file's way of emptying a section, all in one rewrite of the file, so that a failure
+// or a crash leaves the artist either whole or cleared.
+Clearing ClearArtistSection(const char* section) {
+    std::string mapped, own, bare;
+    std::string artist = CfgBoundArtistName();
+    if (!CfgUsesProfileFile() || artist.empty() || !Mapped(section, mapped))
+        return Clearing::NotTheArtists;
+    if (CfgIsMainSection(mapped.c_str())) return Clearing::NotTheArtists; // never cleared
+    if (!Mapped(("Artists\\" + artist).c_str(), own)) return Clearing::NotTheArtists;
+    bool named = Mapped(artist.c_str(), bare) && SameName(mapped, bare);
+    std::vector<std::string> sections; // every section whose slots go
+    std::vector<std::string> values;   // values of the section itself that go
+    if (SameName(mapped, own) || named) {
+        for (const char* part : kShowParts) sections.push_back(mapped + " " + part);
+        values = ValueNames(mapped);
+    } else {
+        for (const char* part : kShowParts)
+            if (SameName(mapped, own + " " + part)) sections.push_back(mapped);
+        if (sections.empty()) return Clearing::NotTheArtists;
+    }
+    std::vector<std::string> slots;
+    for (int slot = 0; slot < 24; ++slot) slots.push_back(std::to_string(slot));
+    std::vector<PROFILEEDIT> edits;
+    for (const std::string& s : sections)
+        for (const std::string& slot : slots) edits.push_back({s.c_str(), slot.c_str(), nullptr});
+    for (const std::string& name : values) edits.push_back({mapped.c_str(), name.c_str(), nullptr});
+    return WritePrivateProfileEdits(edits.data(), static_cast<DWORD>(edits.size()), kCfgProfileFile)
+               ? Clearing::Cleared
+               : Clearing::Failed;
+}
+
 int EmptySection(const char* section) {
-    CfgIniClearSection(section);
-    return 1;
+    return ClearArtistSection(section) == Clearing::Failed ? 0 : 1;
 }
 
 int DeleteSection(const char* section) {
@@ -136,25 +160,7 @@ int DeleteSection(const char* section) {
 } // namespace
 
 int CfgIniClearSection(const char* section) {
-    std::string mapped;
-    std::string artist = CfgBoundArtistName();
-    if (artist.empty() || !Mapped(section, mapped)) return 0;
-    if (CfgIsMainSection(mapped.c_str())) return 0; // the main section is never cleared
-    std::string own = "Artists " + artist;
-    if (SameName(mapped, own) || SameName(mapped, artist)) {
-        for (const char* part : kShowParts)
-            if (!DeleteSlotValues(mapped + " " + part)) return 1;
-        for (const std::string& name : ValueNames(mapped))
-            if (!WritePrivateProfileString(mapped.c_str(), name.c_str(), nullptr, kCfgProfileFile))
-                break;
-        return 1;
-    }
-    for (const char* part : kShowParts) {
-        if (!SameName(mapped, own + " " + part)) continue;
-        DeleteSlotValues(mapped);
-        return 1;
-    }
-    return 0;
+    return ClearArtistSection(section) == Clearing::Cleared ? 1 : 0;
 }
 
 const CfgBackEnd kCfgProfileBackEnd = {GetInt,          GetString,    GetValueAt, EnumValues,

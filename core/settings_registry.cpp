@@ -209,7 +209,8 @@ int DeleteValue(const char* section, const char* name) {
 }
 
 // Deletes each subsection and the value of the section named like it; values not named like a
-// subsection stay. 0 when there are no subsections, and for the main section.
+// subsection stay. 0 when there are no subsections, for the main section, and when a deletion
+// failed.
 int EmptySection(const char* section) {
     if (CfgIsMainSection(CfgMapSection(section))) return 0; // never the whole store
     std::vector<char> list(32766);
@@ -217,12 +218,15 @@ int EmptySection(const char* section) {
     if (count == 0) return 0;
     HKEY key = OpenForChange(section);
     if (!key) return 0;
+    int done = 1; // 0 when a deletion failed: the section is then not empty
     for (const char* name = list.data(); *name; name += std::strlen(name) + 1) {
-        RegDeleteValue(key, name);
-        RegDeleteKey(key, name);
+        LONG value = RegDeleteValue(key, name);
+        if ((value != ERROR_SUCCESS && value != ERROR_FILE_NOT_FOUND) ||
+            RegDeleteKey(key, name) != ERROR_SUCCESS)
+            done = 0;
     }
     RegCloseKey(key);
-    return 1;
+    return done;
 }
 
 int DeleteSection(const char* section) {

@@ -21,6 +21,8 @@ struct DocServices {
     int (*marqueeFreeze)(int run);
     // Invalidates and updates the selection outline of the document.
     void (*invalidateSelection)(PictureDoc* doc);
+    // Invalidates the outlines of the selected objects in the document's view, without updating.
+    void (*invalidateObjectOutlines)(PictureDoc* doc);
     // Plays a moving-toy clip module at (x, y) of the window until it ends (or, with wait for
     // click, until a click).
     void (*playToyClip)(HWND window, const char* path, int x, int y, int waitForClick);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "document/composite.h"
 #include "document/doc_objects.h"
 #include "document/picture_window.h"
 #include "win/win32.h"
@@ -31,30 +32,10 @@ int GrowRows(int32_t width) {
 // or of the selected objects from first on moved by the offsets.
 void ReadCoverage(PictureDoc* doc, PictureObject* first, MaskImage* mask, int32_t x0, int32_t y,
                   int32_t n, int32_t offsetX, int32_t offsetY, uint8_t* out) {
-    if (mask) {
-        const int32_t left = first ? first->rect.left : 0, top = first ? first->rect.top : 0;
-        MaskReadRowEx(mask, x0 - left, y - top, n, out, 0, 0);
-        return;
-    }
-    std::memset(out, 0, size_t(n));
-    static uint8_t* piece;
-    static int32_t pieceSize;
-    if (n > pieceSize) {
-        auto* grown = static_cast<uint8_t*>(std::realloc(piece, size_t(n)));
-        if (!grown) return;
-        piece = grown;
-        pieceSize = n;
-    }
-    for (PictureObject* o = first; o; o = DocNextObject(doc, o, 1, 0)) {
-        if (!DocIsSelected(doc, o)) continue;
-        const InclusiveRect r{o->rect.left + offsetX, o->rect.top + offsetY,
-                              o->rect.right + offsetX, o->rect.bottom + offsetY};
-        if (y < r.top || y > r.bottom) continue;
-        const int32_t from = std::max(x0, r.left), to = std::min(x0 + n - 1, r.right);
-        if (from > to) continue;
-        MaskReadRowEx(ObjMask(o), from - r.left, y - r.top, to - from + 1, piece, 0, 0);
-        for (int32_t x = from; x <= to; ++x) out[x - x0] = std::max(out[x - x0], piece[x - from]);
-    }
+    if (mask)
+        DocCoverageRow(doc, first, mask, x0, y, n, out, 0, 0, 0, 0);
+    else
+        DocCoverageRow(doc, first, nullptr, x0, y, n, out, 1, 1, offsetX, offsetY);
 }
 
 void InvalidateArea(PictureDoc* doc, int update) {

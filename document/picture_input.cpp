@@ -161,8 +161,7 @@ void OnKeyUp(HWND window, WPARAM key) {
 } // namespace
 
 LRESULT PicWndCursorEvent(HWND window, WPARAM wParam, LPARAM lParam) {
-    // The shell's cursor routine hides the tour-guide hint over a picture window.
-    if (auto hint = AppGetHooks().setCursorHint) hint(window, lParam, 0);
+    if (auto hide = AppGetHooks().hintHide) hide();
     Send(window, int32_t(lParam), kToolEventSetCursor);
     return DefMDIChildProc(window, WM_SETCURSOR, wParam, lParam);
 }

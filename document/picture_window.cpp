@@ -770,7 +770,7 @@ int PicWndScroll(HWND window, UINT message, int code, LPARAM) {
     return 1;
 }
 
-int AppCloseDocuments(int all, PictureDoc* doc) {
+int PicWndCloseDocuments(int all, PictureDoc* doc) {
     if (!gCurrentDoc) return 0;
     HWND client = App().canvasHost;
     auto destroy = [client](HWND window) {
@@ -811,7 +811,7 @@ LRESULT CALLBACK PicWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT: PicWndPaint(window); return 0;
     case WM_ERASEBKGND: break;
     case WM_PALETTECHANGED: InvalidateAll(window, FALSE); return 0;
-    case WM_CLOSE: AppCloseDocuments(0, nullptr); return 1;
+    case WM_CLOSE: PicWndCloseDocuments(0, nullptr); return 1;
     case WM_MDIACTIVATE: {
         SendToPanel(kPanelActivation, wParam, lParam);
         // Another kind of MDI child coming to the front leaves no picture window active.

@@ -111,4 +111,4 @@ const char* PicWndDisplayTitle();
 
 // Closes picture windows: every one (all), those of doc, or the current document's; the number
 // of picture windows left (0 when there is no current document).
-int AppCloseDocuments(int all, PictureDoc* doc);
+int PicWndCloseDocuments(int all, PictureDoc* doc);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ui_draw.h"
+#include "document/composite.h"
 #include "document/doc_objects.h"
 #include "document/picture_window.h"
 #include "image/frame.h"
@@ -14,6 +15,7 @@ namespace {
 
 // Shared by every view; set by ViewBeginRender.
 struct RenderState {
+    PictureDoc* doc;
     PictureObject* page; // null when no render is prepared
     int composite;
     ImageFrame* image;
@@ -32,16 +34,6 @@ DisplayContext* gDisplay;
 DisplayRowFilter gBlitFilter;
 
 constexpr int32_t kBandRows = 20;
-
-// The picture row under the objects: until rows are composited from every object, the view shows
-// the page image's row. Writes n pixels of row y from column x into out in the render's row type;
-// 0 when the row cannot be reached.
-int ViewComposeRowFromPage(ImageFrame* image, int32_t x, int32_t y, int32_t n, uint8_t* out) {
-    const uint8_t* row = FrameGetPixelPtr(image, x, y, 0);
-    if (!row) return 0;
-    std::memcpy(out, row, size_t(n) * size_t(PixUnpackedBytes(image->type)));
-    return 1;
-}
 
 } // namespace
 
@@ -75,10 +67,12 @@ int ViewBeginRender(PictureDoc* doc) {
     ImageFrame* image = page ? ObjImage(page) : nullptr;
     if (!image) return 0;
     gRender.composite = DocNextObject(doc, page, 1, 0) != nullptr;
+    gRender.doc = doc;
     gRender.image = image;
     gRender.bytesPerPixel = PixUnpackedBytes(image->type);
-    // Rows go to the display engine in the page's own type and palette (1-bit rows unpacked),
-    // so that gray, 1-bit and palette pages show right.
+    // Rows, composited or not, have the page's layout: they go to the display engine in the
+    // page's own type and palette (1-bit rows unpacked), so that gray, 1-bit and palette pages
+    // show right.
     gRender.rowType = image->type;
     gRender.rowPalette = image->palette;
     const PictureView* view = doc->view;
@@ -125,8 +119,8 @@ int ViewRenderRows(PictureDoc*, HDC dc, const InclusiveRect* rect) {
         const int32_t pictureRow = sourceY + FixMul(y - area.top, gRender.stepY);
         if (pictureRow != lastRow) {
             if (gRender.composite) {
-                if (!ViewComposeRowFromPage(gRender.image, sourceX, pictureRow, width,
-                                            gRender.compositeRow))
+                if (!DocCompositeRow(gRender.doc, nullptr, sourceX, pictureRow, width,
+                                     gRender.compositeRow))
                     break;
                 row = gRender.compositeRow;
             } else {

@@ -71,11 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetPrivateProfileSectionNames(sections.data(), static_cast<DWORD>(sections.size()),
                                   kCfgProfileFile);
     ReadSection(nullptr);
+    // The store names sections by paths: a profile section "Artists Bob" is Artists\Bob.
     std::vector<std::string> names = ListOf(sections);
+    for (std::string& section : names)
+        for (char& c : section)
+            if (c == ' ') c = '\\';
     for (const std::string& section : names) ReadSection(section.c_str());
     // Clear the first section named like an artist's, as deleting that artist would.
     for (const std::string& section : names) {
-        if (section.rfind("Artists ", 0) != 0) continue;
+        if (section.rfind("Artists\\", 0) != 0) continue;
         std::string artist = section.substr(8);
         lstrcpyn(App().artistName, artist.c_str(), sizeof App().artistName);
         CfgDeleteSection(section.c_str());

@@ -52,11 +52,44 @@
 #define IDS_READ_ERROR 32509
 #define IDS_NO_MEMORY 32510
 #define IDS_CACHE_READ 32511
+#define IDS_CD_MISSING 30181
+#define IDS_NOT_INSTALLED 30182
 
 // Strings: font faces of the rooms' captions.
 #define IDS_FACE_BOLD_ITALIC 26052
 #define IDS_FACE_BOLD 26053
 #define IDS_SAVER_MODULE 26066
+
+// The program's icon and cursors: 500 shows nothing (the brush draws its own outline), 501-516
+// are the progress frames, then the hands and the wait cursor.
+#define IDI_PROGRAM 100
+#define IDCUR_BLANK 500
+#define IDCUR_PROGRESS_1 501
+#define IDCUR_PROGRESS_2 502
+#define IDCUR_PROGRESS_3 503
+#define IDCUR_PROGRESS_4 504
+#define IDCUR_PROGRESS_5 505
+#define IDCUR_PROGRESS_6 506
+#define IDCUR_PROGRESS_7 507
+#define IDCUR_PROGRESS_8 508
+#define IDCUR_PROGRESS_9 509
+#define IDCUR_PROGRESS_10 510
+#define IDCUR_PROGRESS_11 511
+#define IDCUR_PROGRESS_12 512
+#define IDCUR_PROGRESS_13 513
+#define IDCUR_PROGRESS_14 514
+#define IDCUR_PROGRESS_15 515
+#define IDCUR_PROGRESS_16 516
+#define IDCUR_OPEN_HAND 517
+#define IDCUR_POINTING_HAND 518
+#define IDCUR_TEXT_HAND 519
+#define IDCUR_WAIT 520
+
+// The bitmaps the program keeps itself: the add-ons door of the main room and the add-ons
+// room's page arrows.
+#define IDB_ADDONS_DOOR 5066
+#define IDB_ADDONS_PREVIOUS 5110
+#define IDB_ADDONS_NEXT 5111
 
 // The program menu and the accelerator tables.
 #define IDM_PROGRAM 104

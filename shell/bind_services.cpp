@@ -10,6 +10,7 @@
 #include "media/sound.h"
 #include "shell/cursor_hint.h"
 #include "shell/saver.h"
+#include "ui/hints.h"
 #include "win/win32.h"
 
 namespace {
@@ -41,6 +42,7 @@ void AppBindCoreServices() {
     hooks.saverSetIdleTime = SaverSetIdleTime;
     hooks.setCursorHint = AppSetCursorHint;
     hooks.soundPump = SndPump;
+    hooks.hintHide = HintHide;
     DocServices& doc = DocGetServices();
     doc.redrawRect = RedrawDocRect;
     doc.refreshDoc = RefreshDoc;

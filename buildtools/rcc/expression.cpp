@@ -29,6 +29,17 @@ public:
     }
 
     uint32_t unary() {
+        // Each nested operator or parenthesis is one level of recursion here.
+        if (++depth_ > kMaxNesting) fail("expression nests too deep");
+        uint32_t v = primary();
+        --depth_;
+        return v;
+    }
+
+    bool isLong() const { return isLong_; }
+
+private:
+    uint32_t primary() {
         const Token& k = peek();
         if (k.kind == Token::Punct &&
             (k.text == "-" || k.text == "~" || k.text == "+" || (pp_ && k.text == "!"))) {
@@ -59,9 +70,6 @@ public:
         fail(k.kind == Token::End ? "number expected at the end" : "number expected");
     }
 
-    bool isLong() const { return isLong_; }
-
-private:
     const Token& peek() const { return t_[std::min(pos_, t_.size() - 1)]; }
     bool isPunct(const char* p) const { return peek().kind == Token::Punct && peek().text == p; }
     bool isNot() const { return !pp_ && peek().kind == Token::Ident && peek().text == "NOT"; }
@@ -153,6 +161,7 @@ private:
     size_t& pos_;
     bool pp_;
     bool isLong_ = false;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -32,13 +32,24 @@ struct Token {
 struct Options {
     std::vector<std::string> includeFolders;
     std::map<std::string, std::string> defines;
+    bool readsFiles = true; // false: includes and resource files are never found
 };
+
+// Limits that keep a hostile script from exhausting the stack or the memory: each is a
+// "file:line:" error.
+constexpr int kMaxNesting = 256;                       // parentheses and unary operators, menus
+constexpr size_t kMaxExpansionTokens = 1u << 16;       // tokens one macro name may expand to
+constexpr size_t kMaxScriptExpansionTokens = 1u << 20; // tokens all of a script's macros make
+constexpr size_t kMaxTextLength = 0xFFFF;              // a string table entry or a resource name
 
 // Preprocesses the script (directives, comments, macro expansion) into the tokens of its
 // statements. Included .h and .c files contribute only their directives. The files read are
 // added to dependencies.
 std::vector<Token> Preprocess(const std::string& path, const Options& options,
                               std::vector<std::string>& dependencies);
+// The same over a script given as text, named path in errors.
+std::vector<Token> PreprocessText(const std::string& path, const std::string& text,
+                                  const Options& options, std::vector<std::string>& dependencies);
 
 // Evaluates the integer expression at tokens[pos] and moves pos past it. Script expressions
 // know | & + - * / ~ unary minus, parentheses and "a | NOT b" (a without the bits of b); the

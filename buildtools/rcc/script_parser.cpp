@@ -165,7 +165,7 @@ private:
             next();
             resourceOptions(r.language);
             r.type.id = 4;
-            r.data = EncodeMenu(menuItems());
+            r.data = EncodeMenu(menuItems(0));
         } else if (kw == "ACCELERATORS") {
             next();
             resourceOptions(r.language);
@@ -222,6 +222,8 @@ private:
     }
 
     void add(Resource r, const Token& at) {
+        if (r.name.text.size() > kMaxTextLength || r.type.text.size() > kMaxTextLength)
+            Fail(at.file, at.line, "name longer than 65535 characters");
         for (const Resource& o : out_)
             if (o.type == r.type && o.name == r.name && o.language == r.language)
                 Fail(at.file, at.line, "duplicate resource " + describeKey(r.name));
@@ -286,7 +288,10 @@ private:
             uint32_t id = number();
             if (id > 0xFFFF) Fail(at.file, at.line, "string id above 65535");
             skipComma();
+            const Token& textAt = peek();
             std::u16string text = string();
+            if (text.size() > kMaxTextLength)
+                Fail(textAt.file, textAt.line, "string longer than 65535 characters");
             if (!table.emplace(static_cast<uint16_t>(id), text).second)
                 Fail(at.file, at.line, "duplicate string id " + std::to_string(id));
         }
@@ -441,7 +446,8 @@ private:
     }
 
     // ---- menus ----
-    std::vector<MenuItem> menuItems() {
+    std::vector<MenuItem> menuItems(int depth) {
+        if (depth > kMaxNesting) fail("menus nest too deep");
         expectBegin();
         std::vector<MenuItem> items;
         while (!isEnd()) {
@@ -462,7 +468,7 @@ private:
                 item.popup = true;
                 item.text = string();
                 item.flags = menuOptions();
-                item.children = menuItems();
+                item.children = menuItems(depth + 1);
             } else {
                 fail("MENUITEM or POPUP expected, not " + describe(peek()));
             }

@@ -35,11 +35,14 @@ std::string readWhole(const std::string& path, bool& ok) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Blanks out comments, keeping line breaks so that line numbers stay right.
-std::string stripComments(const std::string& s) {
+// Blanks out comments, keeping line breaks so that line numbers stay right. A comment left open
+// is an error at the line where it starts.
+std::string stripComments(const std::string& s, const std::string& file) {
     std::string out = s;
     enum { Code, String, Line, Block } state = Code;
+    int line = 1, blockLine = 0;
     for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\n') ++line;
         char c = out[i], next = i + 1 < out.size() ? out[i + 1] : 0;
         switch (state) {
         case Code:
@@ -48,7 +51,7 @@ std::string stripComments(const std::string& s) {
             else if (c == '/' && next == '/')
                 state = Line, out[i] = ' ';
             else if (c == '/' && next == '*')
-                state = Block, out[i] = out[i + 1] = ' ', ++i;
+                state = Block, blockLine = line, out[i] = out[i + 1] = ' ', ++i;
             break;
         case String:
             if (c == '\\' && next != '\n' && next != 0)
@@ -70,6 +73,7 @@ std::string stripComments(const std::string& s) {
             break;
         }
     }
+    if (state == Block) Fail(file, blockLine, "comment not closed");
     return out;
 }
 
@@ -164,11 +168,15 @@ std::vector<Token> tokenize(const std::string& line, const std::string& file, in
                 i += 2;
                 if (i >= line.size() || !std::isxdigit(static_cast<unsigned char>(line[i])))
                     fail("bad hexadecimal number");
-                while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])))
-                    v = (v * 16 + std::stoi(std::string(1, line[i++]), nullptr, 16)) & 0xFFFFFFFF;
+                while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) {
+                    v = v * 16 + std::stoi(std::string(1, line[i++]), nullptr, 16);
+                    if (v > 0xFFFFFFFF) fail("number does not fit in 32 bits");
+                }
             } else {
-                while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
-                    v = (v * 10 + (line[i++] - '0')) & 0xFFFFFFFF;
+                while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
+                    v = v * 10 + static_cast<uint64_t>(line[i++] - '0');
+                    if (v > 0xFFFFFFFF) fail("number does not fit in 32 bits");
+                }
             }
             while (i < line.size() && std::strchr("uUlL", line[i])) {
                 if (line[i] == 'l' || line[i] == 'L') t.isLong = true;
@@ -203,6 +211,15 @@ public:
 
     void run(const std::string& path) {
         processFile(path, false, "<command line>", 0);
+        finish(path);
+    }
+
+    void runText(const std::string& path, const std::string& text) {
+        processText(path, text, false, "<command line>", 0);
+        finish(path);
+    }
+
+    void finish(const std::string& path) {
         Token end;
         end.file = path;
         end.line = lastLine_;
@@ -227,12 +244,17 @@ private:
 
     void processFile(const std::string& path, bool directivesOnly, const std::string& fromFile,
                      int fromLine) {
-        if (++depth_ > kMaxIncludeDepth) Fail(fromFile, fromLine, "includes nest too deep");
-        bool ok;
-        std::string text = readWhole(path, ok);
+        bool ok = false;
+        std::string text = options_.readsFiles ? readWhole(path, ok) : std::string();
         if (!ok) Fail(fromFile, fromLine, "cannot open '" + path + "'");
+        processText(path, text, directivesOnly, fromFile, fromLine);
+    }
+
+    void processText(const std::string& path, std::string text, bool directivesOnly,
+                     const std::string& fromFile, int fromLine) {
+        if (++depth_ > kMaxIncludeDepth) Fail(fromFile, fromLine, "includes nest too deep");
         dependencies_.push_back(path);
-        text = stripComments(text);
+        text = stripComments(text, path);
         size_t conditionalsAtStart = conditionals_.size();
         int lineNo = 0;
         size_t i = 0;
@@ -267,10 +289,14 @@ private:
         --depth_;
     }
 
-    // Appends a token, replacing a macro name by its expansion.
+    // Appends a token, replacing a macro name by its expansion: at most kMaxExpansionTokens
+    // tokens for one name, kMaxScriptExpansionTokens for all the names of a script.
     void expand(const Token& t, std::vector<Token>& out, int level) {
+        if (level == 0) nameTokensLeft_ = kMaxExpansionTokens;
         auto it = t.kind == Token::Ident ? macros_.find(t.text) : macros_.end();
         if (it == macros_.end() || expanding_.count(t.text)) {
+            if (level > 0 && (nameTokensLeft_-- == 0 || scriptTokensLeft_-- == 0))
+                Fail(t.file, t.line, "macro expansion too large");
             out.push_back(t);
             auto builtin =
                 t.kind == Token::Ident ? BuiltinConstants().find(t.text) : BuiltinConstants().end();
@@ -293,6 +319,7 @@ private:
     }
 
     std::string findInclude(const std::string& name, bool quoted, const std::string& from) {
+        if (!options_.readsFiles) return {};
         std::vector<fs::path> folders;
         if (quoted) folders.push_back(fs::path(from).parent_path());
         for (const std::string& f : options_.includeFolders) folders.push_back(f);
@@ -431,6 +458,7 @@ private:
     std::vector<Token> out_;
     int depth_ = 0;
     int lastLine_ = 0;
+    size_t nameTokensLeft_ = 0, scriptTokensLeft_ = kMaxScriptExpansionTokens;
 };
 
 } // namespace
@@ -439,6 +467,13 @@ std::vector<Token> Preprocess(const std::string& path, const Options& options,
                               std::vector<std::string>& dependencies) {
     Preprocessor p(options, dependencies);
     p.run(path);
+    return p.take();
+}
+
+std::vector<Token> PreprocessText(const std::string& path, const std::string& text,
+                                  const Options& options, std::vector<std::string>& dependencies) {
+    Preprocessor p(options, dependencies);
+    p.runText(path, text);
     return p.take();
 }
 

@@ -1,4 +1,5 @@
 // Choosing and starting the back end, and pumping it from the layer's polling calls.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,17 @@ bool started = false;
 std::thread::id uiThread;
 bool pumping = false;
 bool fromClock = false;
+volatile std::sig_atomic_t sessionEnding = 0, sessionEnded = 0;
+
+// The first SIGTERM ends the session through the windows; a second one ends the process.
+void onTerminate(int) {
+    if (sessionEnding || sessionEnded) {
+        std::signal(SIGTERM, SIG_DFL);
+        std::raise(SIGTERM);
+        return;
+    }
+    sessionEnding = 1;
+}
 
 void pumpHook() {
     fromClock = true;
@@ -41,7 +53,13 @@ const Backend* BackendActive() {
     }
     active = chosen;
     SetClockPumpHook(pumpHook);
+    // SIGTERM is the end of the user's session: the pump asks the windows and tells them.
+    std::signal(SIGTERM, onTerminate);
     return active;
+}
+
+void BackendWake() {
+    if (started && active && active->wake && std::this_thread::get_id() != uiThread) active->wake();
 }
 
 bool BackendPumpIsFromClock() {
@@ -58,6 +76,12 @@ void BackendPump() {
     if (!b || pumping || std::this_thread::get_id() != uiThread) return;
     pumping = true;
     b->pump();
+    if (sessionEnding) {
+        sessionEnding = 0;
+        sessionEnded = 1;
+        InputEndSession();
+        sessionEnded = 0;
+    }
     pumping = false;
 }
 

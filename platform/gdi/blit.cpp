@@ -4,19 +4,38 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/blit_fast.h"
 #include "win/errors.h"
 
 namespace gdi {
 namespace {
 
-// For each destination index, the source indices [start, end) it takes (end > start), mirrored
-// when asked; the source extent is |srcCount| and the destination |destCount|.
-struct AxisMap {
-    std::vector<int> start, end;
-};
+void combine(int mode, uint32_t* into, const uint32_t* row, int n) {
+    if (mode == BLACKONWHITE)
+        for (int i = 0; i < n; ++i) into[i] &= row[i];
+    else if (mode == WHITEONBLACK)
+        for (int i = 0; i < n; ++i) into[i] |= row[i];
+}
 
-AxisMap mapAxis(int destFirst, int destCount, int destFrom, int destTo, int srcFirst, int srcCount,
-                bool mirror) {
+// Two indexed surfaces with one colour table are one colour space: the values stay as they are.
+// Checked before any table is built, so that copies between them cost only their bytes.
+bool sameColorTable(const Surface& from, const Surface& to) {
+    if (from.bitsPerPixel > 8 || to.bitsPerPixel > 8 || from.bitsPerPixel > to.bitsPerPixel ||
+        from.systemIndexed || to.systemIndexed || from.colors.size() != to.colors.size())
+        return false;
+    if (from.colors.empty()) return true;
+    if (std::memcmp(from.colors.data(), to.colors.data(), from.colors.size() * sizeof(RGBQUAD)) ==
+        0)
+        return true;
+    for (size_t i = 0; i < from.colors.size(); ++i)
+        if (RgbFromQuad(from.colors[i]) != RgbFromQuad(to.colors[i])) return false;
+    return true;
+}
+
+} // namespace
+
+AxisMap BlitMapAxis(int destFirst, int destCount, int destFrom, int destTo, int srcFirst,
+                    int srcCount, bool mirror) {
     AxisMap m;
     int n = destTo - destFrom;
     m.start.resize(size_t(n));
@@ -33,22 +52,13 @@ AxisMap mapAxis(int destFirst, int destCount, int destFrom, int destTo, int srcF
     return m;
 }
 
-void combine(int mode, uint32_t* into, const uint32_t* row, int n) {
-    if (mode == BLACKONWHITE)
-        for (int i = 0; i < n; ++i) into[i] &= row[i];
-    else if (mode == WHITEONBLACK)
-        for (int i = 0; i < n; ++i) into[i] |= row[i];
-}
-
-} // namespace
-
 SourceMap SourceMapByColor(const Surface& from, const Surface& to) {
     SourceMap map;
     map.from = &from;
     map.to = &to;
     bool sameSpace =
         (from.bitsPerPixel > 8 && to.bitsPerPixel > 8) || (from.systemIndexed && to.systemIndexed);
-    if (sameSpace) return map;
+    if (sameSpace || sameColorTable(from, to)) return map;
     if (from.bitsPerPixel <= 8) {
         map.kind = SourceMap::Lookup;
         int n = 1 << from.bitsPerPixel;
@@ -56,10 +66,19 @@ SourceMap SourceMapByColor(const Surface& from, const Surface& to) {
         for (int i = 0; i < n; ++i) values[size_t(i)] = uint32_t(i);
         map.lookup.resize(size_t(n));
         SurfaceConvertRow(from, to, values.data(), map.lookup.data(), n);
+        SourceMapDropIdentity(map);
         return map;
     }
     map.kind = SourceMap::ToNearest;
     return map;
+}
+
+void SourceMapDropIdentity(SourceMap& map) {
+    if (map.kind != SourceMap::Lookup) return;
+    for (size_t i = 0; i < map.lookup.size(); ++i)
+        if (map.lookup[i] != i) return;
+    map.kind = SourceMap::Raw;
+    map.lookup.clear();
 }
 
 SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surface& to) {
@@ -144,6 +163,11 @@ void Blit(BlitJob& job) {
     RECT area = RectIntersection(RECT{x, y, x + w, y + h}, RegionBox(*job.clip));
     area = RectIntersection(area, RECT{0, 0, dst.width, dst.height});
     if (RectEmpty(area)) return;
+    BlitGeometry geometry{x, y, w, h, sx, sy, sw, sh, mirrorX, mirrorY, area};
+    if (BlitFast(job, geometry)) {
+        SurfaceTouched(dst);
+        return;
+    }
 
     // A source on the destination surface is copied first, so overlapping copies read the
     // pixels as they were before the blit.
@@ -168,8 +192,8 @@ void Blit(BlitJob& job) {
     int n = area.right - area.left;
     AxisMap cols, rows;
     if (src) {
-        cols = mapAxis(x, w, area.left, area.right, sx, sw, mirrorX);
-        rows = mapAxis(y, h, area.top, area.bottom, sy, sh, mirrorY);
+        cols = BlitMapAxis(x, w, area.left, area.right, sx, sw, mirrorX);
+        rows = BlitMapAxis(y, h, area.top, area.bottom, sy, sh, mirrorY);
     }
     int mode = job.stretchMode;
     bool shrinking = src && (sw > w || sh > h) && (mode == BLACKONWHITE || mode == WHITEONBLACK);
@@ -207,29 +231,6 @@ void Blit(BlitJob& job) {
             out[i] = v;
         }
     };
-
-    // Plain copies between surfaces of one format move bytes.
-    bool byteCopy = src && !mirrorX && !mirrorY && sw == w && sh == h && job.table == 0xCC &&
-                    job.map.kind == SourceMap::Raw && src->bitsPerPixel == dst.bitsPerPixel &&
-                    dst.bitsPerPixel >= 8 && dst.bitsPerPixel != 16;
-    if (byteCopy) {
-        int bytes = dst.bitsPerPixel / 8;
-        for (int row = area.top; row < area.bottom; ++row) {
-            int sourceY = sy + (row - y);
-            if (sourceY < 0 || sourceY >= src->height) continue;
-            const uint8_t* from = src->top + ptrdiff_t(sourceY) * src->stride;
-            uint8_t* to = dst.top + ptrdiff_t(row) * dst.stride;
-            ForClippedSpans(*job.clip, row, area.left, area.right, [&](int a, int b) {
-                int first = std::max(a, x - sx), last = std::min(b, x - sx + src->width);
-                if (first < last)
-                    std::memmove(to + ptrdiff_t(first) * bytes,
-                                 from + ptrdiff_t(first - x + sx) * bytes,
-                                 size_t(last - first) * size_t(bytes));
-            });
-        }
-        SurfaceTouched(dst);
-        return;
-    }
 
     int lastSourceY = INT32_MIN;
     for (int row = area.top; row < area.bottom; ++row) {

@@ -23,6 +23,8 @@ struct SourceMap {
 SourceMap SourceMapBetween(Dc& source, const Surface& from, Dc& dest, const Surface& to);
 // The map of a surface whose colour table says what its values are.
 SourceMap SourceMapByColor(const Surface& from, const Surface& to);
+// A lookup that gives every value itself is a raw map: the values stay as they are.
+void SourceMapDropIdentity(SourceMap& map);
 void SourceMapRow(const SourceMap& map, const uint32_t* in, uint32_t* out, int count);
 
 struct BlitJob {
@@ -38,5 +40,27 @@ struct BlitJob {
 };
 
 void Blit(BlitJob& job);
+
+// For each destination index, the source indices [start, end) it takes (end > start), mirrored
+// when asked; the source extent is srcCount and the destination destCount.
+struct AxisMap {
+    std::vector<int> start, end;
+};
+AxisMap BlitMapAxis(int destFirst, int destCount, int destFrom, int destTo, int srcFirst,
+                    int srcCount, bool mirror);
+
+// A job's rectangles with the mirroring taken out of the extents, in surface coordinates, and
+// the part of the destination that can change.
+struct BlitGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    int xSrc = 0, ySrc = 0, srcWidth = 0, srcHeight = 0;
+    bool mirrorX = false, mirrorY = false;
+    RECT area{0, 0, 0, 0};
+};
+
+// Sends every blit and span through the general row engine, which defines what each raster
+// operation gives; the fast paths are compared with it.
+void BlitSetGeneralOnly(bool on);
+bool BlitGeneralOnly();
 
 } // namespace gdi

@@ -106,9 +106,10 @@ std::vector<RGBQUAD> DibColors(const DibLayout& layout, UINT usage, Dc* dc) {
     std::vector<RGBQUAD> colors(static_cast<size_t>(layout.colorCount), RGBQUAD{0, 0, 0, 0});
     if (usage == DIB_PAL_COLORS) {
         PaletteObject* palette = dc ? PaletteOf(dc->state.palette) : nullptr;
-        const WORD* indices = reinterpret_cast<const WORD*>(layout.colorTable);
+        // The table follows a header of any size, so its words may sit at odd addresses.
         for (int i = 0; i < layout.colorCount; ++i) {
-            WORD k = indices[i];
+            WORD k;
+            std::memcpy(&k, layout.colorTable + size_t(i) * sizeof(WORD), sizeof k);
             if (palette && k < palette->entries.size()) {
                 const PALETTEENTRY& e = palette->entries[k];
                 colors[size_t(i)] = RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0};
@@ -142,10 +143,13 @@ SourceMap DibSourceMap(const Surface& dib, const DibLayout& layout, UINT usage, 
     if (usage == DIB_PAL_COLORS && dc && layout.bitsPerPixel <= 8) {
         SourceMap map;
         map.kind = SourceMap::Lookup;
-        const WORD* indices = reinterpret_cast<const WORD*>(layout.colorTable);
         map.lookup.assign(size_t(1) << layout.bitsPerPixel, 0);
-        for (int i = 0; i < layout.colorCount; ++i)
-            map.lookup[size_t(i)] = DcColorValue(*dc, to, PALETTEINDEX(indices[i]));
+        for (int i = 0; i < layout.colorCount; ++i) {
+            WORD k; // at any address, as above
+            std::memcpy(&k, layout.colorTable + size_t(i) * sizeof(WORD), sizeof k);
+            map.lookup[size_t(i)] = DcColorValue(*dc, to, PALETTEINDEX(k));
+        }
+        SourceMapDropIdentity(map);
         return map;
     }
     return SourceMapByColor(dib, to);
@@ -342,8 +346,10 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, L
         table = tableFor(bpp, s, dc);
         uint8_t* out = reinterpret_cast<uint8_t*>(info) + h.biSize;
         if (usage == DIB_PAL_COLORS) {
-            WORD* indices = reinterpret_cast<WORD*>(out);
-            for (size_t i = 0; i < table.size(); ++i) indices[i] = WORD(i);
+            for (size_t i = 0; i < table.size(); ++i) { // at any address after the header
+                WORD k = WORD(i);
+                std::memcpy(out + i * sizeof(WORD), &k, sizeof k);
+            }
         } else {
             std::memcpy(out, table.data(), table.size() * sizeof(RGBQUAD));
         }

@@ -1,4 +1,5 @@
 // Rectangle and region fills: FillRect, FrameRect, InvertRect and the region painters.
+#include "platform/gdi/blit_fast.h"
 #include "platform/gdi/raster.h"
 #include "win/errors.h"
 
@@ -32,6 +33,9 @@ bool PaintLogicalRegion(HDC handle, const Region& logical, HGDIOBJ brush, uint8_
                ClampCoordinate(int64_t(logicalRect.right) + shift.x),
                ClampCoordinate(int64_t(logicalRect.bottom) + shift.y)};
         r = RectIntersection(r, clipBox);
+        if (RectEmpty(r) || (!ink.none && InkRowsFast(*surface, dc->effectiveClip, ink, r.top,
+                                                      r.bottom, r.left, r.right)))
+            continue;
         for (LONG y = r.top; y < r.bottom; ++y)
             InkSpan(*surface, dc->effectiveClip, ink, y, r.left, r.right);
     }

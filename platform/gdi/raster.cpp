@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/gdi/blit_fast.h"
+
 namespace gdi {
 
 uint8_t Rop3FromRop2(int rop2) {
@@ -152,6 +154,7 @@ void InkRow(const Ink& ink, int x, int y, int count, uint32_t* out, uint8_t* ski
 
 void InkSpan(Surface& surface, const Region& clip, const Ink& ink, int y, int x0, int x1) {
     if (ink.none || x1 <= x0) return;
+    if (InkRowsFast(surface, clip, ink, y, y + 1, x0, x1)) return;
     thread_local std::vector<uint32_t> dst, pat, before;
     thread_local std::vector<uint8_t> skip;
     bool readsDest = RopUsesDest(ink.table) || !ink.skip.empty();

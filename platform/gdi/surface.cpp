@@ -1,6 +1,9 @@
 // Rows of pixel surfaces as device values.
 #include "platform/gdi/surface.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/gdi/system_palette.h"
 
 namespace gdi {
@@ -65,8 +68,9 @@ void SurfaceReadRow(const Surface& s, int x, int y, int count, uint32_t* out) {
         break;
     case 32:
         for (int i = 0; i < count; ++i) {
-            const uint8_t* p = row + 4 * (x + i);
-            out[i] = p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+            uint32_t v;
+            std::memcpy(&v, row + 4 * (x + i), 4);
+            out[i] = v & 0xFFFFFF;
         }
         break;
     default: break;
@@ -118,11 +122,8 @@ void SurfaceWriteRow(Surface& s, int x, int y, int count, const uint32_t* in) {
         break;
     case 32:
         for (int i = 0; i < count; ++i) {
-            uint8_t* p = row + 4 * (x + i);
-            p[0] = uint8_t(in[i]);
-            p[1] = uint8_t(in[i] >> 8);
-            p[2] = uint8_t(in[i] >> 16);
-            p[3] = 0;
+            uint32_t v = in[i] & 0xFFFFFF; // the spare top byte is kept clear
+            std::memcpy(row + 4 * (x + i), &v, 4);
         }
         break;
     default: break;

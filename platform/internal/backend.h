@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/types.h"
 
@@ -31,6 +32,12 @@ void InputSetApplicationActive(bool active);
 // The user asked to close the program's window (WM_CLOSE to the active top-level window, or
 // WM_QUIT when there is none).
 void InputCloseRequested();
+// Files dropped at a screen point (host paths, one batch a drop): one WM_DROPFILES to the window
+// there that accepts files.
+void InputDropFiles(const std::vector<std::string>& hostPaths, int screenX, int screenY);
+// The session ends (SIGTERM): WM_QUERYENDSESSION to every top-level window, then WM_ENDSESSION
+// with whether all agreed.
+void InputEndSession();
 
 // ---- provided by backend/, called by user/ ----
 struct Backend {
@@ -44,6 +51,9 @@ struct Backend {
     void (*warpPointer)(int screenX, int screenY);
     // Manual clock only: the tick of the next scripted event, or false when none.
     bool (*nextScriptTick)(DWORD& tick);
+    // Ends a wait from another thread (a post from the audio thread); null: the layer's own
+    // wait already wakes for posts.
+    void (*wake)();
 };
 
 // The back end chosen by DAUBEL_BACKEND ("sdl" by default, "headless"), started on first use;
@@ -52,6 +62,8 @@ const Backend* BackendActive();
 bool BackendIsHeadless();
 // Runs the active back end's pump (on the UI thread only, never re-entrantly).
 void BackendPump();
+// Ends the UI thread's wait in the back end when called from another thread.
+void BackendWake();
 // Whether the running pump was started by a clock read (rather than by input polling).
 bool BackendPumpIsFromClock();
 
@@ -65,5 +77,16 @@ void HeadlessRecordBeep(UINT type);
 void HeadlessRecordWallpaper(const std::string& file);
 
 const Backend& SdlBackend();
+// What the SDL back end last showed: the layer's cursor, whether the pointer is visible (a blank
+// cursor hides it) and the colour image (ARGB, rows top-down, scaled as the window) it made of
+// the cursor for SDL (empty for none).
+struct SdlCursorRecord {
+    HCURSOR cursor = nullptr;
+    bool pointerVisible = true;
+    int width = 0, height = 0;
+    POINT hotspot{0, 0};
+    std::vector<uint32_t> argb;
+};
+SdlCursorRecord SdlShownCursor();
 
 } // namespace winlayer

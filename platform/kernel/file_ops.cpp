@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "host_files.h"
@@ -26,49 +27,82 @@ BOOL failWith(DWORD code) {
     return FALSE;
 }
 
-// Copies the bytes of from into a new file at to (which must not exist); removes a partial copy.
-bool copyContents(const std::string& from, const std::string& to, mode_t mode) {
+// Copies the bytes of from into a new temporary file beside to, made durable (fsync); its name
+// in temporary. Nothing is left behind on failure.
+bool copyToTemporary(const std::string& from, const std::string& to, mode_t mode,
+                     std::string& temporary) {
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return FailFromErrno(from);
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IWUSR);
+    int out = CreateTemporaryBeside(to, temporary);
     if (out < 0) {
         close(in);
-        return FailFromErrno(to);
+        return false;
     }
     std::vector<char> buffer(1 << 16);
+    ULONGLONG taken = 0;
     bool ok = true;
-    DWORD code = NO_ERROR;
     for (;;) {
         ssize_t n = read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n < 0) ok = false, code = ERROR_READ_FAULT;
+        if (n < 0) {
+            ok = false;
+            SetLastError(ERROR_READ_FAULT);
             break;
         }
+        if (n == 0) break;
         if (!ConsumeForcedFreeSpace(to, static_cast<ULONGLONG>(n))) {
-            ok = false, code = ERROR_DISK_FULL;
+            ok = false;
+            SetLastError(ERROR_DISK_FULL);
             break;
         }
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, buffer.data() + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) {
-                ok = false, code = ErrorFromErrno(errno, to);
-                break;
-            }
-            done += w;
+        taken += static_cast<ULONGLONG>(n);
+        if (!WriteAll(out, buffer.data(), static_cast<size_t>(n), to)) {
+            ok = false;
+            break;
         }
-        if (!ok) break;
     }
     close(in);
-    if (close(out) != 0 && ok) ok = false, code = ERROR_WRITE_FAULT;
+    if (ok && fsync(out) != 0 && errno != EINVAL) ok = FailFromErrno(to);
+    if (ok) fchmod(out, mode); // the copy keeps the source's read-only state
+    if (close(out) != 0 && ok) ok = FailFromErrno(to);
     if (!ok) {
-        unlink(to.c_str());
-        SetLastError(code);
-        return false;
+        unlink(temporary.c_str());
+        ReturnForcedFreeSpace(to, taken);
     }
-    chmod(to.c_str(), mode); // the copy keeps the source's read-only state
+    return ok;
+}
+
+// Puts a finished temporary in the place of to: over an existing file (replace) or only where
+// there is none. The folder is synced, so the new name survives a power cut.
+bool placeTemporary(const std::string& temporary, const std::string& to, bool replace) {
+    struct stat old;
+    bool existed = replace && stat(to.c_str(), &old) == 0;
+    int r = replace
+                ? rename(temporary.c_str(), to.c_str())
+                : renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (r != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace rename: a hard link refuses an existing name too.
+        r = link(temporary.c_str(), to.c_str());
+        if (r == 0) unlink(temporary.c_str());
+    }
+    if (r != 0) {
+        bool ok = FailFromErrno(to);
+        struct stat st;
+        if (stat(temporary.c_str(), &st) == 0) {
+            ReturnForcedFreeSpace(to, static_cast<ULONGLONG>(st.st_size));
+            unlink(temporary.c_str());
+        }
+        return ok;
+    }
+    if (existed) ReturnForcedFreeSpace(to, static_cast<ULONGLONG>(old.st_size));
+    SyncFolder(HostParentFolder(to));
     return true;
+}
+
+// The whole copy: bytes into a temporary beside to, then the temporary into to's place.
+bool copyFile(const std::string& from, const std::string& to, mode_t mode, bool replace) {
+    std::string temporary;
+    return copyToTemporary(from, to, mode, temporary) && placeTemporary(temporary, to, replace);
 }
 
 } // namespace
@@ -99,6 +133,8 @@ BOOL DeleteFile(LPCSTR path) {
     if (lstat(host.c_str(), &st) != 0) return FailFromErrno(host);
     if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return failWith(ERROR_ACCESS_DENIED);
     if (unlink(host.c_str()) != 0) return FailFromErrno(host);
+    if (S_ISREG(st.st_mode) && st.st_nlink == 1)
+        ReturnForcedFreeSpace(host, static_cast<ULONGLONG>(st.st_size));
     return TRUE;
 }
 
@@ -119,9 +155,12 @@ BOOL MoveFile(LPCSTR from, LPCSTR to) {
     if (rename(source.c_str(), target.c_str()) == 0) return TRUE;
     if (errno != EXDEV || S_ISDIR(st.st_mode))
         return FailFromErrno(errno == ENOENT ? target : source);
-    // Another file system: copy, then remove the source.
-    if (!copyContents(source, target, st.st_mode & 07777)) return FALSE;
-    unlink(source.c_str());
+    // Another file system: copy, made durable under its new name, and only then remove the
+    // source, so that a power cut leaves one of the two whole.
+    if (!copyFile(source, target, st.st_mode & 07777, false)) return FALSE;
+    if (unlink(source.c_str()) == 0)
+        ReturnForcedFreeSpace(source, static_cast<ULONGLONG>(st.st_size));
+    SyncFolder(HostParentFolder(source));
     return TRUE;
 }
 
@@ -136,17 +175,10 @@ BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
         if (S_ISDIR(existing.st_mode) || IsReadOnly(existing)) return failWith(ERROR_ACCESS_DENIED);
         if (existing.st_ino == st.st_ino && existing.st_dev == st.st_dev)
             return failWith(ERROR_SHARING_VIOLATION);
-        // Copy beside the target and rename over it, so a failed copy keeps the old file.
-        std::string temporary = target + ".copy~";
-        unlink(temporary.c_str());
-        if (!copyContents(source, temporary, st.st_mode & 07777)) return FALSE;
-        if (rename(temporary.c_str(), target.c_str()) != 0) {
-            unlink(temporary.c_str());
-            return FailFromErrno(target);
-        }
-        return TRUE;
+        // Copied beside the target and renamed over it, so a failed copy keeps the old file.
+        return copyFile(source, target, st.st_mode & 07777, true);
     }
-    return copyContents(source, target, st.st_mode & 07777);
+    return copyFile(source, target, st.st_mode & 07777, false);
 }
 
 BOOL CreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES) {

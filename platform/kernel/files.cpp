@@ -71,6 +71,8 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD
     mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0644;
     HANDLE h = openHost(host, flags, mode, canRead, canWrite);
     if (h == INVALID_HANDLE_VALUE) return h;
+    if (exists && (flags & O_TRUNC))
+        ReturnForcedFreeSpace(host, static_cast<ULONGLONG>(st.st_size));
     bool reportsExisting = exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
     SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : NO_ERROR);
     return h;
@@ -118,9 +120,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
     }
     struct stat st;
     off_t pos = lseek(r->fd, 0, SEEK_CUR);
+    ULONGLONG growth = 0;
     if (fstat(r->fd, &st) == 0 && pos >= 0) {
         off_t end = pos + static_cast<off_t>(toWrite);
-        ULONGLONG growth = end > st.st_size ? static_cast<ULONGLONG>(end - st.st_size) : 0;
+        growth = end > st.st_size ? static_cast<ULONGLONG>(end - st.st_size) : 0;
         if (!ConsumeForcedFreeSpace(r->hostPath, growth)) {
             SetLastError(ERROR_DISK_FULL);
             return FALSE;
@@ -131,8 +134,17 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
         ssize_t n = ::write(r->fd, static_cast<const char*>(buffer) + done, toWrite - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            int error = errno;
+            // The part that was not written takes no room.
+            if (fstat(r->fd, &st) == 0 && pos >= 0) {
+                off_t reached = pos + static_cast<off_t>(done);
+                off_t grownTo = st.st_size > reached ? st.st_size : reached;
+                off_t end = pos + static_cast<off_t>(toWrite);
+                ULONGLONG unused = end > grownTo ? static_cast<ULONGLONG>(end - grownTo) : 0;
+                ReturnForcedFreeSpace(r->hostPath, unused < growth ? unused : growth);
+            }
             if (written) *written = done;
-            SetLastError(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+            SetLastError(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
             return FALSE;
         }
         done += static_cast<DWORD>(n);
@@ -224,6 +236,8 @@ BOOL SetEndOfFile(HANDLE file) {
         return FALSE;
     }
     if (ftruncate(r->fd, pos) != 0) return FailFromErrno(r->hostPath);
+    if (pos < st.st_size)
+        ReturnForcedFreeSpace(r->hostPath, static_cast<ULONGLONG>(st.st_size - pos));
     return TRUE;
 }
 

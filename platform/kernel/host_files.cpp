@@ -1,9 +1,12 @@
 // Helpers of the kernel's file calls and the forced free space of the test hook.
 #include "host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -111,7 +114,7 @@ bool ResolvePath(LPCSTR winPath, std::string& hostPath) {
 }
 
 bool IsReadOnly(const struct stat& st) {
-    return !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR);
+    return !(st.st_mode & S_IWUSR);
 }
 
 DWORD AttributesFromStat(const struct stat& st, const std::string& name) {
@@ -155,43 +158,135 @@ bool ConsumeForcedFreeSpace(const std::string& hostPath, ULONGLONG bytes) {
     return true;
 }
 
+void ReturnForcedFreeSpace(const std::string& hostPath, ULONGLONG bytes) {
+    ForcedSpace& f = forced();
+    std::lock_guard<std::mutex> g(f.lock);
+    auto it = forcedEntry(f, hostPath);
+    if (it != f.byFolder.end()) it->second += bytes;
+}
+
+std::string HostParentFolder(const std::string& hostPath) {
+    return parentOf(hostPath);
+}
+
+std::string FollowLinks(const std::string& hostPath) {
+    std::string path = hostPath;
+    for (int hops = 0; hops < 40; ++hops) { // as many as the host follows itself
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+        target.resize(static_cast<size_t>(n));
+        path = target[0] == '/' ? target : parentOf(path) + "/" + target;
+    }
+    return path;
+}
+
+void SyncFolder(const std::string& hostFolder) {
+    int fd = open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // The renamed file is in place already; a folder that cannot be synced (some file systems
+    // refuse it) still holds it.
+    fsync(fd);
+    close(fd);
+}
+
+int CreateTemporaryBeside(const std::string& hostPath, std::string& temporary) {
+    std::string folder = parentOf(hostPath);
+    std::string name = hostPath.substr(hostPath.find_last_of('/') + 1);
+    temporary = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) FailFromErrno(hostPath);
+    return fd;
+}
+
+bool WriteAll(int fd, const char* bytes, size_t size, const std::string& hostPath) {
+    while (size) {
+        ssize_t n = write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return FailFromErrno(hostPath);
+        if (n == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes) {
+    std::string target = FollowLinks(hostPath);
     struct stat old;
-    bool existed = stat(hostPath.c_str(), &old) == 0;
-    ULONGLONG growth = existed && static_cast<ULONGLONG>(old.st_size) >= bytes.size()
-                           ? 0
-                           : bytes.size() - (existed ? static_cast<ULONGLONG>(old.st_size) : 0);
-    if (!ConsumeForcedFreeSpace(hostPath, growth)) {
+    bool existed = stat(target.c_str(), &old) == 0;
+    // Until the rename the old file and the new one are both on the disk.
+    if (!ConsumeForcedFreeSpace(target, bytes.size())) {
         SetLastError(ERROR_DISK_FULL);
         return false;
     }
-    std::string folder = parentOf(hostPath);
-    std::string name = hostPath.substr(hostPath.find_last_of('/') + 1);
-    std::string temporary = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return FailFromErrno(hostPath);
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    bool ok = true;
-    while (ok && left) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = FailFromErrno(hostPath);
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+    std::string temporary;
+    int fd = CreateTemporaryBeside(target, temporary);
+    if (fd < 0) {
+        ReturnForcedFreeSpace(target, bytes.size());
+        return false;
     }
-    if (ok && fsync(fd) != 0) ok = FailFromErrno(hostPath);
+    bool ok = WriteAll(fd, bytes.data(), bytes.size(), target);
+    if (ok && fsync(fd) != 0 && errno != EINVAL) ok = FailFromErrno(target);
     if (ok) fchmod(fd, existed ? (old.st_mode & 07777) : 0644);
-    if (close(fd) != 0 && ok) ok = FailFromErrno(hostPath);
-    if (ok && rename(temporary.c_str(), hostPath.c_str()) != 0) ok = FailFromErrno(hostPath);
-    if (!ok) unlink(temporary.c_str());
-    return ok;
+    if (close(fd) != 0 && ok) ok = FailFromErrno(target);
+    if (ok && rename(temporary.c_str(), target.c_str()) != 0) ok = FailFromErrno(target);
+    if (!ok) {
+        unlink(temporary.c_str());
+        ReturnForcedFreeSpace(target, bytes.size());
+        return false;
+    }
+    if (existed) ReturnForcedFreeSpace(target, static_cast<ULONGLONG>(old.st_size));
+    SyncFolder(parentOf(target));
+    return true;
 }
 
-bool ReadWholeFile(const std::string& hostPath, size_t maxBytes, std::string& bytes) {
+namespace {
+
+FileStamp stampFromStat(const struct stat& st) {
+    FileStamp s;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modified = st.st_mtim;
+    s.changed = st.st_ctim;
+    return s;
+}
+
+// A temporary that a save of the file named name leaves: "." + name + "." and six characters of
+// mkstemp's alphabet.
+bool isTemporaryOf(const std::string& entry, const std::string& name) {
+    std::string prefix = "." + name + ".";
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+    return true;
+}
+
+void removeStaleTemporaries(const std::string& target) {
+    std::string folder = parentOf(target);
+    std::string name = target.substr(target.find_last_of('/') + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* e = readdir(dir)) {
+        if (!isTemporaryOf(e->d_name, name)) continue;
+        std::string path = (folder == "/" ? "" : folder) + "/" + e->d_name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& hostPath, size_t maxBytes, std::string& bytes,
+                   FileStamp* stamp) {
     bytes.clear();
     // Non-blocking, so that a pipe in the file's place is refused below instead of waited on.
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -209,6 +304,7 @@ bool ReadWholeFile(const std::string& hostPath, size_t maxBytes, std::string& by
         SetLastError(refusal);
         return false;
     }
+    if (stamp) *stamp = stampFromStat(st);
     char buffer[1 << 14];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof buffer);
@@ -228,6 +324,54 @@ bool ReadWholeFile(const std::string& hostPath, size_t maxBytes, std::string& by
     }
     close(fd);
     return true;
+}
+
+FileStamp StampOf(const std::string& hostPath) {
+    struct stat st;
+    return stat(hostPath.c_str(), &st) == 0 ? stampFromStat(st) : FileStamp{};
+}
+
+HostFileLock::HostFileLock(const std::string& hostPath) {
+    std::string target = FollowLinks(hostPath);
+    std::string lockPath = target + ".lock";
+    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        FailFromErrno(lockPath);
+        return;
+    }
+    while (flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        FailFromErrno(lockPath);
+        close(fd_);
+        fd_ = -1;
+        return;
+    }
+    removeStaleTemporaries(target);
+}
+
+uint64_t SaveCountOf(const std::string& hostPath) {
+    int fd = open((FollowLinks(hostPath) + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    uint64_t count = 0;
+    if (pread(fd, &count, sizeof count, 0) != static_cast<ssize_t>(sizeof count)) count = 0;
+    close(fd);
+    return count;
+}
+
+uint64_t HostFileLock::SaveCount() const {
+    uint64_t count = 0;
+    if (fd_ < 0 || pread(fd_, &count, sizeof count, 0) != static_cast<ssize_t>(sizeof count))
+        return 0;
+    return count;
+}
+
+void HostFileLock::CountSave() {
+    uint64_t count = SaveCount() + 1;
+    if (fd_ >= 0) pwrite(fd_, &count, sizeof count, 0);
+}
+
+HostFileLock::~HostFileLock() {
+    if (fd_ >= 0) close(fd_); // closing the last descriptor releases the lock
 }
 
 void SetFolderFreeSpace(const std::string& hostFolder, ULONGLONG freeBytes) {

@@ -44,18 +44,21 @@ std::string oneLine(LPCSTR s) {
     return t.substr(0, t.find_first_of("\r\n"));
 }
 
-// Reads, edits and rewrites a file under the lock. edit returns whether anything changed.
+// Reads, edits and rewrites a file. The process's lock and the file's lock across processes are
+// held from the read to the rename, so that writers sharing the file never lose each other's
+// changes. edit returns whether anything changed. A file that could not be read completely is
+// never replaced, and a text that the reader would refuse is never written.
 template <typename Edit> BOOL editProfile(LPCSTR fileName, Edit edit) {
     std::lock_guard<std::mutex> g(profileLock());
     std::string host, bytes;
     if (!profilePath(fileName, host)) return FALSE;
+    HostFileLock fileLock(host); // fails with ERROR_PATH_NOT_FOUND when there is no folder
+    if (!fileLock.held()) return FALSE;
     ProfileText text;
     if (ReadWholeFile(host, kMaxProfileBytes, bytes)) {
         text = ProfileParse(bytes);
-    } else if (GetLastError() == ERROR_PATH_NOT_FOUND) {
-        return FALSE; // no folder to write into
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return FALSE; // a file the layer cannot read is never replaced
+        return FALSE;
     }
     struct stat st;
     if (stat(host.c_str(), &st) == 0 && IsReadOnly(st)) {
@@ -63,7 +66,12 @@ template <typename Edit> BOOL editProfile(LPCSTR fileName, Edit edit) {
         return FALSE;
     }
     if (!edit(text)) return TRUE;
-    return WriteFileAtomically(host, ProfileSerialize(text)) ? TRUE : FALSE;
+    std::string out = ProfileSerialize(text);
+    if (out.size() > kMaxProfileBytes) {
+        SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+        return FALSE;
+    }
+    return WriteFileAtomically(host, out) ? TRUE : FALSE;
 }
 
 // A value copied into out, cut to size - 1 characters.
@@ -217,6 +225,34 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR data, LPCSTR fileName) {
     return editProfile(fileName, [&](ProfileText& t) {
         ProfileReplaceSection(t, s, lines);
         return true;
+    });
+}
+
+BOOL WritePrivateProfileEdits(const PROFILEEDIT* edits, DWORD count, LPCSTR fileName) {
+    if (count && !edits) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (DWORD i = 0; i < count; ++i)
+        if (!edits[i].section) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+    return editProfile(fileName, [&](ProfileText& t) {
+        bool changed = false;
+        for (DWORD i = 0; i < count; ++i) {
+            const PROFILEEDIT& e = edits[i];
+            std::string section = oneLine(e.section);
+            if (!e.key) {
+                changed = ProfileDeleteSection(t, section) || changed;
+            } else if (!e.value) {
+                changed = ProfileDeleteKey(t, section, oneLine(e.key)) || changed;
+            } else {
+                ProfileSetValue(t, section, oneLine(e.key), oneLine(e.value));
+                changed = true;
+            }
+        }
+        return changed;
     });
 }
 

@@ -122,7 +122,15 @@ DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
             return 0;
         }
         host[n] = '\0';
-        path = winlayer::WinPathFromHost(host);
+        // DAUBEL_PROGRAM_FOLDER puts the program file in another folder (the data build's
+        // program folder, with its add-ons), keeping its name.
+        const char* folder = std::getenv("DAUBEL_PROGRAM_FOLDER");
+        if (folder && *folder) {
+            const char* name = std::strrchr(host, '/');
+            path = winlayer::WinPathFromHost(std::string(folder) + (name ? name : "/daubel"));
+        } else {
+            path = winlayer::WinPathFromHost(host);
+        }
     }
     if (!buffer || size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);

@@ -1,5 +1,7 @@
 // The registry calls over the store: key handles, values, enumeration and deletion.
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/registry/registry_store.h"
 #include "win/errors.h"
@@ -19,14 +21,31 @@ struct KeyRef {
     REGSAM access;
 };
 
-// The store, locked and loaded, for the length of one call.
+enum class Access { Read, Write };
+
+// The store, locked and up to date with its file, for the length of one call. A writer also holds
+// the file's lock across processes from before it reads the file until after it saves, so that
+// two programs sharing the settings folder never lose each other's changes. error is what keeps
+// the call from going on (the file could not be read or locked).
 struct Session {
     RegStore& store = RegistryStore();
     std::lock_guard<std::mutex> guard{store.lock};
-    Session() { RegistryEnsureLoaded(store); }
+    std::optional<HostFileLock> fileLock;
+    LONG error = ERROR_SUCCESS;
+    explicit Session(Access access) {
+        if (access == Access::Write) {
+            fileLock.emplace(RegistryFilePath());
+            if (!fileLock->held()) {
+                error = static_cast<LONG>(GetLastError());
+                return;
+            }
+        }
+        error = RegistryRefresh(store, fileLock ? &*fileLock : nullptr);
+    }
 };
 
 LONG resolve(Session& s, HKEY key, std::shared_ptr<RegNode>& node, REGSAM& access) {
+    if (s.error != ERROR_SUCCESS) return s.error;
     uint32_t value = HandleValue(key);
     if (value == kLocalMachineValue || value == kCurrentUserValue) {
         node = value == kLocalMachineValue ? s.store.localMachine : s.store.currentUser;
@@ -84,8 +103,27 @@ LONG issue(const std::shared_ptr<RegNode>& node, REGSAM access, PHKEY result) {
     return ERROR_SUCCESS;
 }
 
-LONG saved(Session& s) {
-    return RegistrySave(s.store) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+// Saves a change to node; a volatile key is kept in memory only.
+LONG saved(Session& s, const RegNode& node) {
+    return node.isVolatile ? ERROR_SUCCESS : RegistrySave(s.store, *s.fileLock);
+}
+
+// Puts a subkey back into its parent's list, in name order (undoing its deletion).
+void reinsert(RegNode& parent, const std::shared_ptr<RegNode>& child) {
+    auto at = std::upper_bound(
+        parent.subkeys.begin(), parent.subkeys.end(), child,
+        [](const auto& a, const auto& b) { return RegNameLess(a->name, b->name); });
+    parent.subkeys.insert(at, child);
+    child->deleted = false;
+}
+
+void detach(RegNode& parent, const std::shared_ptr<RegNode>& child) {
+    auto& siblings = parent.subkeys;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it)
+        if (*it == child) {
+            siblings.erase(it);
+            break;
+        }
 }
 
 bool isString(DWORD type) {
@@ -118,31 +156,36 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR keyClass, DWORD option
                     SECURITY_ATTRIBUTES*, PHKEY result, LPDWORD disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    Session s;
+    Session s(Access::Write);
     std::shared_ptr<RegNode> node;
     REGSAM parentAccess = 0;
     if (LONG r = resolve(s, key, node, parentAccess); r != ERROR_SUCCESS) return r;
     std::vector<std::string> names;
     if (!splitPath(subKey, names) || node->depth + names.size() > kRegMaxDepth)
         return ERROR_BAD_PATHNAME;
-    bool created = false;
+    std::shared_ptr<RegNode> firstMadeParent, firstMade; // what a failed save takes away again
     for (const std::string& name : names) {
         std::shared_ptr<RegNode> child = childOf(*node, name);
         if (!child) {
-            if (!(parentAccess & KEY_CREATE_SUB_KEY) && !created) return ERROR_ACCESS_DENIED;
+            if (!(parentAccess & KEY_CREATE_SUB_KEY) && !firstMade) return ERROR_ACCESS_DENIED;
             if (!s.store.canSave) return ERROR_CANTWRITE;
             RegNode* made = RegAddSubkey(*node, name);
             if (options & REG_OPTION_VOLATILE) made->isVolatile = true;
             child = childOf(*node, name);
-            created = true;
+            if (!firstMade) firstMadeParent = node, firstMade = child;
         }
         node = child;
     }
-    if (created && keyClass) node->keyClass = keyClass;
-    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    // Saved before a handle is issued, so that a failed call leaves no handle behind.
-    if (created)
-        if (LONG r = saved(s); r != ERROR_SUCCESS) return r;
+    if (firstMade && keyClass) node->keyClass = keyClass;
+    if (disposition) *disposition = firstMade ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    // Saved before a handle is issued, so that a failed call leaves no handle and no key behind.
+    if (firstMade) {
+        if (LONG r = saved(s, *firstMade); r != ERROR_SUCCESS) {
+            detach(*firstMadeParent, firstMade);
+            RegMarkDeleted(*firstMade);
+            return r;
+        }
+    }
     return issue(node, access, result);
 }
 
@@ -154,7 +197,7 @@ LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result) {
 LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    Session s;
+    Session s(Access::Read);
     std::shared_ptr<RegNode> node;
     REGSAM ignored;
     if (LONG r = resolve(s, key, node, ignored); r != ERROR_SUCCESS) return r;
@@ -169,7 +212,7 @@ LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
 
 LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result) {
     if (result && (!subKey || !*subKey)) {
-        Session s;
+        Session s(Access::Read);
         std::shared_ptr<RegNode> node;
         REGSAM ignored;
         if (LONG r = resolve(s, key, node, ignored); r != ERROR_SUCCESS) return r;
@@ -182,7 +225,8 @@ LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result) {
 LONG RegCloseKey(HKEY key) {
     uint32_t value = HandleValue(key);
     if (value == kLocalMachineValue || value == kCurrentUserValue) return ERROR_SUCCESS;
-    Session s;
+    RegStore& store = RegistryStore(); // closing needs no file
+    std::lock_guard<std::mutex> guard(store.lock);
     auto* ref = static_cast<KeyRef*>(HandleGet(value, HandleKind::Key));
     if (!ref) return ERROR_INVALID_HANDLE;
     HandleFree(value);
@@ -191,7 +235,7 @@ LONG RegCloseKey(HKEY key) {
 }
 
 LONG RegQueryValueEx(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
-    Session s;
+    Session s(Access::Read);
     std::shared_ptr<RegNode> node;
     if (LONG r = resolveFor(s, key, KEY_QUERY_VALUE, node); r != ERROR_SUCCESS) return r;
     RegValue* v = RegFindValue(*node, name ? name : "");
@@ -200,7 +244,7 @@ LONG RegQueryValueEx(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, 
 }
 
 LONG RegSetValueEx(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
-    Session s;
+    Session s(Access::Write);
     std::shared_ptr<RegNode> node;
     if (LONG r = resolveFor(s, key, KEY_SET_VALUE, node); r != ERROR_SUCCESS) return r;
     if ((!data && dataSize) || dataSize > kMaxValueBytes) return ERROR_INVALID_PARAMETER;
@@ -208,33 +252,47 @@ LONG RegSetValueEx(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, D
     if (valueName.size() > 16383) return ERROR_INVALID_PARAMETER;
     if (!s.store.canSave) return ERROR_CANTWRITE;
     std::string bytes(reinterpret_cast<const char*>(data), data ? dataSize : 0);
+    std::optional<RegValue> before;
     if (RegValue* v = RegFindValue(*node, valueName)) {
+        before = *v;
         v->type = type;
         v->data = std::move(bytes);
     } else {
         node->values.push_back(RegValue{valueName, type, std::move(bytes)});
     }
     RegTouch(*node);
-    return saved(s);
+    LONG r = saved(s, *node);
+    if (r != ERROR_SUCCESS) { // the value in memory stays what the file holds
+        if (before)
+            *RegFindValue(*node, valueName) = *before;
+        else
+            node->values.pop_back();
+    }
+    return r;
 }
 
 LONG RegDeleteValue(HKEY key, LPCSTR name) {
-    Session s;
+    Session s(Access::Write);
     std::shared_ptr<RegNode> node;
     if (LONG r = resolveFor(s, key, KEY_SET_VALUE, node); r != ERROR_SUCCESS) return r;
     std::string valueName = name ? name : "";
     for (auto it = node->values.begin(); it != node->values.end(); ++it) {
         if (!RegNameEqual(it->name, valueName)) continue;
         if (!s.store.canSave) return ERROR_CANTWRITE;
+        size_t at = static_cast<size_t>(it - node->values.begin());
+        RegValue removed = std::move(*it);
         node->values.erase(it);
         RegTouch(*node);
-        return saved(s);
+        LONG r = saved(s, *node);
+        if (r != ERROR_SUCCESS)
+            node->values.insert(node->values.begin() + static_cast<long>(at), std::move(removed));
+        return r;
     }
     return ERROR_FILE_NOT_FOUND;
 }
 
 LONG RegDeleteKey(HKEY key, LPCSTR subKey) {
-    Session s;
+    Session s(Access::Write);
     std::shared_ptr<RegNode> node;
     REGSAM ignored;
     if (LONG r = resolve(s, key, node, ignored); r != ERROR_SUCCESS) return r;
@@ -249,21 +307,18 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey) {
     }
     if (!node->subkeys.empty()) return ERROR_ACCESS_DENIED;
     if (!s.store.canSave) return ERROR_CANTWRITE;
-    auto& siblings = parent->subkeys;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it)
-        if (*it == node) {
-            siblings.erase(it);
-            break;
-        }
+    detach(*parent, node);
     node->deleted = true;
     RegTouch(*parent);
-    return saved(s);
+    LONG r = saved(s, *node);
+    if (r != ERROR_SUCCESS) reinsert(*parent, node);
+    return r;
 }
 
 LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass,
                   LPDWORD classSize, FILETIME* lastWrite) {
     if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
-    Session s;
+    Session s(Access::Read);
     std::shared_ptr<RegNode> node;
     if (LONG r = resolveFor(s, key, KEY_ENUMERATE_SUB_KEYS, node); r != ERROR_SUCCESS) return r;
     if (index >= node->subkeys.size()) return ERROR_NO_MORE_ITEMS;
@@ -288,7 +343,7 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD size) {
 LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type,
                   LPBYTE data, LPDWORD dataSize) {
     if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
-    Session s;
+    Session s(Access::Read);
     std::shared_ptr<RegNode> node;
     if (LONG r = resolveFor(s, key, KEY_QUERY_VALUE, node); r != ERROR_SUCCESS) return r;
     if (index >= node->values.size()) return ERROR_NO_MORE_ITEMS;
@@ -305,7 +360,7 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPDWO
                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
                      LPDWORD maxValueNameLength, LPDWORD maxValueLength,
                      LPDWORD securityDescriptorSize, FILETIME* lastWrite) {
-    Session s;
+    Session s(Access::Read);
     std::shared_ptr<RegNode> node;
     if (LONG r = resolveFor(s, key, KEY_QUERY_VALUE, node); r != ERROR_SUCCESS) return r;
     if (keyClass && classSize) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/kernel/host_files.h"
@@ -24,18 +25,33 @@ constexpr const char* kLocalMachine = "HKEY_LOCAL_MACHINE";
 constexpr const char* kCurrentUser = "HKEY_CURRENT_USER";
 constexpr size_t kMaxRegistryBytes = 64u << 20;
 
+// The bytes a field writes as "%XX": a plain table, since values may be megabytes long.
+struct EscapeTable {
+    bool needed[256];
+    constexpr EscapeTable() : needed() {
+        for (int c = 0; c < 256; ++c) needed[c] = c < 0x20 || c >= 0x7F || c == '%';
+    }
+};
+constexpr EscapeTable kEscape;
+
+// Runs of plain bytes are copied whole, so that large values load and save quickly.
 std::string escaped(const std::string& bytes) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    for (char ch : bytes) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c >= 0x7F || c == '%') {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
-        }
+    out.reserve(bytes.size());
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const char* p = bytes.data() + i;
+        const char* end = bytes.data() + bytes.size();
+        while (p < end && !kEscape.needed[static_cast<unsigned char>(*p)]) ++p;
+        size_t run = static_cast<size_t>(p - bytes.data());
+        out.append(bytes, i, run - i);
+        if (run == bytes.size()) break;
+        unsigned char c = static_cast<unsigned char>(bytes[run]);
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+        i = run + 1;
     }
     return out;
 }
@@ -49,18 +65,23 @@ int hexDigit(char c) {
 
 bool unescaped(const std::string& field, std::string& out) {
     out.clear();
-    for (size_t i = 0; i < field.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(field[i]);
-        if (c < 0x20 || c >= 0x7F) return false;
-        if (c != '%') {
-            out += field[i];
-            continue;
+    out.reserve(field.size());
+    size_t i = 0;
+    while (i < field.size()) {
+        const char* p = field.data() + i;
+        const char* end = field.data() + field.size();
+        while (p < end && *p != '%') {
+            if (kEscape.needed[static_cast<unsigned char>(*p)]) return false;
+            ++p;
         }
-        int high = i + 1 < field.size() ? hexDigit(field[i + 1]) : -1;
-        int low = i + 2 < field.size() ? hexDigit(field[i + 2]) : -1;
+        size_t run = static_cast<size_t>(p - field.data());
+        out.append(field, i, run - i);
+        if (run == field.size()) break;
+        int high = run + 1 < field.size() ? hexDigit(field[run + 1]) : -1;
+        int low = run + 2 < field.size() ? hexDigit(field[run + 2]) : -1;
         if (high < 0 || low < 0) return false;
         out += static_cast<char>(high * 16 + low);
-        i += 2;
+        i = run + 3;
     }
     return true;
 }
@@ -143,8 +164,7 @@ std::string RegistryText(const RegStore& store) {
 bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& currentUser) {
     std::vector<std::string> lines = split(text, '\n');
     if (lines.empty() || lines[0] != kHeader) return false;
-    if (!lines.back().empty()) return false; // the last line ends with a line break
-    lines.pop_back();
+    if (lines.back().empty()) lines.pop_back(); // a last line without a line break is whole too
     RegNode* current = nullptr;
     // The subkeys and value names met so far in each key: keys are added unsorted and sorted once
     // at the end, so that loading stays near linear however many a key holds.
@@ -189,60 +209,133 @@ bool RegistryParse(const std::string& text, RegNode& localMachine, RegNode& curr
     return true;
 }
 
-void RegistryEnsureLoaded(RegStore& store) {
-    if (store.loaded) return;
-    store.loaded = true;
-    store.canSave = true;
-    auto fresh = [] {
-        auto node = std::make_shared<RegNode>();
-        RegTouch(*node);
-        return node;
-    };
-    store.localMachine = fresh();
-    store.currentUser = fresh();
-    std::string path = RegistryFilePath(), text;
-    if (ReadWholeFile(path, kMaxRegistryBytes, text)) {
-        auto machine = fresh(), user = fresh();
-        if (RegistryParse(text, *machine, *user)) {
-            store.localMachine = machine;
-            store.currentUser = user;
-            return;
+namespace {
+
+std::shared_ptr<RegNode> freshRoot() {
+    auto node = std::make_shared<RegNode>();
+    RegTouch(*node);
+    return node;
+}
+
+// Makes live hold what fresh (read from the file) holds, keeping the records of keys both have.
+// Volatile keys are not in the file and stay.
+void mergeKey(RegNode& live, RegNode& fresh) {
+    live.values = std::move(fresh.values);
+    live.keyClass = fresh.keyClass;
+    std::vector<std::shared_ptr<RegNode>> merged;
+    auto l = live.subkeys.begin();
+    for (auto& f : fresh.subkeys) {
+        for (; l != live.subkeys.end() && RegNameLess((*l)->name, f->name); ++l) {
+            if ((*l)->isVolatile)
+                merged.push_back(*l);
+            else
+                RegMarkDeleted(**l);
         }
-    } else if (GetLastError() == ERROR_FILE_NOT_FOUND) {
-        return; // the first run: a fresh registry
+        if (l != live.subkeys.end() && RegNameEqual((*l)->name, f->name)) {
+            (*l)->isVolatile = false; // saved by another process: a key of the file now
+            mergeKey(**l, *f);
+            merged.push_back(*l++);
+        } else {
+            merged.push_back(f);
+        }
     }
-    // Keep the unreadable file for its owner to look at, and start afresh.
+    for (; l != live.subkeys.end(); ++l) {
+        if ((*l)->isVolatile)
+            merged.push_back(*l);
+        else
+            RegMarkDeleted(**l);
+    }
+    live.subkeys = std::move(merged);
+}
+
+void install(RegStore& store, const std::shared_ptr<RegNode>& machine,
+             const std::shared_ptr<RegNode>& user) {
+    if (!store.loaded) {
+        store.localMachine = machine;
+        store.currentUser = user;
+        store.loaded = true;
+        return;
+    }
+    mergeKey(*store.localMachine, *machine);
+    mergeKey(*store.currentUser, *user);
+}
+
+// Keeps a file that is not a registry file for its owner to look at. Done under the file's lock,
+// and only when the file there is still the one read, so that a good file another process has just
+// saved is never the one moved.
+void setAside(RegStore& store, const std::string& path, const FileStamp& read, bool fileLocked) {
+    std::optional<HostFileLock> lock;
+    if (!fileLocked) lock.emplace(path);
+    if ((lock && !lock->held()) || !(StampOf(path) == read)) return;
     std::string aside = backupName(path);
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
         std::fprintf(stderr, "daubel: the registry file could not be read; kept as %s\n",
                      aside.c_str());
+        store.canSave = true;
+        store.stamp = FileStamp{};
     } else {
         std::fprintf(
             stderr,
             "daubel: the registry file could not be read nor moved aside; changes are not saved\n");
         store.canSave = false;
+        store.stamp = read; // not read again until it changes
     }
 }
 
-bool RegistrySave(RegStore& store) {
-    if (!store.canSave) return false;
-    return WriteFileAtomically(RegistryFilePath(), RegistryText(store));
+} // namespace
+
+LONG RegistryRefresh(RegStore& store, HostFileLock* fileLock) {
+    std::string path = RegistryFilePath();
+    bool fileLocked = fileLock != nullptr;
+    // The count is read before the file, so that it is never newer than what was read.
+    uint64_t saves = fileLock ? fileLock->SaveCount() : UINT64_MAX;
+    if (store.loaded && StampOf(path) == store.stamp && (!fileLock || saves == store.saveCount))
+        return ERROR_SUCCESS;
+    // The first load takes the lock for a moment, which removes what killed saves left behind.
+    if (!store.loaded && !fileLock) HostFileLock cleaning(path);
+    store.saveCount = fileLock ? saves : SaveCountOf(path);
+    std::string text;
+    FileStamp stamp;
+    if (!ReadWholeFile(path, kMaxRegistryBytes, text, &stamp)) {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) return static_cast<LONG>(error);
+        install(store, freshRoot(), freshRoot()); // the first run: a fresh registry
+        store.stamp = FileStamp{};
+        store.canSave = true;
+        return ERROR_SUCCESS;
+    }
+    auto machine = freshRoot(), user = freshRoot();
+    if (RegistryParse(text, *machine, *user)) {
+        install(store, machine, user);
+        store.stamp = stamp;
+        store.canSave = true;
+        return ERROR_SUCCESS;
+    }
+    // What is in memory stays (empty on the first load) and is what the next save writes.
+    if (!store.loaded) install(store, freshRoot(), freshRoot());
+    setAside(store, path, stamp, fileLocked);
+    return ERROR_SUCCESS;
+}
+
+LONG RegistrySave(RegStore& store, HostFileLock& fileLock) {
+    if (!store.canSave) return ERROR_CANTWRITE;
+    std::string text = RegistryText(store);
+    if (text.size() > kMaxRegistryBytes) return ERROR_NOT_ENOUGH_QUOTA;
+    std::string path = RegistryFilePath();
+    if (!WriteFileAtomically(path, text)) return ERROR_CANTWRITE;
+    fileLock.CountSave();
+    store.stamp = StampOf(path);
+    store.saveCount = fileLock.SaveCount();
+    return ERROR_SUCCESS;
 }
 
 void RegistryReload() {
     RegStore& store = RegistryStore();
     std::lock_guard<std::mutex> g(store.lock);
-    std::vector<RegNode*> pending;
-    if (store.localMachine) pending.push_back(store.localMachine.get());
-    if (store.currentUser) pending.push_back(store.currentUser.get());
-    while (!pending.empty()) {
-        RegNode* n = pending.back();
-        pending.pop_back();
-        n->deleted = true;
-        for (const auto& child : n->subkeys) pending.push_back(child.get());
-    }
+    if (store.localMachine) RegMarkDeleted(*store.localMachine);
+    if (store.currentUser) RegMarkDeleted(*store.currentUser);
     store.loaded = false;
-    RegistryEnsureLoaded(store);
+    RegistryRefresh(store, nullptr);
 }
 
 } // namespace winlayer

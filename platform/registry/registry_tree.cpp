@@ -50,6 +50,11 @@ RegNode* RegAddSubkey(RegNode& parent, const std::string& name) {
     return made;
 }
 
+void RegMarkDeleted(RegNode& node) {
+    node.deleted = true;
+    for (const auto& child : node.subkeys) RegMarkDeleted(*child);
+}
+
 RegValue* RegFindValue(RegNode& node, const std::string& name) {
     for (RegValue& v : node.values)
         if (RegNameEqual(v.name, name)) return &v;

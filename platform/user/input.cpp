@@ -489,6 +489,9 @@ void InputSetApplicationActive(bool active) {
 void InputCloseRequested() {
     InputState& s = state();
     HWND target = s.active ? s.active : s.lastActive;
+    // The close button belongs to the program's own window, not to a dialog it owns.
+    while (target && FindQuiet(target) && GetWindow(target, GW_OWNER))
+        target = GetWindow(target, GW_OWNER);
     if (target && FindQuiet(target))
         PostMessage(target, WM_CLOSE, 0, 0);
     else

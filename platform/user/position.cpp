@@ -1,6 +1,7 @@
 // Window positions: z-order, SetWindowPos and what is built on it (ShowWindow, MoveWindow).
 #include <algorithm>
 
+#include "instance_link.h"
 #include "win/errors.h"
 #include "win/gdi.h"
 #include "wm.h"
@@ -249,6 +250,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
 }
 
 BOOL BringWindowToTop(HWND window) {
+    if (InstanceLinkIsRemote(window)) return InstanceLinkBringToTop(window);
     return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
@@ -274,6 +276,7 @@ bool showPlain(HWND window, bool activate) {
 } // namespace
 
 BOOL ShowWindow(HWND window, int command) {
+    if (InstanceLinkIsRemote(window)) return InstanceLinkShowWindow(window, command);
     Window* w = Find(window);
     if (!w || w == Desktop()) return FALSE;
     bool wasVisible = (w->style & WS_VISIBLE) != 0;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "instance_link.h"
 #include "internal/backend.h"
 #include "queue.h"
 #include "win/errors.h"
@@ -27,6 +28,9 @@ Posted& posted() {
     static Posted* p = new Posted;
     return *p;
 }
+
+// Work that announces itself by no event (a back end that polls) is looked at this often.
+constexpr DWORD kLongestWait = 50;
 
 DWORD lastTime = 0;
 POINT lastPos{0, 0};
@@ -65,7 +69,14 @@ bool inRange(UINT first, UINT last, UINT message) {
     return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
+// What reaches the queue from outside the back end's events: screen changes, other copies.
+void pollLayerEvents() {
+    CheckDisplayChange();
+    InstanceLinkServe();
+}
+
 bool fetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+    pollLayerEvents();
     if (postedFetch(msg, filter, first, last, remove)) return true;
     if (InputFetch(msg, filter, first, last, remove)) return true;
     if (quitFetch(msg, remove)) return true;
@@ -79,29 +90,34 @@ bool fetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
 }
 
 // Blocks until something may have arrived: input, a post from another thread, a timer or a
-// scripted event. With the manual clock the wait moves the clock to the next timer or script
-// event, as an idle system would sleep until then.
-void waitForWork() {
+// scripted event, or until limit milliseconds have passed. With the manual clock the wait moves
+// the clock to the next timer, script event or the limit, as an idle system would sleep until
+// then.
+void waitForWork(DWORD limit = INFINITE) {
     DWORD due = 0;
     bool haveDue = NextTimerDue(due);
     const Backend* backend = BackendActive();
-    if (ClockIsManual()) {
-        DWORD script = 0;
-        if (backend && backend->nextScriptTick && backend->nextScriptTick(script)) {
-            if (!haveDue || static_cast<int32_t>(script - due) < 0) due = script;
-            haveDue = true;
-        }
-        if (haveDue) {
-            DWORD now = ClockPeek();
-            if (static_cast<int32_t>(due - now) > 0) ClockAdvance(due - now);
-            BackendPump();
-            return;
-        }
+    DWORD now = ClockPeek();
+    if (limit != INFINITE && (!haveDue || static_cast<int32_t>(now + limit - due) < 0)) {
+        due = now + limit;
+        haveDue = true;
     }
-    DWORD ms = 10;
+    DWORD script = 0;
+    if (backend && backend->nextScriptTick && backend->nextScriptTick(script)) {
+        if (!haveDue || static_cast<int32_t>(script - due) < 0) due = script;
+        haveDue = true;
+    }
+    if (ClockIsManual() && haveDue) {
+        if (static_cast<int32_t>(due - now) > 0) ClockAdvance(due - now);
+        BackendPump();
+        return;
+    }
+    // Input and posts from other threads end the wait early; without a deadline the thread
+    // still looks around now and then.
+    DWORD ms = kLongestWait;
     if (haveDue && !ClockIsManual()) {
-        int32_t left = static_cast<int32_t>(due - ClockPeek());
-        ms = left <= 0 ? 0 : std::min<DWORD>(static_cast<DWORD>(left), 10);
+        int32_t left = static_cast<int32_t>(due - now);
+        ms = left <= 0 ? 0 : std::min<DWORD>(static_cast<DWORD>(left), kLongestWait);
     }
     if (ms) {
         if (backend && backend->wait) {
@@ -173,6 +189,22 @@ BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last) {
     return msg->message != WM_QUIT;
 }
 
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD timeout, DWORD wakeMask) {
+    EnsureStarted();
+    // The layer has no waitable kernel objects: only the queue can end the wait.
+    if (count) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    DWORD start = ClockPeek();
+    for (;;) {
+        if (LOWORD(GetQueueStatus(wakeMask))) return WAIT_OBJECT_0;
+        DWORD elapsed = ClockPeek() - start;
+        if (timeout != INFINITE && elapsed >= timeout) return WAIT_TIMEOUT;
+        waitForWork(timeout == INFINITE ? INFINITE : timeout - elapsed);
+    }
+}
+
 BOOL WaitMessage() {
     EnsureStarted();
     MSG m;
@@ -201,6 +233,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         p.messages.push_back(MSG{window, message, wParam, lParam, ClockPeek(), pt});
     }
     p.wake.notify_all();
+    BackendWake();
     return TRUE;
 }
 
@@ -216,6 +249,7 @@ void PostQuitMessage(int exitCode) {
         p.quitCode = exitCode;
     }
     p.wake.notify_all();
+    BackendWake();
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
@@ -251,6 +285,7 @@ DWORD GetMessagePos() {
 DWORD GetQueueStatus(UINT flags) {
     EnsureStarted();
     BackendPump();
+    pollLayerEvents();
     UINT have = 0;
     {
         Posted& p = posted();

@@ -14,5 +14,8 @@ bool TimerFetch(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
 // The tick at which the next timer is due; false when there are none.
 bool NextTimerDue(DWORD& tick);
 bool TimerProcIsLive(HWND window, UINT_PTR id, TIMERPROC proc);
+size_t TimerCount();
+// Sends WM_DISPLAYCHANGE to the top-level windows when the screen changed since the last look.
+void CheckDisplayChange();
 
 } // namespace winlayer::wm

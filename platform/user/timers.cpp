@@ -113,3 +113,9 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
 }
+
+namespace winlayer::wm {
+size_t TimerCount() {
+    return timers().size();
+}
+} // namespace winlayer::wm

@@ -1,6 +1,7 @@
 // Windows: the desktop, creation and destruction, and the tree queries.
 #include <cstring>
 
+#include "instance_link.h"
 #include "internal/backend.h"
 #include "internal/screen.h"
 #include "internal/user_classes.h"
@@ -142,6 +143,7 @@ void EnsureStarted() {
     desktopWindow = makeDesktop();
     UserEnsureSystemClasses();
     BackendActive();
+    InstanceLinkStart();
 }
 
 void BumpGeometry() {
@@ -312,6 +314,7 @@ BOOL IsWindowEnabled(HWND window) {
 }
 
 BOOL IsIconic(HWND window) {
+    if (InstanceLinkIsRemote(window)) return InstanceLinkIsIconic(window);
     Window* w = FindQuiet(window);
     return w && (w->style & WS_MINIMIZE);
 }
@@ -438,7 +441,8 @@ HWND FindWindowEx(HWND parent, HWND after, LPCSTR className, LPCSTR windowName) 
 }
 
 HWND FindWindow(LPCSTR className, LPCSTR windowName) {
-    return FindWindowEx(nullptr, nullptr, className, windowName);
+    if (HWND own = FindWindowEx(nullptr, nullptr, className, windowName)) return own;
+    return InstanceLinkFindWindow(className, windowName);
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {

@@ -9,7 +9,7 @@ TEST(ProgramModule, ScriptCompilesWithTheCaption) {
     std::string folder = testsupport::MakeTempFolder("program");
     std::string module = folder + "/program.dll";
     std::string command = std::string("'") + DAUBEL_RCC + "' '" + DAUBEL_RESOURCES +
-                          "/program.rc' -o '" + module + "'";
+                          "/program.rc' -I '" + DAUBEL_RESOURCE_FILES + "' -o '" + module + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::vector<uint8_t> bytes = ReadBytes(module);
     ASSERT_TRUE(winlayer::SetProgramModuleImage(bytes.data(), bytes.size()));
@@ -24,7 +24,7 @@ TEST(ProgramModule, MenuAndAcceleratorTables) {
     std::string folder = testsupport::MakeTempFolder("program_menu");
     std::string module = folder + "/program.dll";
     std::string command = std::string("'") + DAUBEL_RCC + "' '" + DAUBEL_RESOURCES +
-                          "/program.rc' -o '" + module + "'";
+                          "/program.rc' -I '" + DAUBEL_RESOURCE_FILES + "' -o '" + module + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     HMODULE m = LoadLibrary(winlayer::WinPathFromHost(module).c_str());
     ASSERT_NE(m, nullptr);

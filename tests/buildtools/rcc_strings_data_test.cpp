@@ -1,6 +1,8 @@
 // rcc round trips through the module reader: string tables, RCDATA and user types, names.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "module_fixture.h"
 
 using namespace modfix;
@@ -232,4 +234,90 @@ TEST(RccScripts, IncludeFoldersAndTheDependencyFile) {
         std::string("'") + DAUBEL_RCC + "' '" + script + "' -o '" + module + "' 2> /dev/null";
     EXPECT_NE(std::system(bare.c_str()), 0);
     EXPECT_NE(std::system((std::string("'") + DAUBEL_RCC + "' 2> /dev/null").c_str()), 0);
+}
+
+TEST(RccScripts, HostileScriptsFailWithFileAndLineInsteadOfCrashing) {
+    std::string macros = "#define A0 x x\n";
+    for (int i = 1; i <= 25; ++i)
+        macros += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" +
+                  std::to_string(i - 1) + "\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* message;
+    } cases[] = {
+        {"9,000 parentheses",
+         "A RCDATA BEGIN " + std::string(9000, '(') + "1" + std::string(9000, ')') + " END\n",
+         ":1: expression nests too deep"},
+        {"8,000 parentheses in an #if",
+         "\n#if " + std::string(8000, '(') + "1" + std::string(8000, ')') + "\n#endif\n",
+         ":2: expression nests too deep"},
+        {"60,000 minus signs", "A RCDATA BEGIN " + std::string(60000, '-') + "1 END\n",
+         ":1: expression nests too deep"},
+        {"40,000 nested popups",
+         [] {
+             std::string s = "M MENU\nBEGIN\n";
+             for (int i = 0; i < 40000; ++i) s += "POPUP \"p\" BEGIN ";
+             return s;
+         }(),
+         ":3: menus nest too deep"},
+        {"a macro of 2^26 tokens", macros + "STRINGTABLE BEGIN 1 \"a\" END\nA25\n",
+         ":28: macro expansion too large"},
+        {"a string of 65,536 characters",
+         "STRINGTABLE BEGIN\n 1 \"" + std::string(65536, 's') + "\"\nEND\n",
+         ":2: string longer than 65535 characters"},
+        {"a name of 65,536 characters", "\"" + std::string(65536, 'N') + "\" RCDATA BEGIN 1 END\n",
+         ":1: name longer than 65535 characters"},
+        {"an id past 32 bits", "4294967297 RCDATA BEGIN 1 END\n",
+         ":1: number does not fit in 32 bits"},
+        {"a comment never closed", "A RCDATA BEGIN 1 END\n\n/* the rest\nB RCDATA BEGIN 2 END\n",
+         ":3: comment not closed"},
+    };
+    std::string folder = testsupport::MakeTempFolder("hostile");
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string name = "hostile" + std::to_string(n++);
+        Compiled r = Compile(folder, name, c.script);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.errors.find(name + ".rc" + c.message), std::string::npos)
+            << c.what << " gave: " << r.errors.substr(0, 200);
+        EXPECT_FALSE(std::filesystem::exists(r.module)) << c.what;
+    }
+    // The longest string and name that fit are kept whole.
+    Compiled fits = Compile(folder, "fits",
+                            "STRINGTABLE BEGIN 1 \"" + std::string(65535, 's') + "\" END\n\"" +
+                                std::string(65535, 'N') + "\" RCDATA BEGIN 1 END\n");
+    EXPECT_EQ(fits.status, 0) << fits.errors;
+}
+
+TEST(RccScripts, TheModuleAndTheDependencyFileAreWrittenWholeOrNotAtAll) {
+    std::string folder = testsupport::MakeTempFolder("outputs");
+    std::string script = folder + "/big.rc";
+    WriteText(script, "X RCDATA BEGIN \"" + std::string(200000, 'x') + "\" END\n");
+    std::string module = folder + "/big.dll";
+    WriteText(module, "the module of the last build");
+    auto run = [&](const std::string& prefix, const std::string& depfile) {
+        std::string command = prefix + "'" + DAUBEL_RCC + "' '" + script + "' -o '" + module +
+                              "' --depfile '" + depfile + "' 2> /dev/null";
+        int raw = std::system(("sh -c \"" + command + "\"").c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    auto text = [](const std::string& path) {
+        std::vector<uint8_t> b = ReadBytes(path);
+        return std::string(b.begin(), b.end());
+    };
+    // A dependency file that cannot be made: no module either.
+    EXPECT_EQ(run("", folder + "/no/such/folder/big.d"), 1);
+    EXPECT_EQ(text(module), "the module of the last build");
+    // Files may not grow past 64 KB: the write fails, and the old module stays whole.
+    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 128; ", folder + "/big.d"), 1);
+    EXPECT_EQ(text(module), "the module of the last build");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/big.d"));
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"big.rc", "big.dll"})); // no temporaries
+    EXPECT_EQ(run("", folder + "/big.d"), 0);
+    EXPECT_GT(text(module).size(), 200000u);
+    EXPECT_EQ(text(folder + "/big.d").rfind(module + ":", 0), 0u);
 }

@@ -129,3 +129,17 @@ TEST_F(RegistryStore, SubsectionListIsBounded) {
     char all[64];
     EXPECT_EQ(CfgEnumSubsections("Kids", all, sizeof all), 3);
 }
+
+TEST(RegistryStoreFailures, EmptyingASectionReportsADeletionThatFailed) {
+    CfgUseProfileFile(0);
+    ASSERT_EQ(CfgSetSectionString("Artists\\Failing\\Thumbs", "0", "x"), 1);
+    ASSERT_EQ(CfgSetSectionString("Artists\\Failing", "Thumbs", "named like it"), 1);
+    winlayer::SetFolderFreeSpace(winlayer::SettingsFolder(), 0);
+    EXPECT_EQ(CfgDeleteValue("Artists\\Failing", nullptr), 0);
+    EXPECT_EQ(CfgDeleteSection("Artists\\Failing"), 0);
+    winlayer::ClearFolderFreeSpace();
+    char out[16];
+    CfgGetSectionString("Artists\\Failing\\Thumbs", "0", "", out, sizeof out);
+    EXPECT_STREQ(out, "x");
+    EXPECT_EQ(CfgDeleteSection("Artists\\Failing"), 1);
+}

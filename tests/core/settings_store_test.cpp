@@ -189,6 +189,7 @@ TEST(SettingsMapping, RegistryTable) {
         {"Artists\\MyBrivora", base + "\\Artists\\MyBrivora"},
         {"Artists\\Brivora", base + "\\Artists\\Brivora"},
         {"BrivoraX", base + "\\BrivoraX"},
+        {"\\Artists\\Bob", base + "\\Artists\\Bob"}, // joined as paths are, one separator
         {"Software\\Quillmoor\\Brivora Art Daubel\\2.001",
          base + "\\Software\\Quillmoor\\Brivora Art Daubel\\2.001"},
     };

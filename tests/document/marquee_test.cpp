@@ -152,7 +152,8 @@ TEST_F(Marquee, EqualColoursInvertAndASecondCallRestores) {
 TEST_F(Marquee, WithoutAMaskTheSelectedObjectsAreOutlinedAtTheirOffset) {
     OpenPage();
     InclusiveRect rect{10, 10, 19, 14};
-    PictureObject* sticker = ObjCreate(1, FrameCreate(kPixRgb, 10, 5, 75), nullptr, &rect, 0);
+    MaskImage* shape = MaskCreate(nullptr, 10, 5, 1, 0); // covers the whole sticker
+    PictureObject* sticker = ObjCreate(1, FrameCreate(kPixRgb, 10, 5, 75), shape, &rect, 0);
     ObjListAppend(&doc->objects, sticker);
     ObjSetSelected(sticker, 1);
     const InclusiveRect area{0, 0, 479, 359};

@@ -45,7 +45,7 @@ protected:
             if (LOWORD(command) != 20007) return;
             ++closeCommands;
             if (keepOpenPictures) return;
-            AppCloseDocuments(0, nullptr);
+            PicWndCloseDocuments(0, nullptr);
         };
         ASSERT_TRUE(room.Open(instance));
         winlayer::HeadlessDispatchAll();

@@ -161,15 +161,15 @@ TEST_F(PictureWindow, ClosingTheLastWindowOfADocumentFreesItAndClearsTheCurrentO
     EXPECT_EQ(PicWndCurrentWindow(), first) << "the current window is restored";
     winlayer::HeadlessDispatchAll();
 
-    EXPECT_EQ(AppCloseDocuments(0, nullptr), 0);
+    EXPECT_EQ(PicWndCloseDocuments(0, nullptr), 0);
     winlayer::HeadlessDispatchAll();
     ASSERT_EQ(AppImageWndCount(), 1);
     EXPECT_EQ(PicWndDocOf(AppImageWndAt(0)), doc) << "the document lives on in its other window";
     ASSERT_EQ(PicWndMakeCurrent(AppImageWndAt(0), nullptr), 1);
-    EXPECT_EQ(AppCloseDocuments(0, doc), 0);
+    EXPECT_EQ(PicWndCloseDocuments(0, doc), 0);
     EXPECT_EQ(AppImageWndCount(), 0);
     EXPECT_EQ(PicWndCurrentDoc(), nullptr);
-    EXPECT_EQ(AppCloseDocuments(1, nullptr), 0) << "nothing to close without a current document";
+    EXPECT_EQ(PicWndCloseDocuments(1, nullptr), 0) << "nothing to close without a current document";
 }
 
 TEST_F(PictureWindow, RedrawsReachOnlyWindowsOfTheSameDocument) {
@@ -321,7 +321,7 @@ TEST_F(PictureWindow, TheToolPanelHearsOfOpeningRefreshingActivationAndTheLastCl
     EXPECT_EQ(gPanel, (std::vector<PanelMessage>{{1028, w, 0}}));
 
     gPanel.clear();
-    AppCloseDocuments(1, nullptr);
+    PicWndCloseDocuments(1, nullptr);
     EXPECT_EQ(AppImageWndCount(), 0);
     const WPARAM p = reinterpret_cast<WPARAM>(panel);
     EXPECT_EQ(gPanel, (std::vector<PanelMessage>{{1029, w, 0}, {1029, 0, 1}, {1028, p, 0}}));

@@ -1,4 +1,8 @@
 // The headless back end: screenshots as BMP files, wallpaper and metrics.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -72,4 +76,28 @@ TEST_F(BackendHeadless, WallpaperAndMetricsAreRecorded) {
                               {SM_CXICON, 32},    {SM_CYCAPTION, 18}, {SM_CMOUSEBUTTONS, 3}};
     for (const Metric& m : metrics) EXPECT_EQ(GetSystemMetrics(m.index), m.value) << m.index;
     EXPECT_EQ(GetDoubleClickTime(), 500u);
+}
+
+TEST_F(BackendHeadless, AScreenshotThatCannotBeWrittenKeepsTheOlderOne) {
+    std::string path = testsupport::MakeTempFolder("shot-fail") + "/screen.bmp";
+    ASSERT_TRUE(HeadlessSaveScreenshot(path));
+    std::ifstream first(path, std::ios::binary);
+    std::string older((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    // A real write failure: files may not grow past 64 KB for a moment.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 << 10;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool written = HeadlessSaveScreenshot(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    std::ifstream again(path, std::ios::binary);
+    std::string now((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, older);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.substr(0, path.rfind('/'))),
+                            std::filesystem::directory_iterator()),
+              1); // no temporary left behind
 }

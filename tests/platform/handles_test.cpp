@@ -77,3 +77,19 @@ TEST(Handles, ThreadsGetDistinctLiveHandlesAndTokens) {
         WinTokenRelease(tokens[i]);
     }
 }
+
+TEST(Handles, AStaleHandleNeverReachesTheObjectsMadeAfterIt) {
+    // A window kept after it was destroyed, while the program goes on making and destroying
+    // objects: far more reuses than a small generation or a last-freed-first slot survive.
+    int old = 0, fresh = 0;
+    uint32_t stale = HandleNew(HandleKind::Window, &old);
+    HandleFree(stale);
+    int reached = 0;
+    for (int i = 0; i < 400000; ++i) {
+        uint32_t v = HandleNew(HandleKind::Window, &fresh);
+        ASSERT_NE(v, 0u);
+        reached += HandleGet(stale, HandleKind::Window) != nullptr || v == stale;
+        HandleFree(v);
+    }
+    EXPECT_EQ(reached, 0);
+}

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <vector>
@@ -525,4 +530,139 @@ TEST(KernelFiles, DrivesVolumesAndModulePath) {
     EXPECT_EQ(GetModuleFileName(nullptr, path, 4), 4u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     EXPECT_STREQ(path, "C:\\");
+}
+
+TEST(KernelFiles, CopiesAndMovesGoThroughAUniqueSyncedTemporary) {
+    Scratch s("copy-temp");
+    s.write("source.art", "new picture");
+    s.write("target.art", "old picture");
+    s.write("target.art.copy~", "a file of the user's");
+    ASSERT_TRUE(CopyFile((s / "source.art").c_str(), (s / "target.art").c_str(), FALSE));
+    auto text = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(text(s.host + "/target.art"), "new picture");
+    EXPECT_EQ(text(s.host + "/target.art.copy~"), "a file of the user's");
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(s.host)) names.insert(e.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"source.art", "target.art", "target.art.copy~"}));
+
+    // Across file systems a move copies, then removes the source.
+    char shm[] = "/dev/shm/daubel-move-XXXXXX";
+    struct stat a, b;
+    if (!mkdtemp(shm) || stat(shm, &a) != 0 || stat(s.host.c_str(), &b) != 0 ||
+        a.st_dev == b.st_dev) {
+        if (shm[0]) fs::remove_all(shm);
+        GTEST_SKIP() << "no second file system";
+    }
+    std::string there = WinPathFromHost(shm) + "\\moved.art";
+    EXPECT_TRUE(MoveFile((s / "source.art").c_str(), there.c_str()));
+    EXPECT_EQ(text(std::string(shm) + "/moved.art"), "new picture");
+    EXPECT_FALSE(fs::exists(s.host + "/source.art"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shm), fs::directory_iterator()), 1);
+    fs::remove_all(shm);
+}
+
+TEST(KernelFiles, ForcedFreeSpaceCountsWhatARealDiskCounts) {
+    Scratch s("full-real");
+    s.write("old.ini", std::string(3000, 'o'));
+    s.write("new.ini", std::string(3000, 'n'));
+    auto freeSpace = [&] {
+        ULARGE_INTEGER free{};
+        GetDiskFreeSpaceEx(s.win.c_str(), &free, nullptr, nullptr);
+        return free.QuadPart;
+    };
+    // Replacing a file needs room for the old and the new one at once.
+    SetFolderFreeSpace(s.host, 1000);
+    EXPECT_FALSE(CopyFile((s / "new.ini").c_str(), (s / "old.ini").c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_EQ(freeSpace(), 1000u);
+    SetFolderFreeSpace(s.host, 4000);
+    EXPECT_TRUE(CopyFile((s / "new.ini").c_str(), (s / "old.ini").c_str(), FALSE));
+    EXPECT_EQ(freeSpace(), 4000u); // the replaced file's room comes back
+    EXPECT_TRUE(DeleteFile((s / "new.ini").c_str()));
+    EXPECT_EQ(freeSpace(), 7000u);
+
+    // A write that fails gives back the room it did not use: files may not grow past 1000 bytes.
+    HANDLE h =
+        CreateFile((s / "grown.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::vector<char> bytes(5000, 'x');
+    DWORD n = 0;
+    BOOL wrote = WriteFile(h, bytes.data(), DWORD(bytes.size()), &n, nullptr);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    CloseHandle(h);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(freeSpace(), 7000u - n);
+    ClearFolderFreeSpace();
+}
+
+namespace {
+
+// The saves whose order of system calls the next test checks, run in a process of their own.
+void makeTracedSaves(const std::string& folder) {
+    std::string win = WinPathFromHost(folder);
+    std::ofstream(folder + "/old.art") << "old";
+    std::ofstream(folder + "/new.art") << "new";
+    CopyFile((win + "\\new.art").c_str(), (win + "\\old.art").c_str(), FALSE);
+    WritePrivateProfileString("S", "k", "v", (win + "\\TRACED.INI").c_str());
+    RegSetValueEx(HKEY_CURRENT_USER, "Traced", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+}
+
+} // namespace
+
+TEST(KernelFiles, SavesSyncTheFileBeforeTheRenameAndTheFolderAfterIt) {
+    if (const char* folder = std::getenv("DAUBEL_TRACED_SAVES")) {
+        makeTracedSaves(folder); // the traced run
+        return;
+    }
+    if (std::system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+    Scratch s("traced");
+    std::string log = s.host + "/calls.txt";
+    std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 DAUBEL_TRACED_SAVES='" + s.host + "' strace -f -qq -o '" +
+        log + "' -e trace=openat,fsync,rename,renameat2 /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_filter=" + "KernelFiles.SavesSyncTheFileBeforeTheRenameAndTheFolderAfterIt" +
+        " > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "strace cannot trace here";
+    // Each save: the temporary synced, renamed over its file, then the file's folder synced.
+    std::ifstream in(log);
+    std::map<std::string, std::string> pathOfFd;
+    std::set<std::string> synced;
+    std::vector<std::string> pendingFolders;
+    std::map<std::string, bool> done; // file -> folder synced after its rename
+    std::regex openCall(R"re(openat\(AT_FDCWD, "([^"]+)".*\) = (\d+))re");
+    std::regex syncCall(R"re(fsync\((\d+)\))re");
+    std::regex renameCall(
+        R"re(rename(?:at2)?\((?:AT_FDCWD, )?"([^"]+)", (?:AT_FDCWD, )?"([^"]+)")re");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, openCall)) {
+            pathOfFd[m[2]] = m[1];
+        } else if (std::regex_search(line, m, syncCall)) {
+            std::string path = pathOfFd[m[1]];
+            synced.insert(path);
+            for (auto& [file, folderSynced] : done)
+                if (file.substr(0, file.rfind('/')) == path) folderSynced = true;
+        } else if (std::regex_search(line, m, renameCall) &&
+                   line.find("= 0") != std::string::npos) {
+            EXPECT_TRUE(synced.count(m[1])) << "not synced before its rename: " << m[1];
+            done[m[2]] = false;
+        }
+    }
+    for (const char* file : {"/old.art", "/TRACED.INI"})
+        EXPECT_TRUE(done.count(s.host + file) && done[s.host + file]) << file;
+    bool registry = false;
+    for (const auto& [file, folderSynced] : done)
+        if (file.size() > 13 && file.substr(file.size() - 13) == "/registry.txt")
+            registry = folderSynced;
+    EXPECT_TRUE(registry);
 }

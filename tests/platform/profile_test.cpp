@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -216,4 +219,82 @@ TEST(ProfileFiles, HostileContentIsReadSafelyAndNeverLost) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
     ClearFolderFreeSpace();
     EXPECT_EQ(readHost("LOCKED.INI"), "[S]\nk=v\n");
+}
+
+TEST(ProfileFiles, AWriteThatWouldOutgrowTheReaderFailsAndChangesNothing) {
+    // Just under the 4 MB the reader takes; the next write would cross it.
+    std::string text = "[S]\nkeep=1\n[Filler]\n";
+    for (int i = 0; text.size() + 70000 < (4u << 20); ++i)
+        text.append("f").append(std::to_string(i)).append("=").append(65536, 'x').append("\n");
+    text.append("last=").append((4u << 20) - 40 - text.size(), 'y').append("\n");
+    writeHost("FULL.INI", text);
+    EXPECT_FALSE(WritePrivateProfileString("S", "more", std::string(100, 'v').c_str(), "FULL.INI"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA));
+    EXPECT_EQ(readHost("FULL.INI"), text);
+    EXPECT_TRUE(WritePrivateProfileString("S", "m", "1", "FULL.INI")); // what fits is written
+    EXPECT_EQ(get("S", "keep", "", "FULL.INI"), "1");                  // and the file still reads
+    EXPECT_EQ(get("S", "m", "", "FULL.INI"), "1");
+}
+
+TEST(ProfileFiles, TwoProcessesWritingOneFileKeepEachOthersKeys) {
+    constexpr int kEach = 100;
+    auto writeKeys = [](const char* prefix) {
+        bool ok = true;
+        for (int i = 0; i < kEach; ++i)
+            ok = WritePrivateProfileString("Shared", (prefix + std::to_string(i)).c_str(), "1",
+                                           "SHARED.INI") &&
+                 ok;
+        return ok;
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(writeKeys("child") ? 0 : 1);
+    EXPECT_TRUE(writeKeys("parent"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    int missing = 0;
+    for (const char* prefix : {"child", "parent"})
+        for (int i = 0; i < kEach; ++i)
+            missing += get("Shared", (prefix + std::to_string(i)).c_str(), "", "SHARED.INI") != "1";
+    EXPECT_EQ(missing, 0);
+}
+
+TEST(ProfileFiles, ASaveThroughASymbolicLinkReplacesItsTarget) {
+    std::string target = SettingsFolder() + "/scratch-target.ini";
+    std::ofstream(target) << "[S]\nold=1\n";
+    fs::create_symlink(target, hostOf("LINKED.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("S", "new", "2", "LINKED.INI"));
+    EXPECT_TRUE(fs::is_symlink(hostOf("LINKED.INI")));
+    std::ifstream in(target);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), "[S]\nold=1\nnew=2\n");
+}
+
+TEST(ProfileFiles, SeveralEditsAreOneSaveOrNone) {
+    writeHost("EDITS.INI", "[A]\n0=x\n1=y\nkeep=z\n[B]\n0=x\n");
+    const PROFILEEDIT edits[] = {
+        {"A", "0", nullptr}, {"A", "1", nullptr}, {"B", nullptr, nullptr}, {"C", "n", "v"}};
+    SetFolderFreeSpace(SettingsFolder(), 0);
+    EXPECT_FALSE(WritePrivateProfileEdits(edits, 4, "EDITS.INI"));
+    ClearFolderFreeSpace();
+    EXPECT_EQ(readHost("EDITS.INI"), "[A]\n0=x\n1=y\nkeep=z\n[B]\n0=x\n"); // none of them
+    int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    inotify_add_watch(watch, SettingsFolder().c_str(), IN_MOVED_TO);
+    ASSERT_TRUE(WritePrivateProfileEdits(edits, 4, "EDITS.INI"));
+    EXPECT_EQ(readHost("EDITS.INI"), "[A]\nkeep=z\n[C]\nn=v\n");
+    alignas(inotify_event) char events[4096];
+    ssize_t n = read(watch, events, sizeof events);
+    int saves = 0;
+    for (ssize_t at = 0; at < n;) {
+        auto* e = reinterpret_cast<inotify_event*>(events + at);
+        saves += e->len && std::string(e->name) == "EDITS.INI";
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    close(watch);
+    EXPECT_EQ(saves, 1);
+    const PROFILEEDIT noSection[] = {{nullptr, "k", "v"}};
+    EXPECT_FALSE(WritePrivateProfileEdits(noSection, 1, "EDITS.INI"));
 }

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "win/win32.h"
 
 using namespace winlayer;
@@ -298,7 +305,7 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndAFreshOneStarted) {
         {"bad escape", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A%G1\n"},
         {"value before key", "daubel registry 1\nvalue\t4\t%01%00%00%00\tx\n"},
         {"unknown tree", "daubel registry 1\nkey\tHKEY_NOWHERE\\A\n"},
-        {"cut short", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A"},
+        {"cut inside a line", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A\nvalue\t4\t%01"},
         {"too deep", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE" + deep + "\n"},
         {"a value twice", "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\A\n"
                           "value\t4\t%01%00%00%00\tx\nkey\tHKEY_LOCAL_MACHINE\\A\n"
@@ -399,4 +406,240 @@ TEST(Registry, AChangeThatCannotBeSavedIsReportedAndTheFileKept) {
     ClearFolderFreeSpace();
     EXPECT_EQ(fileText(), before);
     RegCloseKey(key);
+}
+
+namespace {
+
+// The descriptor limit lowered so that no descriptor is free, for the length of a scope.
+struct NoFreeDescriptors {
+    rlimit saved{};
+    NoFreeDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &saved);
+        int lowest = dup(0); // every descriptor below the lowest free one is in use
+        close(lowest);
+        rlimit tight = saved;
+        tight.rlim_cur = static_cast<rlim_t>(lowest);
+        setrlimit(RLIMIT_NOFILE, &tight);
+    }
+    ~NoFreeDescriptors() { setrlimit(RLIMIT_NOFILE, &saved); }
+};
+
+std::vector<std::string> filesNamed(const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(SettingsFolder()))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(e.path().filename().string());
+    return found;
+}
+
+DWORD readDword(const char* path, const char* name) {
+    HKEY key = nullptr;
+    DWORD value = 0, size = sizeof value;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
+    if (RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+        ERROR_SUCCESS)
+        value = 0;
+    RegCloseKey(key);
+    return value;
+}
+
+} // namespace
+
+TEST(Registry, AFileThatCannotBeReadIsLeftAloneAndTheCallFails) {
+    std::string path = RegistryFilePath();
+    std::string good = "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\Software\\Kept\n"
+                       "value\t4\t%05%00%00%00\tFive"; // no line break at the end: still whole
+    struct Case {
+        const char* name;
+        std::function<void()> spoil, mend; // spoil makes the file unreadable for a while
+    } cases[] = {
+        {"no descriptor free", [] {}, [] {}},
+        {"a folder in its place",
+         [&] {
+             fs::rename(path, path + ".real");
+             fs::create_directory(path);
+         },
+         [&] {
+             fs::remove(path);
+             fs::rename(path + ".real", path);
+         }},
+        {"larger than the loader takes",
+         [&] {
+             fs::rename(path, path + ".real");
+             std::ofstream(path) << good;
+             fs::resize_file(path, 65u << 20); // sparse: no disk is filled
+         },
+         [&] {
+             fs::remove(path);
+             fs::rename(path + ".real", path);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << good;
+        c.spoil();
+        HKEY key = nullptr;
+        {
+            std::optional<NoFreeDescriptors> limit;
+            if (std::string(c.name) == "no descriptor free") limit.emplace();
+            RegistryReload();
+            EXPECT_NE(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Kept", 0, KEY_READ, &key),
+                      ERROR_SUCCESS)
+                << c.name;
+            EXPECT_NE(setDword(HKEY_LOCAL_MACHINE, "Lost", 1), ERROR_SUCCESS) << c.name;
+        }
+        c.mend();
+        EXPECT_TRUE(filesNamed("registry.txt.bad").empty()) << c.name;
+        EXPECT_EQ(readDword("Software\\Kept", "Five"), 5u) << c.name; // read once it can be
+        EXPECT_EQ(setDword(HKEY_LOCAL_MACHINE, "Later", 1), ERROR_SUCCESS) << c.name;
+        RegistryReload();
+        EXPECT_EQ(readDword("Software\\Kept", "Five"), 5u) << c.name << ": the save kept it";
+    }
+}
+
+TEST(Registry, AFailedSaveLeavesMemoryAsTheFileIs) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Rollback");
+    ASSERT_EQ(setDword(key, "Old", 1), ERROR_SUCCESS);
+    ASSERT_EQ(setDword(key, "Doomed", 2), ERROR_SUCCESS);
+    HKEY child = create(key, "Child");
+    RegCloseKey(child);
+    struct Case {
+        const char* change;
+        std::function<LONG()> make;
+    } cases[] = {
+        {"new value", [&] { return setDword(key, "New", 3); }},
+        {"changed value", [&] { return setDword(key, "Old", 9); }},
+        {"deleted value", [&] { return RegDeleteValue(key, "Doomed"); }},
+        {"new key",
+         [&] {
+             HKEY made = nullptr;
+             return RegCreateKeyEx(key, "Made\\Deeper", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                   KEY_ALL_ACCESS, nullptr, &made, nullptr);
+         }},
+        {"deleted key", [&] { return RegDeleteKey(key, "Child"); }},
+    };
+    SetFolderFreeSpace(SettingsFolder(), 0);
+    for (const Case& c : cases) EXPECT_EQ(c.make(), ERROR_CANTWRITE) << c.change;
+    ClearFolderFreeSpace();
+    ASSERT_EQ(setDword(key, "Saved", 4), ERROR_SUCCESS); // a later save writes no failed change
+    for (int pass = 0; pass < 2; ++pass) {
+        const char* when = pass ? "after a reload" : "in memory";
+        EXPECT_EQ(readDword("Software\\Rollback", "New"), 0u) << when;
+        EXPECT_EQ(readDword("Software\\Rollback", "Old"), 1u) << when;
+        EXPECT_EQ(readDword("Software\\Rollback", "Doomed"), 2u) << when;
+        EXPECT_EQ(readDword("Software\\Rollback", "Saved"), 4u) << when;
+        HKEY probe = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(key, "Made", 0, KEY_READ, &probe), ERROR_FILE_NOT_FOUND) << when;
+        EXPECT_EQ(RegOpenKeyEx(key, "Child", 0, KEY_READ, &probe), ERROR_SUCCESS) << when;
+        RegCloseKey(probe);
+        RegCloseKey(key);
+        RegistryReload();
+        key = create(HKEY_LOCAL_MACHINE, "Software\\Rollback");
+    }
+    RegCloseKey(key);
+}
+
+TEST(Registry, TheCallThatWouldOutgrowTheLoaderFailsAndChangesNothing) {
+    // A registry just under the 64 MB the loader takes, made by hand: 63 values of 1 MB.
+    {
+        std::string megabyte(1 << 20, 'x');
+        std::ofstream out(RegistryFilePath(), std::ios::binary);
+        out << "daubel registry 1\nkey\tHKEY_LOCAL_MACHINE\\Software\\Big\n";
+        for (int i = 0; i < 63; ++i) out << "value\t3\t" << megabyte << "\tv" << i << "\n";
+    }
+    RegistryReload();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Big", 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    std::vector<BYTE> megabyte(1 << 20, 'y');
+    auto written = fs::last_write_time(RegistryFilePath());
+    EXPECT_EQ(RegSetValueEx(key, "v99", 0, REG_BINARY, megabyte.data(), DWORD(megabyte.size())),
+              ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_EQ(RegQueryValueEx(key, "v99", nullptr, nullptr, nullptr, nullptr),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(fs::last_write_time(RegistryFilePath()), written); // not written at all
+    EXPECT_EQ(setDword(key, "small", 1), ERROR_SUCCESS);         // a change that fits is saved
+    RegCloseKey(key);
+    RegistryReload(); // and the file still loads
+    EXPECT_EQ(readDword("Software\\Big", "small"), 1u);
+    EXPECT_TRUE(filesNamed("registry.txt.bad").empty());
+}
+
+TEST(Registry, TwoProcessesSharingTheFileKeepEachOthersValues) {
+    constexpr int kEach = 100;
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Shared");
+    RegCloseKey(key);
+    auto writeValues = [](const char* prefix) {
+        HKEY k = nullptr;
+        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Shared", 0, KEY_ALL_ACCESS, &k) !=
+            ERROR_SUCCESS)
+            return false;
+        bool ok = true;
+        for (int i = 0; i < kEach; ++i)
+            ok = setDword(k, (prefix + std::to_string(i)).c_str(), DWORD(i + 1)) == ERROR_SUCCESS &&
+                 ok;
+        RegCloseKey(k);
+        return ok;
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(writeValues("child") ? 0 : 1);
+    EXPECT_TRUE(writeValues("parent"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // What the other process saved is seen without a reload, and is in the file.
+    for (int pass = 0; pass < 2; ++pass) {
+        int missing = 0;
+        for (const char* prefix : {"child", "parent"})
+            for (int i = 0; i < kEach; ++i)
+                missing += readDword("Software\\Shared", (prefix + std::to_string(i)).c_str()) !=
+                           DWORD(i + 1);
+        EXPECT_EQ(missing, 0) << (pass ? "after a reload" : "as read at once");
+        RegistryReload();
+    }
+}
+
+TEST(Registry, KilledSavesLeaveAWholeFileAndTheirTemporariesAreCleanedUp) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Killed");
+    ASSERT_EQ(setDword(key, "Before", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    std::ofstream(SettingsFolder() + "/.registry.txt.Ab12Cd") << "left by a killed save";
+    std::ofstream(SettingsFolder() + "/.registry.txt.keep") << "not a temporary of the layer";
+    for (int round = 0; round < 5; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string blob(200000, 'x'); // a save long enough to be killed in
+            for (int i = 0;; ++i)
+                RegSetValueEx(HKEY_LOCAL_MACHINE, ("Blob" + std::to_string(i % 3)).c_str(), 0,
+                              REG_SZ, reinterpret_cast<const BYTE*>(blob.c_str()),
+                              DWORD(blob.size() + 1));
+        }
+        usleep(static_cast<useconds_t>(20000 + 7000 * round));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    RegistryReload();
+    EXPECT_TRUE(filesNamed("registry.txt.bad").empty()) << "no torn file";
+    EXPECT_EQ(readDword("Software\\Killed", "Before"), 1u);
+    ASSERT_EQ(setDword(HKEY_LOCAL_MACHINE, "After", 1), ERROR_SUCCESS);
+    std::vector<std::string> left = filesNamed(".registry.txt.");
+    EXPECT_EQ(left, std::vector<std::string>{".registry.txt.keep"});
+}
+
+TEST(Registry, ASaveThroughASymbolicLinkReplacesItsTarget) {
+    std::string elsewhere = testsupport::MakeTempFolder("linked") + "/registry-target.txt";
+    std::string path = RegistryFilePath();
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Linked");
+    ASSERT_EQ(setDword(key, "First", 1), ERROR_SUCCESS);
+    fs::rename(path, elsewhere);
+    fs::create_symlink(elsewhere, path);
+    ASSERT_EQ(setDword(key, "Second", 2), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(fs::is_symlink(path));
+    std::ifstream in(elsewhere);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\tSecond\n"), std::string::npos);
+    fs::remove(path);
 }

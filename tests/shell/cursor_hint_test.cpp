@@ -1,13 +1,12 @@
 // The WM_SETCURSOR routine asks the hint balloons for the text under the mouse.
 #include <gtest/gtest.h>
 
+#include "core/app_hooks.h"
 #include "core/app_state.h"
-#include "core/picture_cursor.h"
-#include "document/picture_window.h"
-#include "image/frame.h"
-#include "painting_room_stand_in.h"
 #include "program_module.h"
 #include "shell/cursor_hint.h"
+#include "shell/services.h"
+#include "startup_fixture.h"
 #include "ui/hints.h"
 #include "win/headless.h"
 #include "win/win32.h"
@@ -71,29 +70,73 @@ TEST_F(CursorHint, CursorHintAsksForTheControlsText) {
     EXPECT_EQ(HintGetState().pendingId, 0u);
 }
 
-TEST_F(CursorHint, OverTheActivePictureWindowTheToolCursorShowsAndTheHintGoes) {
-    PaintingRoomStandIn room;
-    HINSTANCE instance = GetModuleHandle(nullptr);
-    PicWndRegisterClass(instance);
-    ASSERT_TRUE(room.Open(instance));
-    ImageFrame* page = FrameCreate(kPixRgb, 480, 360, 75);
-    ASSERT_EQ(PicWndOpen(nullptr, nullptr, page, kFileTypeArt, 10719, 1), 1);
-    HWND picture = AppImageWndAt(0);
-    ASSERT_TRUE(picture);
-    ASSERT_EQ(PicWndActiveWindow(), picture);
-    UiSetPictureCursor(32515); // a system cursor as the tool's
-    HWND control = Child("CursorHintWindow", 30003);
-    AppSetCursorHint(control, HTCLIENT, 0);
-    ASSERT_EQ(HintGetState().pendingId, 30003u);
+namespace {
 
-    EXPECT_EQ(AppSetCursorHint(picture, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), 0), 1);
-    EXPECT_EQ(HintGetState().pendingId, 0u) << "no hint over the picture";
-    EXPECT_EQ(winlayer::HeadlessShownCursor(), UiPictureCursor());
-    EXPECT_EQ(AppSetCursorHint(picture, MAKELPARAM(HTBORDER, WM_MOUSEMOVE), 0), 1);
-    EXPECT_EQ(winlayer::HeadlessShownCursor(), LoadCursor(nullptr, IDC_ARROW));
-    // A picture window that is not active is any other window.
-    PicWndActivate(nullptr);
-    EXPECT_EQ(AppSetCursorHint(picture, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), 0), 0);
-    DestroyWindow(picture);
-    room.Close();
+int swatchIndex = -1;
+int outlineHides = 0;
+HWND listedPicture = nullptr;
+InclusiveRect pictureView{0, 0, 0, 0};
+
+} // namespace
+
+TEST_F(CursorHint, AColourGridsHintIsTheSwatchUnderTheMouse) {
+    // Hint texts for the swatches' ids.
+    ASSERT_TRUE(startupfix::UseProgramScript(
+        "STRINGTABLE\nBEGIN\n    5 \"five\"\n    10295 \"left five\"\n    10325 \"right five\"\n"
+        "END\n"));
+    ResSetProgramModule(GetModuleHandle(nullptr));
+    ResUseProgramStrings();
+    AppServices().swatchHitTest = [](HWND, int) { return swatchIndex; };
+    HWND grid = Child("CursorHintWindow", 0);
+    struct Row {
+        int mode, index;
+        UINT hint;
+    };
+    const Row rows[] = {{2, 5, 10325}, {1, 5, 10295}, {0, 5, 5}, {2, -1, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode * 100 + row.index);
+        HintHide();
+        App().paintingMode = row.mode;
+        swatchIndex = row.index;
+        EXPECT_EQ(AppSetCursorHint(grid, HTCLIENT, 10271), 0);
+        EXPECT_EQ(HintGetState().pendingId, row.hint);
+    }
+    App().paintingMode = 0;
+    AppServices() = ShellServices{};
+}
+
+TEST_F(CursorHint, OverAPictureTheViewDecidesTheCursor) {
+    HWND picture = Child("CursorHintWindow", 0);
+    listedPicture = picture;
+    pictureView = InclusiveRect{5, 5, 40, 20};
+    ShellServices& s = AppServices();
+    s.docIsCurrent = [] { return 1; };
+    s.imageWndIsListed = [](HWND w) { return w == listedPicture ? 1 : 0; };
+    s.brushOutlineShow = [](int show, int, int, int) { outlineHides += show == 0; };
+    AppGetHooks().currentPicture = [](AppCurrentPicture* out) {
+        out->window = listedPicture;
+        out->view = pictureView;
+        return 1;
+    };
+    // Not the client area: no outline, no hint, the default handling.
+    HintShow(30003, 0);
+    outlineHides = 0;
+    EXPECT_EQ(AppSetCursorHint(picture, HTCAPTION, 0), 0);
+    EXPECT_EQ(HintGetState().pendingId, 0u);
+    EXPECT_EQ(outlineHides, 1);
+    // The program inactive: the system's arrow, set here.
+    App().active = 0;
+    EXPECT_EQ(AppSetCursorHint(picture, HTCLIENT, 0), 1);
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+    // Active: inside the view (edges included) the picture window sets its own cursor.
+    App().active = 1;
+    RECT r;
+    GetWindowRect(picture, &r);
+    SetCursorPos(r.left + 40, r.top + 20);
+    EXPECT_EQ(AppSetCursorHint(picture, HTCLIENT, 0), 0);
+    SetCursorPos(r.left + 41, r.top + 20);
+    EXPECT_EQ(AppSetCursorHint(picture, HTCLIENT, 0), 1);
+    App().active = 0;
+    AppGetHooks().currentPicture = nullptr;
+    AppServices() = ShellServices{};
 }

@@ -25,6 +25,7 @@ struct HeadlessState {
     std::deque<Scripted> script; // in tick order
     std::vector<MessageBoxRecord> boxes;
     std::deque<int> answers;
+    std::function<void(const MessageBoxRecord&)> boxHook;
     bool showBoxes = false;
     std::vector<UINT> beeps;
     std::string wallpaper;
@@ -72,7 +73,8 @@ bool nextScriptTick(DWORD& tick) {
     return true;
 }
 
-const Backend kHeadless{"headless", start, pump, nullptr, showCursor, warpPointer, nextScriptTick};
+const Backend kHeadless{"headless", start,       pump,           nullptr,
+                        showCursor, warpPointer, nextScriptTick, nullptr};
 
 // Makes sure the window manager and this back end run before input is injected.
 void ready() {
@@ -105,6 +107,10 @@ bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type
     if (!BackendIsHeadless()) return false;
     HeadlessState& s = state();
     if (s.showBoxes) return false;
+    if (s.boxHook) {
+        auto hook = s.boxHook; // the hook may replace itself
+        hook(MessageBoxRecord{owner, caption ? caption : "", text ? text : "", type, 0});
+    }
     result = defaultAnswer(type);
     if (!s.answers.empty()) {
         result = s.answers.front();
@@ -117,6 +123,10 @@ bool HeadlessAnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type
 void HeadlessRecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int result) {
     if (BackendIsHeadless())
         state().boxes.push_back(MessageBoxRecord{owner, caption, text, type, result});
+}
+
+void HeadlessSetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook) {
+    state().boxHook = std::move(hook);
 }
 
 void HeadlessShowMessageBoxes(bool show) {
@@ -223,6 +233,16 @@ void HeadlessRun(DWORD ms) {
         ms -= step;
         HeadlessDispatchAll();
     }
+}
+
+void HeadlessRequestClose() {
+    ready();
+    InputCloseRequested();
+}
+
+void HeadlessDropFiles(int x, int y, const std::vector<std::string>& hostPaths) {
+    ready();
+    InputDropFiles(hostPaths, x, y);
 }
 
 void HeadlessSetApplicationActive(bool active) {

@@ -1,17 +1,17 @@
 // A 24-bit bottom-up BMP of the screen, rows padded to four bytes.
 #include "screenshot.h"
 
-#include <fstream>
+#include "platform/kernel/host_files.h"
 
 namespace winlayer {
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+void put16(std::string& out, uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
 }
 
-void put32(std::vector<uint8_t>& out, uint32_t v) {
+void put32(std::string& out, uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
@@ -25,7 +25,7 @@ bool ScreenshotWriteBmp(const std::string& hostPath, const std::vector<uint32_t>
         return false;
     const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     const uint32_t imageBytes = stride * static_cast<uint32_t>(height);
-    std::vector<uint8_t> out;
+    std::string out;
     out.reserve(54 + imageBytes);
     out.push_back('B');
     out.push_back('M');
@@ -46,16 +46,14 @@ bool ScreenshotWriteBmp(const std::string& hostPath, const std::vector<uint32_t>
     for (int y = height - 1; y >= 0; --y) {
         const uint32_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) {
-            out.push_back(static_cast<uint8_t>(row[x]));
-            out.push_back(static_cast<uint8_t>(row[x] >> 8));
-            out.push_back(static_cast<uint8_t>(row[x] >> 16));
+            out.push_back(static_cast<char>(row[x] & 0xFF));
+            out.push_back(static_cast<char>((row[x] >> 8) & 0xFF));
+            out.push_back(static_cast<char>((row[x] >> 16) & 0xFF));
         }
         for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < stride; ++pad) out.push_back(0);
     }
-    std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
+    // Saved as every other file is: a failed write keeps the older screenshot whole.
+    return WriteFileAtomically(hostPath, out);
 }
 
 } // namespace winlayer

@@ -4,6 +4,7 @@
 // when it changed.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -22,6 +23,12 @@ namespace {
 
 constexpr Uint32 kFrameMs = 16;
 
+// A layer's cursor as SDL shows it: its colour image and the SDL cursor made of it.
+struct ColourCursor {
+    SdlCursorRecord image;
+    SDL_Cursor* cursor = nullptr;
+};
+
 struct SdlState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -33,6 +40,9 @@ struct SdlState {
     Uint32 presentedAt = 0;
     bool mustPresent = true;
     std::vector<uint32_t> pixels;
+    std::map<HCURSOR, ColourCursor> cursors; // made once per cursor handle
+    SdlCursorRecord shown;
+    std::vector<std::string> dropped; // files of the drop being made
 };
 
 SdlState& state() {
@@ -145,6 +155,21 @@ void handle(const SDL_Event& e) {
         if (UINT key = SdlKeyToVirtualKey(e.key.keysym)) InputKey(key, e.type == SDL_KEYDOWN);
         break;
     case SDL_TEXTINPUT: typed(e.text.text); break;
+    case SDL_DROPBEGIN: s.dropped.clear(); break;
+    case SDL_DROPFILE:
+        if (e.drop.file) s.dropped.push_back(e.drop.file);
+        SDL_free(e.drop.file);
+        break;
+    case SDL_DROPCOMPLETE: {
+        // One drop of many files is one WM_DROPFILES, at the pointer.
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(s.renderer, x, y, &lx, &ly);
+        InputDropFiles(s.dropped, static_cast<int>(lx), static_cast<int>(ly));
+        s.dropped.clear();
+        break;
+    }
     default: break;
     }
 }
@@ -156,11 +181,74 @@ void pump() {
 }
 
 void wait(DWORD ms) {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    // A frame held back by the present rate is shown when its time comes.
+    SdlState& s = state();
+    if (s.mustPresent || ScreenSerial() != s.presentedSerial) ms = std::min<DWORD>(ms, kFrameMs);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<DWORD>(ms, 0x7FFFFFFF)));
 }
 
-void showCursor(HCURSOR, bool visible) {
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+// Posts from other threads end the wait with an event of no meaning.
+void wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+// A cursor every pixel of which keeps the screen shows nothing: the pointer is hidden instead.
+bool isBlank(const CursorImage& image) {
+    for (size_t i = 0; i < image.andMask.size(); ++i)
+        if (!image.andMask[i] || image.colour[i]) return false;
+    return true;
+}
+
+// Scaled as the window is; pixels that would invert the screen show black, as SDL's colour
+// cursors cannot invert.
+ColourCursor makeCursor(HCURSOR handle, const CursorImage& image, int scale) {
+    ColourCursor made;
+    SdlCursorRecord& r = made.image;
+    r.cursor = handle;
+    r.width = image.width * scale;
+    r.height = image.height * scale;
+    r.hotspot = POINT{image.hotspot.x * scale, image.hotspot.y * scale};
+    r.argb.resize(size_t(r.width) * size_t(r.height));
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            size_t i = size_t(y / scale) * size_t(image.width) + size_t(x / scale);
+            uint32_t colour = image.colour[i] & 0xFFFFFF;
+            r.argb[size_t(y) * size_t(r.width) + size_t(x)] = !image.andMask[i]
+                                                                  ? (0xFF000000u | colour)
+                                                              : colour ? 0xFF000000u
+                                                                       : 0;
+        }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        r.argb.data(), r.width, r.height, 32, r.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+        made.cursor = SDL_CreateColorCursor(surface, r.hotspot.x, r.hotspot.y);
+        SDL_FreeSurface(surface);
+    }
+    return made;
+}
+
+void showCursor(HCURSOR cursor, bool visible) {
+    SdlState& s = state();
+    const CursorImage* image = cursor ? CursorGetImage(cursor) : nullptr;
+    bool usable = image && image->width > 0 && image->height > 0 &&
+                  image->colour.size() == size_t(image->width) * size_t(image->height) &&
+                  image->andMask.size() == image->colour.size();
+    bool blank = usable && isBlank(*image);
+    const ColourCursor* made = nullptr;
+    if (usable && !blank) {
+        auto it = s.cursors.find(cursor);
+        if (it == s.cursors.end())
+            it = s.cursors.emplace(cursor, makeCursor(cursor, *image, s.scale)).first;
+        made = &it->second;
+    }
+    SDL_SetCursor(made && made->cursor ? made->cursor : SDL_GetDefaultCursor());
+    bool pointer = visible && !blank;
+    SDL_ShowCursor(pointer ? SDL_ENABLE : SDL_DISABLE);
+    s.shown = made ? made->image : SdlCursorRecord{};
+    s.shown.cursor = cursor;
+    s.shown.pointerVisible = pointer;
 }
 
 void warpPointer(int x, int y) {
@@ -175,12 +263,16 @@ bool noScript(DWORD&) {
     return false;
 }
 
-const Backend kSdl{"sdl", start, pump, wait, showCursor, warpPointer, noScript};
+const Backend kSdl{"sdl", start, pump, wait, showCursor, warpPointer, noScript, wake};
 
 } // namespace
 
 const Backend& SdlBackend() {
     return kSdl;
+}
+
+SdlCursorRecord SdlShownCursor() {
+    return state().shown;
 }
 
 } // namespace winlayer

@@ -190,8 +190,10 @@ UINT SetErrorMode(UINT mode);
 
 namespace winlayer {
 // Test hook: the host folder (and everything below it) reports freeBytes of free space, and
-// writes that would grow its files beyond that fail with ERROR_DISK_FULL; the space shrinks as
-// files grow. The deepest folder set wins.
+// writes that would take more fail with ERROR_DISK_FULL. It counts as a disk does: files growing
+// take space, a file replaced by a save needs room for the new one beside the old until the
+// rename, and removed or shortened files and failed writes give space back. The deepest folder
+// set wins.
 void SetFolderFreeSpace(const std::string& hostFolder, ULONGLONG freeBytes);
 // Removes every forced free space.
 void ClearFolderFreeSpace();

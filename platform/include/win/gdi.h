@@ -431,6 +431,8 @@ static_assert(sizeof(LOGFONT) == 60);
 static_assert(sizeof(TEXTMETRIC) == 56);
 
 typedef void(CALLBACK* LINEDDAPROC)(int x, int y, LPARAM data);
+typedef int(CALLBACK* FONTENUMPROC)(const LOGFONT* font, const TEXTMETRIC* metrics, DWORD fontType,
+                                    LPARAM data);
 
 // ---- device contexts ----
 HDC CreateCompatibleDC(HDC dc);
@@ -585,6 +587,9 @@ BOOL GetCharWidth(HDC dc, UINT first, UINT last, LPINT widths);
 UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);
 int GetTextFace(HDC dc, int count, LPSTR face);
+// Calls proc once for each face the layer draws (with a face name: for that face only, case
+// ignored) until proc returns 0; the last result, or 1 when proc was not called; 0 for a bad DC.
+int EnumFonts(HDC dc, LPCSTR face, FONTENUMPROC proc, LPARAM data);
 
 namespace winlayer {
 // Test hook: replaces the screen surface by a new one of that size and depth (8 or 24), black,

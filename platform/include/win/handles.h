@@ -3,8 +3,10 @@
 // Every handle the layer gives out (windows, GDI objects, device contexts, files, modules,
 // memory blocks, registry keys, menus, cursors...) is a 32-bit value from one table: a multiple
 // of 4 from 0x00400000 up to below 0x80000000, carrying a slot index and a generation so that a
-// stale handle is refused rather than confused with a newer object. Values 1..0x3FFFFF are never
-// issued (class brushes (HBRUSH)(COLOR_x + 1), control ids passed as HMENU, 22222).
+// stale handle is refused rather than confused with a newer object. Freed slots are reused oldest
+// first and only once the table is full, so a value recurs only after some 500 million handles.
+// Values 1..0x3FFFFF are never issued (class brushes (HBRUSH)(COLOR_x + 1), control ids passed as
+// HMENU, 22222).
 //
 // Pointer tokens let a pointer live in a 32-bit window long: WinPtrToToken registers a pointer
 // for an owner handle and returns a token above 0xFFFF; WinTokenToPtr turns it back. Tokens are
@@ -47,6 +49,8 @@ HandleKind HandleKindOf(uint32_t value);
 bool HandleSet(uint32_t value, void* object);
 // Releases the handle; the object itself is the caller's to destroy.
 void HandleFree(uint32_t value);
+// How many handles of a kind are live (for tests that look for leaks).
+size_t HandleCountLive(HandleKind kind);
 
 template <typename H> inline uint32_t HandleValue(H h) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));

@@ -35,6 +35,10 @@ void HeadlessRun(DWORD ms);
 void HeadlessDispatchAll();
 
 void HeadlessSetApplicationActive(bool active);
+// The user's close request (the window's close button): WM_CLOSE to the program's window.
+void HeadlessRequestClose();
+// Files dropped at a screen point, as one batch (host paths).
+void HeadlessDropFiles(int x, int y, const std::vector<std::string>& hostPaths);
 
 // Screen pixels as 0x00RRGGBB.
 uint32_t HeadlessPixel(int x, int y);
@@ -52,6 +56,9 @@ struct MessageBoxRecord {
 const std::vector<MessageBoxRecord>& HeadlessMessageBoxes();
 // Answers for the next boxes, in order; once used up, each box gets its default button.
 void HeadlessSetMessageBoxAnswers(std::vector<int> answers);
+// Called with each box as it appears, before it is answered (a test changes the world there:
+// inserts the disc that a Retry will find). An empty function removes the hook.
+void HeadlessSetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook);
 // Shows the boxes instead (modal, with their own loop, driven by scripted input); still recorded.
 void HeadlessShowMessageBoxes(bool show);
 const std::vector<UINT>& HeadlessBeeps();

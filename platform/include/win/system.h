@@ -46,7 +46,9 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section);
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 
-// NULL: the executable's path as a Windows path. Other modules are named by the module loader
+// NULL: the executable's path as a Windows path; with DAUBEL_PROGRAM_FOLDER (a host folder) the
+// executable's name in that folder, so that a build can run beside a data set's program folder
+// and tests can name one. Other modules are named by the module loader
 // (winlayer::SetModuleFileNameProvider). A path longer than the buffer is cut to size - 1
 // characters and returns size with ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size);

@@ -24,6 +24,9 @@ void ClockAdvance(DWORD milliseconds);
 void ClockSetAutoAdvance(DWORD step);
 // The current time without running the pump hook or auto-advance.
 DWORD ClockPeek();
+// Seconds since 1970 as the run-time library's time() gives them; with the manual clock a fixed
+// day (1 January 2000, 00:00 UTC) plus the manual ticks, so that seeds taken from it repeat.
+uint32_t CrtTime();
 // Called (not re-entrantly) by every clock read; the back end sets it.
 void SetClockPumpHook(void (*pump)());
 } // namespace winlayer

@@ -108,6 +108,7 @@ typedef int HFILE;
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 #define HFILE_ERROR ((HFILE)-1)
 #define MAX_PATH 260
+#define INFINITE 0xFFFFFFFFu
 
 #define LOBYTE(w) ((BYTE)(((DWORD_PTR)(w)) & 0xff))
 #define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))

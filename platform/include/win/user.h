@@ -340,6 +340,15 @@ typedef MSG* LPMSG;
 // the thread. WM_PAINT and WM_TIMER are made only when nothing else is waiting.
 BOOL GetMessage(LPMSG msg, HWND window, UINT first, UINT last); // 0 on WM_QUIT, -1 on error
 BOOL PeekMessage(LPMSG msg, HWND window, UINT first, UINT last, UINT remove);
+// Waits until a message of the wake mask (QS_*) is waiting or the timeout (ms, or INFINITE)
+// has passed: WAIT_OBJECT_0 + count for a message, WAIT_TIMEOUT. The layer has no waitable
+// objects, so count must be 0 (else WAIT_FAILED). With the manual clock the wait moves the clock
+// to the nearest of the timeout, the next due timer and the next scripted event.
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeout,
+                                DWORD wakeMask);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Safe from any thread. A null window posts to the UI thread's queue.
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -514,6 +523,9 @@ BOOL MessageBeep(UINT type);
 #define SM_CYDRAG 69
 #define SM_MOUSEWHEELPRESENT 75
 #define SM_CMONITORS 80
+
+// A clipboard format id (0xC000..0xFFFF) for a name; the same name (any case) gives the same id.
+UINT RegisterClipboardFormat(LPCSTR name);
 
 int GetSystemMetrics(int index);
 

@@ -21,4 +21,5 @@
 #include "win/dialog.h"
 #include "win/controls.h"
 #include "win/layer.h"
+#include "win/shell_drop.h"
 // clang-format on

@@ -1,0 +1,219 @@
+#include "shell/main_window.h"
+
+#include "document/picture_window.h"
+
+#include "core/app_state.h"
+#include "core/settings.h"
+#include "core/settings_options.h"
+#include "core/ui_window.h"
+#include "image/palette.h"
+#include "shell/cursor_hint.h"
+#include "shell/services.h"
+#include "ui/dialog_registry.h"
+#include "win/win32.h"
+
+namespace {
+
+constexpr int kRoomSignIn = 16001;
+constexpr UINT kMenuSound = 10150, kMenuTourGuide = 20111, kMenuNew = 20001, kMenuOpen = 20002,
+               kMenuSaveAs = 20004, kMenuWallpaper = 20010;
+
+LRESULT defaultFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefFrameProc(window, App().canvasHost, message, wParam, lParam);
+}
+
+void endStroke() {
+    if (AppServices().toolEndStroke) AppServices().toolEndStroke();
+}
+
+// The closing steps of WM_CLOSE and of the end of the session.
+void closeProgram() {
+    AppState& app = App();
+    ShellServices& s = AppServices();
+    if (s.toyPlayerIsRunning && s.toyPlayerIsRunning() && s.toolStopToys) s.toolStopToys();
+    if (s.sndPlayId) s.sndPlayId(kSoundExit, 4);
+    if (app.paintingMode == 1 || app.paintingMode == 2) {
+        if (s.picWndActivate) s.picWndActivate(nullptr);
+        if (HWND room = s.roomGetWindow ? s.roomGetWindow() : nullptr) ShowWindow(room, SW_HIDE);
+        DlgClose(AppPaintingRoom(), 1);
+        app.paintingMode = 0;
+    }
+    endStroke();
+    // The settings store opens and closes its key around every call: nothing stays open.
+    if (s.sndShutdown) s.sndShutdown();
+    AppCloseDocuments(1, nullptr);
+    endStroke();
+}
+
+LRESULT activateApp(HWND window, WPARAM wParam, LPARAM lParam) {
+    AppState& app = App();
+    ShellServices& s = AppServices();
+    if (!wParam && app.active) {
+        app.active = 0;
+        LRESULT result = defaultFrame(window, WM_ACTIVATEAPP, wParam, lParam);
+        if (s.sndActivate) s.sndActivate(0);
+        if (s.clickWaits) s.clickWaits(0);
+        return result;
+    }
+    if (wParam && !app.active) {
+        if (s.clickWaits) s.clickWaits(1);
+        if (s.sndActivate) s.sndActivate(1);
+        LRESULT result = defaultFrame(window, WM_ACTIVATEAPP, wParam, lParam);
+        app.active = 1;
+        if (s.docIsCurrent && s.docIsCurrent() && s.picWndActivate)
+            s.picWndActivate(s.docCurrentWindow ? s.docCurrentWindow() : nullptr);
+        return result;
+    }
+    return 0;
+}
+
+void centre(HWND room, int width, int height) {
+    if (!room) return;
+    int x = (width - 639) / 2, y = (height - 479) / 2;
+    UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!IsWindowVisible(room)) flags |= SWP_NOREDRAW;
+    SetWindowPos(room, nullptr, x, y, 0, 0, flags);
+}
+
+void displayChanged(HWND window) {
+    MoveWindow(window, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
+    RECT client;
+    GetClientRect(window, &client);
+    ShellServices& s = AppServices();
+    centre(s.roomGetWindow ? s.roomGetWindow() : nullptr, client.right, client.bottom);
+    centre(AppPaintingRoom(), client.right, client.bottom);
+}
+
+void dropFiles(HDROP drop) {
+    // Pictures open only into the painting room's canvas host.
+    ShellServices& s = AppServices();
+    if (AppPaintingUp() && s.picOpen) {
+        UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+        for (UINT i = count; i-- > 0;) {
+            char name[MAX_PATH];
+            if (DragQueryFile(drop, i, name, sizeof name)) s.picOpen(name, 0, 1);
+        }
+    }
+    DragFinish(drop);
+}
+
+void realizeDisplayPalette(HWND window) {
+    HPALETTE palette = PalGetDisplayPalette();
+    if (!palette) return;
+    HDC dc = GetDC(window);
+    HPALETTE old = SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    SelectPalette(dc, old, FALSE);
+    ReleaseDC(window, dc);
+}
+
+void charToSignIn(UINT message, WPARAM wParam, LPARAM lParam) {
+    ShellServices& s = AppServices();
+    HWND signIn = DlgFind(kRoomSignIn);
+    if (signIn && IsWindowVisible(signIn) && s.signInDlgProc)
+        s.signInDlgProc(signIn, message, wParam, lParam);
+}
+
+} // namespace
+
+HWND AppPaintingRoom() {
+    switch (App().paintingMode) {
+    case 1: return DlgFind(kPaintingRoomDaubel);
+    case 2: return DlgFind(kPaintingRoomPixel);
+    default: return nullptr;
+    }
+}
+
+int AppPaintingUp() {
+    ShellServices& s = AppServices();
+    return s.paintingUp ? s.paintingUp() : AppPaintingRoom() != nullptr;
+}
+
+void AppInitMenu(HMENU menu) {
+    ShellServices& s = AppServices();
+    int sound = s.sndIsEnabled && s.sndIsEnabled();
+    CheckMenuItem(menu, kMenuSound, sound ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(menu, kMenuTourGuide, CfgOptions().hints ? MF_CHECKED : MF_UNCHECKED);
+    UINT painting = AppPaintingUp() ? MF_ENABLED : MF_GRAYED;
+    for (UINT id : {kMenuNew, kMenuOpen, kMenuWallpaper}) EnableMenuItem(menu, id, painting);
+    bool document = s.docIsCurrent && s.docIsCurrent();
+    EnableMenuItem(menu, kMenuSaveAs, AppPaintingUp() && document ? MF_ENABLED : MF_GRAYED);
+    if (s.artistDeleteMenuUpdate) s.artistDeleteMenuUpdate(menu);
+}
+
+void AppCloseDocuments(int all, const void* document) {
+    ShellServices& s = AppServices();
+    if (!s.docIsCurrent || !s.docIsCurrent()) return;
+    HWND host = App().canvasHost;
+    if (all) {
+        // Each destroy removes the window from the host's list; stop when a window will not go.
+        for (HWND first = host ? GetWindow(host, GW_CHILD) : nullptr; first;) {
+            SendMessage(host, WM_MDIDESTROY, reinterpret_cast<WPARAM>(first), 0);
+            HWND next = GetWindow(host, GW_CHILD);
+            if (next == first) break;
+            first = next;
+        }
+        return;
+    }
+    // The windows of one given document: the picture document's own list knows them.
+    if (document) {
+        PicWndCloseDocuments(0, static_cast<PictureDoc*>(const_cast<void*>(document)));
+        return;
+    }
+    HWND current = s.docCurrentWindow ? s.docCurrentWindow() : nullptr;
+    if (current && host) SendMessage(host, WM_MDIDESTROY, reinterpret_cast<WPARAM>(current), 0);
+}
+
+LRESULT CALLBACK AppMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    AppState& app = App();
+    ShellServices& s = AppServices();
+    switch (message) {
+    case WM_CREATE:
+        DragAcceptFiles(window, TRUE);
+        app.brushCursor = LoadCursor(app.instance, MAKEINTRESOURCE(kCursorBrush));
+        if (s.hintCreateFont) s.hintCreateFont();
+        return 1;
+    case WM_DESTROY:
+        DlgDestroyAll();
+        PostQuitMessage(0);
+        return 1;
+    case WM_SIZE:
+        if (app.canvasHost) MoveWindow(app.canvasHost, 10, 10, 480, 360, TRUE);
+        return 1;
+    case WM_QUERYENDSESSION:
+        // Only a question: the program closes when the session really ends.
+        return 1;
+    case WM_ENDSESSION:
+        if (wParam) {
+            closeProgram();
+            DestroyWindow(window);
+        }
+        return 1;
+    case WM_CLOSE:
+        closeProgram();
+        DestroyWindow(window);
+        return 1;
+    case WM_ACTIVATEAPP: return activateApp(window, wParam, lParam);
+    case WM_SETCURSOR:
+        if (AppSetCursorHint(reinterpret_cast<HWND>(wParam), lParam, 0)) return 1;
+        return defaultFrame(window, message, wParam, lParam);
+    case WM_DISPLAYCHANGE: displayChanged(window); return 1;
+    case WM_CHAR: charToSignIn(message, wParam, lParam); return 1;
+    case WM_COMMAND:
+        if (!(wParam & 0x8000) && s.appCommand) {
+            if (LRESULT result = s.appCommand(window, wParam, lParam)) return result;
+        }
+        return defaultFrame(window, message, wParam, lParam);
+    case WM_INITMENU: AppInitMenu(reinterpret_cast<HMENU>(wParam)); return 1;
+    case WM_MENUSELECT:
+        if (!(HIWORD(wParam) & MF_SYSMENU) && s.sndPlayNamed) s.sndPlayNamed("menus", 0);
+        return 1;
+    case WM_DROPFILES: dropFiles(reinterpret_cast<HDROP>(wParam)); return 1;
+    case WM_RENDERFORMAT:
+        return s.clipRenderFormat ? s.clipRenderFormat(static_cast<UINT>(wParam)) : 0;
+    case WM_RENDERALLFORMATS: return s.clipRenderFormat ? s.clipRenderFormat(0) : 0;
+    case WM_QUERYNEWPALETTE: realizeDisplayPalette(window); return 1;
+    case WM_PALETTECHANGED: UiSendToDescendants(window, message, wParam, lParam); return 1;
+    default: return defaultFrame(window, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,92 @@
+#include "harness.h"
+
+#include <cstdlib>
+
+#include "core/settings.h"
+#include "program_module.h"
+#include "shell/services.h"
+#include "shell/startup.h"
+#include "startup_fixture.h"
+#include "win/headless.h"
+#include "win/win32.h"
+
+namespace e2e {
+namespace {
+
+int peeks = 0;
+
+DataSet makeData() {
+    DataSet d;
+    if (const char* built = std::getenv("DAUBEL_E2E_DATA"); built && *built) {
+        d.cdFolder = std::string(built) + "/cd";
+        d.programFolder = std::string(built) + "/program";
+        d.dataModule = d.cdFolder + "/ROOT.EXE";
+        UseProgramModule();
+        return d;
+    }
+    startupfix::UseProgramScript();
+    startupfix::Installation in = startupfix::Install();
+    d.cdFolder = in.cdFolder;
+    d.programFolder = in.programFolder;
+    d.dataModule = in.dataModule;
+    return d;
+}
+
+} // namespace
+
+const DataSet& Data() {
+    static DataSet data = makeData();
+    return data;
+}
+
+void WriteSetupFile(const std::string* location) {
+    const DataSet& d = Data();
+    setenv("DAUBEL_PROGRAM_FOLDER", d.programFolder.c_str(), 1);
+    startupfix::WriteSetup(location ? *location
+                                    : winlayer::WinPathFromHost(d.cdFolder + "/ROOT.EXE"));
+}
+
+void PresetOption(const char* name, int value) {
+    CfgSetInt(name, value);
+}
+
+int RunProgram(DWORD start) {
+    winlayer::ClockUseManual(start);
+    return WinMain(GetModuleHandle(nullptr), nullptr, const_cast<char*>(""), SW_SHOWNORMAL);
+}
+
+void CloseAt(DWORD tick) {
+    winlayer::HeadlessAt(tick, [] { winlayer::HeadlessRequestClose(); });
+}
+
+uint32_t RegionChecksum(const RECT& area) {
+    uint32_t hash = 2166136261u;
+    for (uint32_t pixel : winlayer::HeadlessReadScreen(area))
+        for (int i = 0; i < 4; ++i) hash = (hash ^ ((pixel >> (8 * i)) & 0xFF)) * 16777619u;
+    return hash;
+}
+
+uint32_t SolidChecksum(const RECT& area, uint32_t colour) {
+    uint32_t hash = 2166136261u;
+    long count = long(area.right - area.left) * long(area.bottom - area.top);
+    for (long n = 0; n < count; ++n)
+        for (int i = 0; i < 4; ++i) hash = (hash ^ ((colour >> (8 * i)) & 0xFF)) * 16777619u;
+    return hash;
+}
+
+std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& box : winlayer::HeadlessMessageBoxes()) texts.push_back(box.text);
+    return texts;
+}
+
+void CountIdlePeeks() {
+    peeks = 0;
+    AppServices().saverOnMessage = [](const MSG*, int) { ++peeks; };
+}
+
+int IdlePeeks() {
+    return peeks;
+}
+
+} // namespace e2e

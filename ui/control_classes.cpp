@@ -1,0 +1,121 @@
+#include "ui/control_classes.h"
+
+#include "win/win32.h"
+
+namespace {
+
+enum Background { kNoBrush, kLightGray };
+
+struct ControlClass {
+    const char* name;
+    UINT style;
+    int windowExtra;
+    int cursor;
+    Background background;
+};
+
+// Each control's own procedure comes with the control; until then its class answers with the
+// default procedure, so that templates naming it still load.
+constexpr ControlClass kIcon{"icon", CS_GLOBALCLASS | CS_DBLCLKS, 16, kCursorPointingHand,
+                             kNoBrush};
+constexpr ControlClass kBlock{"block", CS_GLOBALCLASS | CS_DBLCLKS, 12, kCursorTextHand, kNoBrush};
+constexpr ControlClass kToy{"toy", CS_GLOBALCLASS | CS_DBLCLKS, 22, kCursorPointingHand, kNoBrush};
+constexpr ControlClass kColor2{"color2", CS_GLOBALCLASS | CS_DBLCLKS, 18, kCursorPointingHand,
+                               kNoBrush};
+constexpr ControlClass kSpin{"spin", CS_GLOBALCLASS, 30, kCursorPointingHand, kNoBrush};
+constexpr ControlClass kImage{"image", CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 24,
+                              kCursorPointingHand, kNoBrush};
+constexpr ControlClass kTvscreen{"tvscreen", 0, 0, kCursorOpenHand, kNoBrush};
+constexpr ControlClass kSlider{"slider", CS_DBLCLKS, 20, kCursorPointingHand, kLightGray};
+constexpr ControlClass kQuillstatic{"quillstatic", 0, 16, kCursorPointingHand, kLightGray};
+
+constexpr const char* kRoomClass = "DAUBEL_ROOM";
+constexpr const char* kCeditClass = "CEDIT";
+
+HCURSOR cursorOf(HINSTANCE instance, int id) {
+    return LoadCursor(instance, MAKEINTRESOURCE(id));
+}
+
+int registerControl(HINSTANCE instance, const ControlClass& c) {
+    WNDCLASS wc{};
+    wc.style = c.style;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.cbWndExtra = c.windowExtra;
+    wc.hInstance = instance;
+    wc.hCursor = cursorOf(instance, c.cursor);
+    wc.hbrBackground =
+        c.background == kLightGray ? static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)) : nullptr;
+    wc.lpszClassName = c.name;
+    return RegisterClass(&wc) != 0;
+}
+
+// Rooms, panels and the painting rooms are dialogs of this class, laid out in pixels. It copies
+// the system dialog class; the room manager's class procedure takes over from DefDlgProc when
+// the room manager comes in.
+int registerRoomClass(HINSTANCE instance) {
+    WNDCLASS wc{};
+    if (!GetClassInfo(nullptr, WC_DIALOG, &wc)) {
+        wc = WNDCLASS{};
+        wc.cbWndExtra = DLGWINDOWEXTRA;
+    }
+    wc.style = 0;
+    wc.lpfnWndProc = DefDlgProc;
+    wc.cbClsExtra = 0;
+    wc.hInstance = instance;
+    wc.hIcon = nullptr;
+    wc.hCursor = cursorOf(instance, kCursorOpenHand);
+    wc.hbrBackground = nullptr;
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = kRoomClass;
+    return RegisterClass(&wc) != 0;
+}
+
+// The filtering edit field is the system edit control with its own cursor and background.
+int registerCedit(HINSTANCE instance) {
+    WNDCLASS wc{};
+    if (!GetClassInfo(nullptr, "EDIT", &wc)) return 0;
+    wc.hInstance = instance;
+    wc.hIcon = nullptr;
+    wc.hCursor = cursorOf(instance, kCursorTextHand);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = kCeditClass;
+    return RegisterClass(&wc) != 0;
+}
+
+// Sets the check word; true when it changed (the control is then invalidated).
+bool setCheckWord(HWND item, int on) {
+    WORD value = on ? 1 : 0;
+    if (!item || GetWindowWord(item, kIconCheckWord) == value) return false;
+    SetWindowWord(item, kIconCheckWord, value);
+    InvalidateRect(item, nullptr, FALSE);
+    return true;
+}
+
+} // namespace
+
+int CtlRegisterClasses(HINSTANCE instance) {
+    for (const ControlClass* c : {&kIcon, &kBlock, &kToy, &kColor2, &kSpin, &kImage})
+        if (!registerControl(instance, *c)) return 0;
+    return registerRoomClass(instance) && registerControl(instance, kTvscreen) &&
+           registerControl(instance, kSlider) && registerCedit(instance) &&
+           registerControl(instance, kQuillstatic);
+}
+
+void CtlUnregisterClasses(HINSTANCE instance) {
+    for (const char* name :
+         {"icon", "block", "toy", "color2", "spin", "image", kRoomClass, "tvscreen", "slider",
+          kCeditClass, "quillstatic", "ROOT_MAIN", "ROOT_IMAGE"})
+        UnregisterClass(name, instance);
+}
+
+void CtlIconCheckRadio(HWND dialog, int firstId, int lastId, int chosenId) {
+    for (long id = firstId; id <= lastId; ++id) {
+        HWND item = GetDlgItem(dialog, static_cast<int>(id));
+        if (setCheckWord(item, id == chosenId)) UpdateWindow(item);
+    }
+}
+
+void CtlIconSetCheck(HWND dialog, int id, int on) {
+    setCheckWord(GetDlgItem(dialog, id), on);
+}
