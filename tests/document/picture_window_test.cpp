@@ -371,3 +371,25 @@ TEST_F(PictureWindow, AMinimizedWindowIgnoresZoomAndComesBackWithItsView) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PictureWindow, AStickerAboveThePageShowsInTheView) {
+    HWND window = Open(Gradient());
+    PictureDoc* doc = PicWndCurrentDoc();
+    InclusiveRect rect{50, 40, 59, 44};
+    ImageFrame* image = FrameCreate(kPixRgb, 10, 5, 75);
+    for (int y = 0; y < 5; ++y) {
+        uint8_t* row = FrameGetPixelPtr(image, 0, y, 1);
+        for (int x = 0; x < 10; ++x)
+            row[3 * x] = 0x11, row[3 * x + 1] = 0x22, row[3 * x + 2] = 0x33;
+    }
+    ObjListAppend(&doc->objects, ObjCreate(1, image, nullptr, &rect, 0));
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    for (auto [x, y] : {std::pair{50, 40}, {59, 44}, {55, 42}}) EXPECT_EQ(At(x, y), 0x112233u);
+    for (auto [x, y] : {std::pair{49, 40}, {60, 44}, {55, 45}, {55, 39}})
+        EXPECT_EQ(At(x, y), GradientPixel(x, y)) << x << "," << y;
+}
+
+} // namespace
