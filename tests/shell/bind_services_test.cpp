@@ -18,6 +18,7 @@
 #include "program_module.h"
 #include "shell/bind_services.h"
 #include "shell/saver.h"
+#include "shell/services.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
@@ -117,4 +118,19 @@ TEST(BindServices, ThePictureWindowsAnswerTheDocumentsCalls) {
     EXPECT_EQ(doc.redrawRect(nullptr, nullptr), 0);
     EXPECT_EQ(doc.marqueeFreeze(0), 0);
     DocGetServices() = DocServices{};
+}
+
+TEST(BindServices, TheShellReachesThePictureWindows) {
+    ShellServices& s = AppServices();
+    const ShellServices saved = s;
+    AppBindShellServices();
+    ASSERT_TRUE(s.docIsCurrent && s.docCurrentWindow && s.docNeedsMarquee && s.marqIdleTick &&
+                s.picWndActivate && s.imageWndIsListed && s.canvasCursor && s.toolEndStroke);
+    // Without a picture every answer is "none".
+    EXPECT_EQ(s.docIsCurrent(), 0);
+    EXPECT_EQ(s.docCurrentWindow(), nullptr);
+    EXPECT_EQ(s.docNeedsMarquee(), 0);
+    EXPECT_EQ(s.imageWndIsListed(nullptr), 0);
+    s.marqIdleTick(0);
+    s = saved;
 }
