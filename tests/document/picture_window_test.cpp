@@ -393,3 +393,18 @@ TEST_F(PictureWindow, AStickerAboveThePageShowsInTheView) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PictureWindow, UnderWin32sThePictureWindowIsMadeByTheMdiClientsMessage) {
+    const AppPlatform platform = App().platform;
+    App().platform = kPlatformWin32s;
+    HWND window = Open(Gradient());
+    App().platform = platform;
+    ASSERT_TRUE(window);
+    EXPECT_EQ(GetParent(window), room.client());
+    EXPECT_EQ(PicWndActiveWindow(), window);
+    EXPECT_EQ(At(10, 10), GradientPixel(10, 10));
+}
+
+} // namespace
