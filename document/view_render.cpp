@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/app_state.h"
 #include "core/ui_draw.h"
 #include "document/composite.h"
 #include "document/doc_objects.h"
@@ -38,6 +39,9 @@ constexpr int32_t kBandRows = 20;
 } // namespace
 
 DisplayContext* ViewDisplayContext() {
+    // Start-up makes the program's display context; a picture window without one (in tests)
+    // makes its own.
+    if (App().display) return App().display;
     if (!gDisplay) {
         HDC screen = GetDC(nullptr);
         gDisplay = DispCreate(screen, nullptr, 0, 1);
