@@ -7,9 +7,6 @@
 
 namespace {
 
-SnapGrid gGrid;
-SnapGrid gSaved;
-
 // The axis lock of the drag under way.
 struct AxisLock {
     int32_t request;
@@ -17,7 +14,17 @@ struct AxisLock {
     int32_t startX, startY;
     LPARAM last;
 };
-AxisLock gLock;
+
+struct GridState {
+    SnapGrid grid = {};
+    SnapGrid saved = {};
+    AxisLock lock = {};
+};
+
+GridState& Grid() {
+    static GridState state;
+    return state;
+}
 
 int32_t SnapOne(int32_t v, int32_t origin, int32_t step, int32_t half, int32_t rest) {
     if (step <= 0) return v;
@@ -33,33 +40,35 @@ LPARAM Pack(int32_t x, int32_t y) {
 } // namespace
 
 SnapGrid* GridGet() {
-    return &gGrid;
+    return &Grid().grid;
 }
 
 void GridSet(int32_t on, int32_t originX, int32_t originY, int32_t stepX, int32_t stepY) {
-    gGrid.on = on;
-    gGrid.originX = originX;
-    gGrid.stepX = stepX;
-    gGrid.halfStepX = stepX / 2;
-    gGrid.restStepX = stepX - stepX / 2;
-    gGrid.originY = originY;
-    gGrid.stepY = stepY;
-    gGrid.halfStepY = stepY / 2;
-    gGrid.restStepY = stepY - stepY / 2;
+    Grid().grid.on = on;
+    Grid().grid.originX = originX;
+    Grid().grid.stepX = stepX;
+    Grid().grid.halfStepX = stepX / 2;
+    Grid().grid.restStepX = stepX - stepX / 2;
+    Grid().grid.originY = originY;
+    Grid().grid.stepY = stepY;
+    Grid().grid.halfStepY = stepY / 2;
+    Grid().grid.restStepY = stepY - stepY / 2;
 }
 
 void GridSave() {
-    gSaved = gGrid;
+    Grid().saved = Grid().grid;
 }
 
 void GridRestore() {
-    gGrid = gSaved;
+    Grid().grid = Grid().saved;
 }
 
 void GridSnapPoint(int32_t* x, int32_t* y) {
-    if (!gGrid.on) return;
-    *x = SnapOne(*x, gGrid.originX, gGrid.stepX, gGrid.halfStepX, gGrid.restStepX);
-    *y = SnapOne(*y, gGrid.originY, gGrid.stepY, gGrid.halfStepY, gGrid.restStepY);
+    if (!Grid().grid.on) return;
+    *x = SnapOne(*x, Grid().grid.originX, Grid().grid.stepX, Grid().grid.halfStepX,
+                 Grid().grid.restStepX);
+    *y = SnapOne(*y, Grid().grid.originY, Grid().grid.stepY, Grid().grid.halfStepY,
+                 Grid().grid.restStepY);
 }
 
 int GridSnapMouse(LPARAM* point, int captured, UINT message, int axisRequest) {
@@ -70,30 +79,30 @@ int GridSnapMouse(LPARAM* point, int captured, UINT message, int axisRequest) {
     x = int16_t(x);
     y = int16_t(y);
     if (message == WM_LBUTTONDOWN) {
-        gLock.lockX = gLock.lockY = 0;
-        gLock.request = axisRequest;
-        gLock.startX = x;
-        gLock.startY = y;
+        Grid().lock.lockX = Grid().lock.lockY = 0;
+        Grid().lock.request = axisRequest;
+        Grid().lock.startX = x;
+        Grid().lock.startY = y;
     } else if (!captured) {
-        gLock.request = gLock.lockX = gLock.lockY = 0;
-    } else if (gLock.request) {
-        int32_t dx = std::abs(x - gLock.startX), dy = std::abs(y - gLock.startY);
+        Grid().lock.request = Grid().lock.lockX = Grid().lock.lockY = 0;
+    } else if (Grid().lock.request) {
+        int32_t dx = std::abs(x - Grid().lock.startX), dy = std::abs(y - Grid().lock.startY);
         if (dx > 1 || dy > 1) {
-            gLock.request = 0;
+            Grid().lock.request = 0;
             if (dy < dx)
-                gLock.lockY = 1;
+                Grid().lock.lockY = 1;
             else
-                gLock.lockX = 1;
+                Grid().lock.lockX = 1;
         } else {
-            x = gLock.startX;
-            y = gLock.startY;
+            x = Grid().lock.startX;
+            y = Grid().lock.startY;
         }
     }
-    if (gLock.lockX) x = gLock.startX;
-    if (gLock.lockY) y = gLock.startY;
+    if (Grid().lock.lockX) x = Grid().lock.startX;
+    if (Grid().lock.lockY) y = Grid().lock.startY;
     *point = Pack(x, y);
-    int changed = *point != gLock.last;
-    gLock.last = *point;
+    int changed = *point != Grid().lock.last;
+    Grid().lock.last = *point;
     return changed;
 }
 

@@ -11,20 +11,27 @@
 
 namespace {
 
-int gPhase;
-int32_t gResumeRow = INT32_MIN;
+struct MarqueeState {
+    int phase = {};
+    int32_t resumeRow = INT32_MIN;
+    uint8_t* rows = {};
+    int32_t rowWidth = {};
+};
+
+MarqueeState& Marquee() {
+    static MarqueeState state;
+    return state;
+}
 
 // Three coverage rows of the view width with one zero guard byte on each side, so that the
 // neighbours of the view's edge columns read as unselected.
-uint8_t* gRows;
-int32_t gRowWidth;
 
 int GrowRows(int32_t width) {
-    if (width <= gRowWidth) return 1;
-    auto* grown = static_cast<uint8_t*>(std::realloc(gRows, size_t(width + 2) * 3));
+    if (width <= Marquee().rowWidth) return 1;
+    auto* grown = static_cast<uint8_t*>(std::realloc(Marquee().rows, size_t(width + 2) * 3));
     if (!grown) return 0;
-    gRows = grown;
-    gRowWidth = width;
+    Marquee().rows = grown;
+    Marquee().rowWidth = width;
     return 1;
 }
 
@@ -58,7 +65,7 @@ int MarqOutlineArea(PictureDoc* doc, InclusiveRect* area) {
 }
 
 int MarqPhase() {
-    return gPhase;
+    return Marquee().phase;
 }
 
 void MarqIdleTick() {
@@ -69,17 +76,17 @@ void MarqIdleTick() {
     if (!dc || PicWndActiveWindow() != doc->window) return;
     InclusiveRect area;
     if (!MarqOutlineArea(doc, &area)) return;
-    if (gResumeRow < area.top || gResumeRow > area.bottom) {
-        gResumeRow = area.top;
-        gPhase = (gPhase + 1) % 8;
+    if (Marquee().resumeRow < area.top || Marquee().resumeRow > area.bottom) {
+        Marquee().resumeRow = area.top;
+        Marquee().phase = (Marquee().phase + 1) % 8;
     } else {
-        area.top = gResumeRow;
+        area.top = Marquee().resumeRow;
     }
     const bool small = PixUnpackedBytes(DocPageImage(doc) ? DocPageImage(doc)->type : 3) < 3;
     PictureObject* page = DocFirstObject(doc);
     MarqDrawOutline(doc, dc, page, DocSelectionMask(doc), &area, small ? kMarqRed : kMarqBlack,
                     small ? kMarqGreen : kMarqWhite, 0, 0);
-    gResumeRow = area.bottom + 1;
+    Marquee().resumeRow = area.bottom + 1;
 }
 
 int MarqFreeze(int run) {
@@ -150,9 +157,9 @@ int MarqDrawOutline(PictureDoc* doc, HDC dc, PictureObject* first, MaskImage* ma
     const int32_t width = win.right - win.left + 1;
     if (!GrowRows(width)) return 0;
     const bool invert = a == b;
-    const size_t stride = size_t(gRowWidth) + 2;
-    uint8_t* rows[3] = {gRows, gRows + stride, gRows + 2 * stride};
-    std::memset(gRows, 0, stride * 3);
+    const size_t stride = size_t(Marquee().rowWidth) + 2;
+    uint8_t* rows[3] = {Marquee().rows, Marquee().rows + stride, Marquee().rows + 2 * stride};
+    std::memset(Marquee().rows, 0, stride * 3);
     // Reads the coverage of window row y over the area's columns and one more on each side
     // within the view; outside the view the guard and cleared bytes stay 0.
     const int32_t readLeft = std::max(area.left - 1, win.left);
@@ -181,7 +188,7 @@ int MarqDrawOutline(PictureDoc* doc, HDC dc, PictureObject* first, MaskImage* ma
             if (invert)
                 PatBlt(dc, x, y, 1, 1, DSTINVERT);
             else
-                SetPixel(dc, x, y, ((x + y + gPhase) & 4) ? a : b);
+                SetPixel(dc, x, y, ((x + y + Marquee().phase) & 4) ? a : b);
         }
         std::rotate(rows, rows + 1, rows + 3);
     }

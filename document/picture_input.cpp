@@ -14,9 +14,16 @@
 
 namespace {
 
-int gCaptured;
-HWND gActivationClick;
-WPARAM gButtons;
+struct InputState {
+    int captured = {};
+    HWND activationClick = {};
+    WPARAM buttons = {};
+};
+
+InputState& Input() {
+    static InputState state;
+    return state;
+}
 
 // Tool command ids read here.
 constexpr int32_t kToolFill = 10107, kToolFillAlt = 10127;
@@ -50,7 +57,7 @@ int KeepsSound() {
 }
 
 void OnMove(HWND window, WPARAM wParam, LPARAM lParam) {
-    gActivationClick = nullptr;
+    Input().activationClick = nullptr;
     int inside = Inside(window, lParam);
     if (!inside && StrokeActive()) {
         POINT p = AppPointFromLParam(lParam);
@@ -65,18 +72,18 @@ void OnMove(HWND window, WPARAM wParam, LPARAM lParam) {
             SetCursorPos(screen.x, screen.y);
         }
     }
-    if (!GridSnapMouse(&lParam, gCaptured, WM_MOUSEMOVE, 0)) return;
-    gButtons = wParam & (MK_LBUTTON | MK_RBUTTON);
+    if (!GridSnapMouse(&lParam, Input().captured, WM_MOUSEMOVE, 0)) return;
+    Input().buttons = wParam & (MK_LBUTTON | MK_RBUTTON);
     if (StrokeActive()) {
         if (wParam & MK_LBUTTON) SndPump();
-        if (inside || gCaptured) Send(window, int32_t(lParam), kToolEventMove);
+        if (inside || Input().captured) Send(window, int32_t(lParam), kToolEventMove);
     }
 }
 
 void OnPress(HWND window, LPARAM lParam) {
-    if (gCaptured) return;
-    if (window == gActivationClick) {
-        gActivationClick = nullptr; // the click that activated the program does not paint
+    if (Input().captured) return;
+    if (window == Input().activationClick) {
+        Input().activationClick = nullptr; // the click that activated the program does not paint
         return;
     }
     ToolState* tools = ToolGetState();
@@ -93,7 +100,7 @@ void OnPress(HWND window, LPARAM lParam) {
         if (StrokeActive()) {
             MarqFreeze(0);
             SetCapture(window);
-            gCaptured = 1;
+            Input().captured = 1;
             return;
         }
     }
@@ -103,12 +110,12 @@ void OnPress(HWND window, LPARAM lParam) {
 void OnRelease(HWND window, LPARAM lParam) {
     if (GetFocus() != window) SetFocus(window);
     if (!KeepsSound()) SndStopAll();
-    if (!gCaptured) return;
-    gActivationClick = nullptr;
+    if (!Input().captured) return;
+    Input().activationClick = nullptr;
     GridSnapMouse(&lParam, 1, WM_LBUTTONUP, 0);
     ReleaseCapture();
     MarqFreeze(1);
-    gCaptured = 0;
+    Input().captured = 0;
     if (StrokeActive()) Send(window, int32_t(lParam), kToolEventRelease);
     ColorsNextRainbow();
     GridSnapMouse(&lParam, 0, WM_LBUTTONUP, 0);
@@ -167,18 +174,18 @@ LRESULT PicWndCursorEvent(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 WPARAM PicWndMoveButtons() {
-    return gButtons;
+    return Input().buttons;
 }
 
 int PicWndCaptured() {
-    return gCaptured;
+    return Input().captured;
 }
 
 int PicWndHandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 1;
     switch (message) {
     case WM_MOUSEACTIVATE:
-        if (!App().active) gActivationClick = window;
+        if (!App().active) Input().activationClick = window;
         *result = DefMDIChildProc(window, message, wParam, lParam);
         return 1;
     case WM_SETCURSOR: *result = PicWndCursorEvent(window, wParam, lParam); return 1;

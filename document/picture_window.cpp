@@ -28,14 +28,21 @@ struct WindowNode {
     WindowNode* next;
 };
 
-WindowNode* gWindows;
-PictureDoc* gCurrentDoc;
-HWND gCurrentWindow;
-HWND gActiveWindow;
-HDC gKeptDC;
-int gScrolling;
-ViewOverlayProc gScrollOverlay;
-int gScrollMarqueeRan; // the marquee ran when the scroll began
+struct WindowsState {
+    WindowNode* windows = {};
+    PictureDoc* currentDoc = {};
+    HWND currentWindow = {};
+    HWND activeWindow = {};
+    HDC keptDC = {};
+    int scrolling = {};
+    ViewOverlayProc scrollOverlay = {};
+    int scrollMarqueeRan = {}; // the marquee ran when the scroll began
+};
+
+WindowsState& Windows() {
+    static WindowsState state;
+    return state;
+}
 char gDisplayTitle[260];
 
 constexpr int kCommandClosePicture = 20007;
@@ -68,23 +75,25 @@ void InvalidateInclusive(HWND window, const InclusiveRect* rect, BOOL erase) {
 
 // Shared state of a scroll: the overlay is off the window and the marquee stopped meanwhile.
 void BeginScroll(HWND window) {
-    if (gScrolling) return;
-    gScrolling = 1;
-    gScrollOverlay = PicWndSetOverlay(window, nullptr);
-    if (gScrollOverlay && gKeptDC) gScrollOverlay(gKeptDC, nullptr);
-    gScrollMarqueeRan = MarqFreeze(0);
+    if (Windows().scrolling) return;
+    Windows().scrolling = 1;
+    Windows().scrollOverlay = PicWndSetOverlay(window, nullptr);
+    if (Windows().scrollOverlay && Windows().keptDC)
+        Windows().scrollOverlay(Windows().keptDC, nullptr);
+    Windows().scrollMarqueeRan = MarqFreeze(0);
     MarqErase();
     PicWndUpdate(window);
 }
 
 int EndScroll(HWND window) {
-    if (!gScrolling) return 0;
-    gScrolling = 0;
-    if (gScrollOverlay && gKeptDC) gScrollOverlay(gKeptDC, nullptr);
-    PicWndSetOverlay(window, gScrollOverlay);
-    gScrollOverlay = nullptr;
+    if (!Windows().scrolling) return 0;
+    Windows().scrolling = 0;
+    if (Windows().scrollOverlay && Windows().keptDC)
+        Windows().scrollOverlay(Windows().keptDC, nullptr);
+    PicWndSetOverlay(window, Windows().scrollOverlay);
+    Windows().scrollOverlay = nullptr;
     // A scroll inside a stroke leaves the marquee stopped for the rest of the stroke.
-    if (gScrollMarqueeRan) MarqFreeze(1);
+    if (Windows().scrollMarqueeRan) MarqFreeze(1);
     return 1;
 }
 
@@ -110,24 +119,24 @@ int OnCreate(HWND window, LPARAM lParam) {
 
 void OnDestroy(HWND window) {
     AppImageWndRemove(window);
-    if (!gWindows) SendToPanel(kPanelActivation, 0, 1);
+    if (!Windows().windows) SendToPanel(kPanelActivation, 0, 1);
     PictureDoc* doc = PicWndDocOf(window);
     PictureView* view = PicWndViewOf(window);
-    if (window == gActiveWindow) {
-        if (gKeptDC) ReleaseDC(window, gKeptDC);
-        gKeptDC = nullptr;
-        gActiveWindow = nullptr;
+    if (window == Windows().activeWindow) {
+        if (Windows().keptDC) ReleaseDC(window, Windows().keptDC);
+        Windows().keptDC = nullptr;
+        Windows().activeWindow = nullptr;
     }
-    if (window == gCurrentWindow) gCurrentWindow = nullptr;
+    if (window == Windows().currentWindow) Windows().currentWindow = nullptr;
     SetWindowLong(window, kPicWndViewOffset, 0);
     if (doc && doc->view == view) doc->view = nullptr;
     std::free(view);
     int shown = 0;
-    for (WindowNode* n = gWindows; n; n = n->next)
+    for (WindowNode* n = Windows().windows; n; n = n->next)
         if (PicWndDocOf(n->window) == doc) shown = 1;
     if (doc && !shown) {
         DocDeleteObjects(doc, nullptr, 0);
-        if (doc == gCurrentDoc) gCurrentDoc = nullptr;
+        if (doc == Windows().currentDoc) Windows().currentDoc = nullptr;
         std::free(doc);
     }
     SetWindowLong(window, kPicWndDocOffset, 0);
@@ -138,7 +147,7 @@ void OnDestroy(HWND window) {
 void OnSize(HWND window, WPARAM type) {
     HWND previous = nullptr;
     if (!PicWndMakeCurrent(window, &previous)) return;
-    PictureView* view = gCurrentDoc->view;
+    PictureView* view = Windows().currentDoc->view;
     if (type == SIZE_MINIMIZED) {
         ViewSavePrevious();
         view->scaleIn = 1;
@@ -186,14 +195,14 @@ int AppImageWndAdd(HWND window) {
     auto* node = static_cast<WindowNode*>(std::calloc(1, sizeof(WindowNode)));
     if (!node) return 0;
     node->window = window;
-    WindowNode** tail = &gWindows;
+    WindowNode** tail = &Windows().windows;
     while (*tail) tail = &(*tail)->next;
     *tail = node;
     return 1;
 }
 
 int AppImageWndRemove(HWND window) {
-    for (WindowNode** at = &gWindows; *at; at = &(*at)->next) {
+    for (WindowNode** at = &Windows().windows; *at; at = &(*at)->next) {
         if ((*at)->window != window) continue;
         WindowNode* gone = *at;
         *at = gone->next;
@@ -204,42 +213,42 @@ int AppImageWndRemove(HWND window) {
 }
 
 int AppImageWndIsListed(HWND window) {
-    for (WindowNode* n = gWindows; n; n = n->next)
+    for (WindowNode* n = Windows().windows; n; n = n->next)
         if (n->window == window) return 1;
     return 0;
 }
 
 int AppImageWndCount() {
     int count = 0;
-    for (WindowNode* n = gWindows; n; n = n->next) ++count;
+    for (WindowNode* n = Windows().windows; n; n = n->next) ++count;
     return count;
 }
 
 HWND AppImageWndAt(int n) {
     if (n < 0) return nullptr;
-    WindowNode* node = gWindows;
+    WindowNode* node = Windows().windows;
     for (; node && n > 0; --n) node = node->next;
     return node ? node->window : nullptr;
 }
 
 PictureDoc* PicWndCurrentDoc() {
-    return gCurrentDoc;
+    return Windows().currentDoc;
 }
 
 PictureView* PicWndCurrentView() {
-    return gCurrentDoc ? gCurrentDoc->view : nullptr;
+    return Windows().currentDoc ? Windows().currentDoc->view : nullptr;
 }
 
 HWND PicWndCurrentWindow() {
-    return gCurrentWindow;
+    return Windows().currentWindow;
 }
 
 HWND PicWndActiveWindow() {
-    return gActiveWindow;
+    return Windows().activeWindow;
 }
 
 HDC PicWndKeptDC() {
-    return gKeptDC;
+    return Windows().keptDC;
 }
 
 PictureDoc* PicWndDocOf(HWND window) {
@@ -254,32 +263,34 @@ PictureView* PicWndViewOf(HWND window) {
 }
 
 int PicWndCurrentPicture(AppCurrentPicture* out) {
-    if (!gCurrentDoc || !gCurrentDoc->window || !gCurrentDoc->view) return 0;
-    out->window = gCurrentDoc->window;
-    out->viewDC = gActiveWindow == gCurrentDoc->window ? gKeptDC : nullptr;
-    out->view = gCurrentDoc->view->windowRect;
-    const ImageFrame* page = DocPageImage(gCurrentDoc);
+    if (!Windows().currentDoc || !Windows().currentDoc->window || !Windows().currentDoc->view)
+        return 0;
+    out->window = Windows().currentDoc->window;
+    out->viewDC =
+        Windows().activeWindow == Windows().currentDoc->window ? Windows().keptDC : nullptr;
+    out->view = Windows().currentDoc->view->windowRect;
+    const ImageFrame* page = DocPageImage(Windows().currentDoc);
     out->dpi = page ? page->dpi : 0;
     return 1;
 }
 
 int PicWndMakeCurrent(HWND window, HWND* previous) {
-    if (previous) *previous = gCurrentWindow;
+    if (previous) *previous = Windows().currentWindow;
     if (!window || !AppImageWndIsListed(window)) return 0;
     PictureDoc* doc = PicWndDocOf(window);
     if (!doc) return 0;
-    PictureDoc* oldDoc = gCurrentDoc;
+    PictureDoc* oldDoc = Windows().currentDoc;
     PictureView* oldView = doc->view;
-    gCurrentDoc = doc;
+    Windows().currentDoc = doc;
     doc->view = PicWndViewOf(window);
     if (!doc->view) {
         doc->view = oldView;
-        gCurrentDoc = oldDoc;
+        Windows().currentDoc = oldDoc;
         return 0;
     }
     doc->window = window;
     FrameSelectCurrent(DocPageImage(doc));
-    gCurrentWindow = window;
+    Windows().currentWindow = window;
     return 1;
 }
 
@@ -358,18 +369,19 @@ int PicWndOpen(PictureDoc* doc, const char* title, ImageFrame* page, int32_t fil
         std::free(doc);
         return 0;
     }
-    if (gCurrentDoc)
-        SendToPanel(kPanelPictureChanged, reinterpret_cast<WPARAM>(gCurrentDoc->window), 0);
+    if (Windows().currentDoc)
+        SendToPanel(kPanelPictureChanged, reinterpret_cast<WPARAM>(Windows().currentDoc->window),
+                    0);
     return 1;
 }
 
 void PicWndRefreshDoc() {
-    PictureDoc* doc = gCurrentDoc;
+    PictureDoc* doc = Windows().currentDoc;
     if (!doc) return;
     HWND self = doc->window;
     PicWndOpen(doc, doc->title, DocPageImage(doc), doc->fileType, doc->saveCode, doc->kind);
     HWND previous = nullptr;
-    for (WindowNode* n = gWindows; n; n = n->next) {
+    for (WindowNode* n = Windows().windows; n; n = n->next) {
         if (n->window == self || PicWndDocOf(n->window) != doc) continue;
         HWND keep = nullptr;
         if (!PicWndMakeCurrent(n->window, &keep)) continue;
@@ -385,26 +397,27 @@ void PicWndRefreshDoc() {
 }
 
 HWND PicWndActivate(HWND window) {
-    HWND previous = gActiveWindow ? gActiveWindow : window;
-    if (gKeptDC && gActiveWindow) ReleaseDC(gActiveWindow, gKeptDC);
-    gKeptDC = nullptr;
+    HWND previous = Windows().activeWindow ? Windows().activeWindow : window;
+    if (Windows().keptDC && Windows().activeWindow)
+        ReleaseDC(Windows().activeWindow, Windows().keptDC);
+    Windows().keptDC = nullptr;
     if (window) {
-        gActiveWindow = window;
-        gKeptDC = GetDC(window);
+        Windows().activeWindow = window;
+        Windows().keptDC = GetDC(window);
         if (PicWndMakeCurrent(window, nullptr)) {
-            PicWndSelectPalette(gCurrentDoc, 0, 1);
-            MarqSetActive(gCurrentDoc, 1);
+            PicWndSelectPalette(Windows().currentDoc, 0, 1);
+            MarqSetActive(Windows().currentDoc, 1);
             PicWndSyncZoomPercent(window);
             UiSetUnitResolution(0);
         }
         return previous;
     }
-    if (gActiveWindow) {
+    if (Windows().activeWindow) {
         ToolEndStroke();
-        if (gCurrentDoc) MarqSetActive(gCurrentDoc, 0);
-        gActiveWindow = nullptr;
+        if (Windows().currentDoc) MarqSetActive(Windows().currentDoc, 0);
+        Windows().activeWindow = nullptr;
     }
-    gCurrentDoc = nullptr;
+    Windows().currentDoc = nullptr;
     UiSetUnitResolution(0);
     return previous;
 }
@@ -427,10 +440,11 @@ void PicWndSelectPalette(PictureDoc* doc, int capture, int realise) {
     if (realise && doc->window) {
         if (context) context->current.palette = doc->displayPalette;
         if (doc->displayPalette) {
-            HDC dc = gKeptDC && gActiveWindow == doc->window ? gKeptDC : GetDC(doc->window);
+            HDC dc = Windows().keptDC && Windows().activeWindow == doc->window ? Windows().keptDC
+                                                                               : GetDC(doc->window);
             SelectPalette(dc, doc->displayPalette, FALSE);
             RealizePalette(dc);
-            if (dc != gKeptDC) ReleaseDC(doc->window, dc);
+            if (dc != Windows().keptDC) ReleaseDC(doc->window, dc);
         }
     }
     ColorsRefreshControl();
@@ -439,33 +453,33 @@ void PicWndSelectPalette(PictureDoc* doc, int capture, int realise) {
 void PicWndUpdate(HWND window) {
     HWND previous = nullptr;
     if (!PicWndMakeCurrent(window, &previous)) return;
-    InclusiveRect taken = gCurrentDoc->view->dirtyRect;
-    RectSetEmpty(&gCurrentDoc->view->dirtyRect);
+    InclusiveRect taken = Windows().currentDoc->view->dirtyRect;
+    RectSetEmpty(&Windows().currentDoc->view->dirtyRect);
     PicWndMakeCurrent(previous, nullptr);
     if (!RectIsEmpty(&taken)) InvalidateInclusive(window, &taken, FALSE);
     UpdateWindow(window);
 }
 
 int PicWndRedrawRect(const InclusiveRect* rect, int invalidateOnly) {
-    return PicWndRedrawDocRect(gCurrentDoc, rect, invalidateOnly, 1, 1);
+    return PicWndRedrawDocRect(Windows().currentDoc, rect, invalidateOnly, 1, 1);
 }
 
 int PicWndRedrawDocRect(PictureDoc* doc, const InclusiveRect* rect, int invalidateOnly,
                         int thisView, int otherViews) {
-    if (!gCurrentDoc || !doc) return 0;
+    if (!Windows().currentDoc || !doc) return 0;
     HWND self = doc->window;
     if (thisView && doc->view) {
         InclusiveRect area = doc->view->windowRect;
         if (rect) ViewPictureRectToWindow(rect, &area);
-        if (invalidateOnly || !gKeptDC || gActiveWindow != self) {
+        if (invalidateOnly || !Windows().keptDC || Windows().activeWindow != self) {
             InvalidateInclusive(self, &area, FALSE);
         } else if (ViewBeginRender(doc)) {
-            ViewRenderRows(doc, gKeptDC, &area);
+            ViewRenderRows(doc, Windows().keptDC, &area);
         }
     }
     if (otherViews) {
         HWND previous = nullptr, keep = nullptr;
-        for (WindowNode* n = gWindows; n; n = n->next) {
+        for (WindowNode* n = Windows().windows; n; n = n->next) {
             if (n->window == self || PicWndDocOf(n->window) != doc) continue;
             if (!PicWndMakeCurrent(n->window, &keep)) continue;
             if (!previous) previous = keep;
@@ -535,7 +549,7 @@ void PicWndFitWindow(HWND window, int noEnlarge) {
 
 void PicWndSetZoom(int32_t amount, int relative, int resize) {
     PictureView* view = PicWndCurrentView();
-    if (!view || IsMinimized(gCurrentDoc->window)) return;
+    if (!view || IsMinimized(Windows().currentDoc->window)) return;
     int32_t current = view->zoomPercent ? view->zoomPercent : FixMul(100, view->scaleOut);
     int32_t next = 0; // 0: invalid
     if (!relative) {
@@ -576,7 +590,8 @@ void PicWndSetZoom(int32_t amount, int relative, int resize) {
     if (next) {
         scaleIn = FixDiv(100, next);
         zoom = FixDiv(next, 100);
-        int32_t w = FixMul(gCurrentDoc->width, zoom), h = FixMul(gCurrentDoc->height, zoom);
+        int32_t w = FixMul(Windows().currentDoc->width, zoom),
+                h = FixMul(Windows().currentDoc->height, zoom);
         if (w <= 0 || w > 30000 || h <= 0 || h > 30000) next = 0;
     }
     if (!next) {
@@ -587,23 +602,24 @@ void PicWndSetZoom(int32_t amount, int relative, int resize) {
     view->zoomPercent = next;
     view->scaleIn = scaleIn;
     if (resize) {
-        PicWndFitWindow(gCurrentDoc->window, 1);
+        PicWndFitWindow(Windows().currentDoc->window, 1);
     } else {
         ResetView(view);
-        InvalidateAll(gCurrentDoc->window, TRUE);
+        InvalidateAll(Windows().currentDoc->window, TRUE);
     }
 }
 
 void PicWndFitZoom() {
     PictureView* view = PicWndCurrentView();
     if (!view) return;
-    HWND window = gCurrentDoc->window;
+    HWND window = Windows().currentDoc->window;
     RECT client{};
     GetClientRect(window, &client);
     // Resizing windows on zoom is off here, so an empty client area stays as it is.
     if (IsMinimized(window) || client.right <= 0 || client.bottom <= 0) return;
     ViewSavePrevious();
-    view->pictureRect = InclusiveRect{0, 0, gCurrentDoc->width - 1, gCurrentDoc->height - 1};
+    view->pictureRect =
+        InclusiveRect{0, 0, Windows().currentDoc->width - 1, Windows().currentDoc->height - 1};
     view->scaleIn = 1;
     view->zoomPercent = 0;
     ResetView(view);
@@ -622,7 +638,7 @@ void ViewSavePrevious() {
 void ViewSwapPrevious() {
     PictureView* view = PicWndCurrentView();
     if (!view) return;
-    HWND window = gCurrentDoc->window;
+    HWND window = Windows().currentDoc->window;
     if (IsMinimized(window)) return;
     std::swap(view->pictureRect, view->previousPictureRect);
     std::swap(view->scaleIn, view->previousScaleIn);
@@ -645,7 +661,7 @@ void PicWndSyncZoomPercent(HWND window) {
     PictureView* view = PicWndViewOf(window);
     if (view && view->zoomPercent == 0) view->zoomPercent = FixMul(100, view->scaleOut);
     // The title is the picture's path and is written to: only a copy is lower-cased.
-    const char* title = gCurrentDoc ? gCurrentDoc->title : "";
+    const char* title = Windows().currentDoc ? Windows().currentDoc->title : "";
     size_t i = 0;
     for (; title[i] && i + 1 < sizeof(gDisplayTitle); ++i)
         gDisplayTitle[i] = char(std::tolower(static_cast<unsigned char>(title[i])));
@@ -677,7 +693,7 @@ void ViewPictureToWindow(int32_t* x, int32_t* y) {
 }
 
 void ViewPictureRectToWindow(const InclusiveRect* in, InclusiveRect* out) {
-    if (gCurrentDoc && in && out) *out = *in;
+    if (Windows().currentDoc && in && out) *out = *in;
 }
 
 void ViewWindowRectToPicture(const InclusiveRect* in, InclusiveRect* out) {
@@ -691,7 +707,7 @@ int PicWndPaint(HWND window) {
         ValidateRect(window, nullptr);
         return 0;
     }
-    PictureDoc* doc = gCurrentDoc;
+    PictureDoc* doc = Windows().currentDoc;
     PictureView* view = doc->view;
     const int32_t ww = view->windowRect.right - view->windowRect.left + 1;
     const int32_t wh = view->windowRect.bottom - view->windowRect.top + 1;
@@ -715,7 +731,7 @@ int PicWndPaint(HWND window) {
         MessageBeep(MB_OK);
         return 0;
     }
-    if (gCurrentDoc != doc || doc->window != window) PicWndMakeCurrent(window, nullptr);
+    if (Windows().currentDoc != doc || doc->window != window) PicWndMakeCurrent(window, nullptr);
     EndPaint(window, &ps);
     RectSetEmpty(&view->dirtyRect);
     PicWndMakeCurrent(previous, nullptr);
@@ -771,7 +787,7 @@ int PicWndScroll(HWND window, UINT message, int code, LPARAM) {
 }
 
 int PicWndCloseDocuments(int all, PictureDoc* doc) {
-    if (!gCurrentDoc) return 0;
+    if (!Windows().currentDoc) return 0;
     HWND client = App().canvasHost;
     auto destroy = [client](HWND window) {
         return client ? SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0)
@@ -797,7 +813,7 @@ int PicWndCloseDocuments(int all, PictureDoc* doc) {
         }
         return AppImageWndCount();
     }
-    return int(destroy(gCurrentDoc->window));
+    return int(destroy(Windows().currentDoc->window));
 }
 
 LRESULT CALLBACK PicWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

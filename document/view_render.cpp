@@ -30,9 +30,16 @@ struct RenderState {
     size_t compositeBytes;
 };
 
-RenderState gRender;
-DisplayContext* gDisplay;
-DisplayRowFilter gBlitFilter;
+struct ViewState {
+    RenderState render = {};
+    DisplayContext* display = {};
+    DisplayRowFilter blitFilter = {};
+};
+
+ViewState& View() {
+    static ViewState state;
+    return state;
+}
 
 constexpr int32_t kBandRows = 20;
 
@@ -42,19 +49,19 @@ DisplayContext* ViewDisplayContext() {
     // Start-up makes the program's display context; a picture window without one (in tests)
     // makes its own.
     if (App().display) return App().display;
-    if (!gDisplay) {
+    if (!View().display) {
         HDC screen = GetDC(nullptr);
-        gDisplay = DispCreate(screen, nullptr, 0, 1);
+        View().display = DispCreate(screen, nullptr, 0, 1);
         ReleaseDC(nullptr, screen);
     }
-    return gDisplay;
+    return View().display;
 }
 
 void ViewReleaseDisplayContext() {
-    DispDestroy(gDisplay);
-    gDisplay = nullptr;
-    std::free(gRender.compositeRow);
-    gRender = RenderState{};
+    DispDestroy(View().display);
+    View().display = nullptr;
+    std::free(View().render.compositeRow);
+    View().render = RenderState{};
 }
 
 int ViewPaint(PictureDoc* doc, HDC dc, const InclusiveRect* rect) {
@@ -66,52 +73,54 @@ int ViewPaint(PictureDoc* doc, HDC dc, const InclusiveRect* rect) {
 }
 
 int ViewBeginRender(PictureDoc* doc) {
-    gRender.page = nullptr;
+    View().render.page = nullptr;
     PictureObject* page = doc && doc->view ? DocDisplayPage(doc) : nullptr;
     ImageFrame* image = page ? ObjImage(page) : nullptr;
     if (!image) return 0;
-    gRender.composite = DocNextObject(doc, page, 1, 0) != nullptr;
-    gRender.doc = doc;
-    gRender.image = image;
-    gRender.bytesPerPixel = PixUnpackedBytes(image->type);
+    View().render.composite = DocNextObject(doc, page, 1, 0) != nullptr;
+    View().render.doc = doc;
+    View().render.image = image;
+    View().render.bytesPerPixel = PixUnpackedBytes(image->type);
     // Rows, composited or not, have the page's layout: they go to the display engine in the
     // page's own type and palette (1-bit rows unpacked), so that gray, 1-bit and palette pages
     // show right.
-    gRender.rowType = image->type;
-    gRender.rowPalette = image->palette;
+    View().render.rowType = image->type;
+    View().render.rowPalette = image->palette;
     const PictureView* view = doc->view;
-    gRender.windowRect = view->windowRect;
-    gRender.pictureRect = view->pictureRect;
-    gRender.ditherX = view->ditherX;
-    gRender.ditherY = view->ditherY;
+    View().render.windowRect = view->windowRect;
+    View().render.pictureRect = view->pictureRect;
+    View().render.ditherX = view->ditherX;
+    View().render.ditherY = view->ditherY;
     const size_t need = size_t(view->pictureRect.right - view->pictureRect.left + 1) *
-                        size_t(gRender.bytesPerPixel);
-    if (need > gRender.compositeBytes) {
-        auto* grown = static_cast<uint8_t*>(std::realloc(gRender.compositeRow, need));
+                        size_t(View().render.bytesPerPixel);
+    if (need > View().render.compositeBytes) {
+        auto* grown = static_cast<uint8_t*>(std::realloc(View().render.compositeRow, need));
         if (!grown) return 0;
-        gRender.compositeRow = grown;
-        gRender.compositeBytes = need;
+        View().render.compositeRow = grown;
+        View().render.compositeBytes = need;
     }
-    gRender.stepX = gRender.stepY = kFixedOne;
-    gRender.page = page;
+    View().render.stepX = View().render.stepY = kFixedOne;
+    View().render.page = page;
     return 1;
 }
 
 int ViewRenderRows(PictureDoc*, HDC dc, const InclusiveRect* rect) {
-    if (!gRender.page) return 0;
-    InclusiveRect area = rect ? *rect : gRender.windowRect;
-    const InclusiveRect& win = gRender.windowRect;
+    if (!View().render.page) return 0;
+    InclusiveRect area = rect ? *rect : View().render.windowRect;
+    const InclusiveRect& win = View().render.windowRect;
     // A rectangle partly outside the view is cut to it; one wholly outside draws nothing.
     if (RectIsEmpty(&area) || area.right < area.left || area.bottom < area.top ||
         !RectIntersect(&area, &area, &win))
         return 0;
-    const int32_t sourceX = gRender.pictureRect.left + FixMul(area.left - win.left, gRender.stepX);
-    const int32_t sourceY = gRender.pictureRect.top + FixMul(area.top - win.top, gRender.stepY);
+    const int32_t sourceX =
+        View().render.pictureRect.left + FixMul(area.left - win.left, View().render.stepX);
+    const int32_t sourceY =
+        View().render.pictureRect.top + FixMul(area.top - win.top, View().render.stepY);
     const int32_t width = area.right - area.left + 1;
     DisplayOutput output{};
-    DispBeginOutput(&output, dc, nullptr, ViewDisplayContext(), &area, gRender.rowType,
-                    gRender.rowPalette, kBandRows, gRender.ditherX, gRender.ditherY,
-                    kDispCorrectGamma, gBlitFilter);
+    DispBeginOutput(&output, dc, nullptr, ViewDisplayContext(), &area, View().render.rowType,
+                    View().render.rowPalette, kBandRows, View().render.ditherX,
+                    View().render.ditherY, kDispCorrectGamma, View().blitFilter);
     HPALETTE palette = PalGetDisplayPalette();
     if (palette && output.dc) {
         HPALETTE before = SelectPalette(output.dc, palette, FALSE);
@@ -120,15 +129,15 @@ int ViewRenderRows(PictureDoc*, HDC dc, const InclusiveRect* rect) {
     int32_t lastRow = -1;
     const uint8_t* row = nullptr;
     for (int32_t y = area.top; y <= area.bottom; ++y) {
-        const int32_t pictureRow = sourceY + FixMul(y - area.top, gRender.stepY);
+        const int32_t pictureRow = sourceY + FixMul(y - area.top, View().render.stepY);
         if (pictureRow != lastRow) {
-            if (gRender.composite) {
-                if (!DocCompositeRow(gRender.doc, nullptr, sourceX, pictureRow, width,
-                                     gRender.compositeRow))
+            if (View().render.composite) {
+                if (!DocCompositeRow(View().render.doc, nullptr, sourceX, pictureRow, width,
+                                     View().render.compositeRow))
                     break;
-                row = gRender.compositeRow;
+                row = View().render.compositeRow;
             } else {
-                row = FrameGetPixelPtr(gRender.image, sourceX, pictureRow, 0);
+                row = FrameGetPixelPtr(View().render.image, sourceX, pictureRow, 0);
                 if (!row) break;
             }
             lastRow = pictureRow;
@@ -140,13 +149,13 @@ int ViewRenderRows(PictureDoc*, HDC dc, const InclusiveRect* rect) {
 }
 
 void ViewSetBlitFilter(DisplayRowFilter filter) {
-    gBlitFilter = filter;
+    View().blitFilter = filter;
 }
 
 DisplayRowFilter ViewBlitFilter() {
-    return gBlitFilter;
+    return View().blitFilter;
 }
 
 int ViewRenderComposites() {
-    return gRender.page && gRender.composite;
+    return View().render.page && View().render.composite;
 }
