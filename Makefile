@@ -31,7 +31,8 @@ $(DEBUG)/.configured: | deps
 run: deps $(RELEASE)/.configured
 	cmake --build $(RELEASE) -j $(JOBS)
 	@rm -rf $(HOME_DIR) && mkdir -p $(HOME_DIR) && cp $(RELEASE)/data/DAUBEL2.INI $(HOME_DIR)/
-	cd $(RELEASE)/data/Program && DAUBEL_HOME=$(HOME_DIR) $(abspath $(RELEASE))/shell/daubel
+	cd $(RELEASE)/data/Program && DAUBEL_HOME=$(HOME_DIR) \
+		DAUBEL_PROGRAM_FOLDER=$(abspath $(RELEASE))/data/Program $(abspath $(RELEASE))/shell/daubel
 
 test: deps $(DEBUG)/.configured
 	cmake --build $(DEBUG) -j $(JOBS)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,7 +81,8 @@ struct CraftedBank {
         std::memcpy(&f[88], ".rsrc\0\0\0", 8);
         put(88 + 12, 0x1000, 4);
         put(88 + 20, sectionOffset, 4);
-        f.insert(f.end(), rsrc.begin(), rsrc.end());
+        f.resize(0x200 + rsrc.size());
+        std::copy(rsrc.begin(), rsrc.end(), f.begin() + 0x200);
         return f;
     }
 };
