@@ -19,6 +19,7 @@
 #include "document/doc_services.h"
 #include "document/file_replace.h"
 #include "document/new_picture.h"
+#include "document/picture_window.h"
 #include "image/pixel_types.h"
 #include "image/row_converter.h"
 #include "media/sound.h"
@@ -76,7 +77,8 @@ int WriteFrame(const char* path, const ImageRowSource* rows, ImageFrame* frame,
 } // namespace
 
 PicWindowCalls& PicGetWindowCalls() {
-    static PicWindowCalls calls{};
+    static PicWindowCalls calls{PicWndOpen,  PicWndCurrentDoc,    AppImageWndCount, AppImageWndAt,
+                                PicWndDocOf, PicWndCurrentWindow, PicWndMakeCurrent};
     return calls;
 }
 
@@ -194,6 +196,7 @@ void PicFitToCanvas(PictureDoc* doc) {
             doc->saveCode = kSaveRgb;
         }
     }
+    if (DocGetServices().refreshDoc) DocGetServices().refreshDoc(doc);
 }
 
 int PicSave(int32_t fileType, int32_t saveCode, const char* path) {

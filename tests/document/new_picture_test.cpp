@@ -35,18 +35,20 @@ int RecordOpen(PictureDoc*, const char* title, ImageFrame* page, int32_t fileTyp
 }
 
 struct NewPicture : FrameTest {
+    PicWindowCalls saved{}; // the picture windows' own calls, put back at the end
     void SetUp() override {
         FrameTest::SetUp();
         UseProgramModule();
         MsgClearShownBoxes();
         OpenedList().clear();
+        saved = PicGetWindowCalls();
         PicGetWindowCalls() = PicWindowCalls{};
         PicGetWindowCalls().open = RecordOpen;
     }
     void TearDown() override {
         for (const Opened& o : OpenedList()) FrameFree(o.page);
         OpenedList().clear();
-        PicGetWindowCalls() = PicWindowCalls{};
+        PicGetWindowCalls() = saved;
         FrameTest::TearDown();
     }
     // A gray frame whose pixel (x, y) is x + 16 y, so that each sampled row and column shows.

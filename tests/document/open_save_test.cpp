@@ -19,7 +19,10 @@
 #include "codecs/tiff_reader.h"
 #include "core/warnings.h"
 #include "document/art_file.h"
+#include "document/new_picture.h"
+#include "document/picture_window.h"
 #include "picture_fixture.h"
+#include "picture_window_fixture.h"
 #include "program_module.h"
 #include "resources/resource.h"
 #include "test_support.h"
@@ -66,12 +69,14 @@ using Bytes = std::vector<uint8_t>;
 
 struct OpenSave : PictureFixture {
     std::string host, win;
+    PicWindowCalls saved{}; // the picture windows' own calls, put back at the end
     void SetUp() override {
         PictureFixture::SetUp();
         UseProgramModule();
         MsgClearShownBoxes();
         host = testsupport::MakeTempFolder("opensave");
         win = winlayer::WinPathFromHost(host);
+        saved = PicGetWindowCalls();
         PicGetWindowCalls() = PicWindowCalls{FakeWindows::Open,
                                              FakeWindows::Current,
                                              FakeWindows::Count,
@@ -83,7 +88,7 @@ struct OpenSave : PictureFixture {
     void TearDown() override {
         winlayer::ClearFolderFreeSpace();
         FakeWindows::Get().Clear();
-        PicGetWindowCalls() = PicWindowCalls{};
+        PicGetWindowCalls() = saved;
         PictureFixture::TearDown();
     }
     std::string Win(const std::string& name) const { return win + "\\" + name; }
@@ -362,4 +367,54 @@ TEST_F(OpenSave, FailedSavesKeepTheEarlierFileAndTheModifiedFlag) {
     EXPECT_EQ(PicSave(kPicTypeTiff, kSaveRgb, Win("other.tif").c_str()), 0);
     winlayer::ClearFolderFreeSpace();
     EXPECT_EQ(doc.untitled, 1);
+}
+
+namespace {
+// The same services over the program's own picture windows.
+struct OpenSaveInWindows : PictureWindowTest {
+    std::string host, win;
+    void SetUp() override {
+        PictureWindowTest::SetUp();
+        keepOpenPictures = true;
+        MsgClearShownBoxes();
+        host = testsupport::MakeTempFolder("opensavewnd");
+        win = winlayer::WinPathFromHost(host);
+    }
+    std::string Win(const std::string& name) const { return win + "\\" + name; }
+};
+} // namespace
+
+TEST_F(OpenSaveInWindows, NewPictureSavedAndOpenedAgainWithItsObjects) {
+    ASSERT_EQ(PicNew(480, 360, 50, kPixRgb), 1);
+    winlayer::HeadlessDispatchAll();
+    PictureDoc* made = PicWndCurrentDoc();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->saveCode, kSaveRgb);
+    EXPECT_EQ(made->fileType, kPicTypeArt);
+    ImageFrame* sticker = FrameCreate(kPixRgb, 30, 20, 50);
+    for (int y = 0; y < 20; ++y) std::memset(FrameGetPixelPtr(sticker, 0, y, 1), 9, 90);
+    const InclusiveRect where{-10, 100, 19, 119};
+    ObjListAppend(&made->objects, ObjCreate(1, sticker, nullptr, &where, 0));
+    made->modified = 1;
+    const std::string path = Win("Two Objects.art");
+    ASSERT_EQ(PicSave(kPicTypeArt, kSaveRgb, path.c_str()), 1);
+    EXPECT_EQ(made->modified, 0);
+
+    const PicOpenRequest request{0, path.c_str(), 1};
+    ASSERT_EQ(PicOpen(&request), 1);
+    winlayer::HeadlessDispatchAll();
+    PictureDoc* opened = PicWndCurrentDoc();
+    ASSERT_TRUE(opened);
+    ASSERT_NE(opened, made);
+    EXPECT_STREQ(opened->title, path.c_str());
+    EXPECT_EQ(opened->fileType, kPicTypeArt);
+    ASSERT_EQ(DocCountObjects(opened), 2);
+    EXPECT_EQ(DocFirstObject(opened)->next->rect.left, -10);
+    EXPECT_EQ(*FrameGetPixelPtr(ObjImage(DocFirstObject(opened)->next), 0, 0, 0), 9);
+    // Shown: the sticker's visible part at the window's left edge, the white page beside it.
+    EXPECT_EQ(At(5, 110), 0x090909u);
+    EXPECT_EQ(At(25, 110), 0xFFFFFFu);
+    // Opened again under the same name with the check: an "Untitled" picture.
+    ASSERT_EQ(PicOpen(&request), 1);
+    EXPECT_EQ(std::string(PicWndCurrentDoc()->title).rfind("Untitled", 0), 0u);
 }

@@ -38,16 +38,18 @@ TEST(WallpaperSaveCode, ByPageTypeAndScreenDepth) {
 
 namespace {
 struct Wallpaper : PictureFixture {
+    PicWindowCalls saved{}; // the picture windows' own calls, put back at the end
     void SetUp() override {
         PictureFixture::SetUp();
         UseProgramModule();
         static PictureDoc* current;
         current = &doc;
+        saved = PicGetWindowCalls();
         PicGetWindowCalls() = PicWindowCalls{};
         PicGetWindowCalls().currentDoc = [] { return current; };
     }
     void TearDown() override {
-        PicGetWindowCalls() = PicWindowCalls{};
+        PicGetWindowCalls() = saved;
         PictureFixture::TearDown();
     }
 };
