@@ -302,6 +302,11 @@ int ArtWrite(PictureDoc* doc, const char* path, int32_t fileType, int32_t saveCo
         MsgWarning(IDS_WRITE_ERROR, path);
         return -1;
     }
+    // A write-protected picture is not replaced.
+    if (FileExists(path) && !FileCheckAccess(path, 2)) {
+        MsgWarning(IDS_WRITE_PROTECTED, path);
+        return -1;
+    }
     FileReplace replace;
     if (!FileReplaceBegin(&replace, path)) return -1;
     const HFILE file = _lcreat(path, 0);

@@ -28,7 +28,7 @@ uint32_t ArtGetU32(const uint8_t*& cursor);
 // Writes the visible objects of doc to path: images in saveCode, masks 8-bit gray, compressed
 // when compress is set; fileType is stored in every record. An existing file stays exactly as it
 // was unless the whole new file was written. 0, or -1 after the failure's warning (30035 create,
-// 30108 disk space, the TIFF writer's own).
+// 30108 disk space, 30144 write-protected, the TIFF writer's own).
 int ArtWrite(PictureDoc* doc, const char* path, int32_t fileType, int32_t saveCode, int compress);
 // Reads the objects of path into out (emptied first; the page first), each image in targetType
 // (< 0: as stored); saveCodeOut, when given, receives the page's save code. 1, or 0 with an

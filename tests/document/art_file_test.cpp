@@ -339,6 +339,12 @@ TEST_F(ArtFile, FailedSavesKeepTheEarlierFile) {
     EXPECT_EQ(LastBox(), UINT(IDS_NO_DISK_SPACE));
     EXPECT_NE(MsgShownBoxes().back().text.find("new.art"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Host("New.ART")));
+    // A write-protected file is not replaced.
+    SetFileAttributes(Win("keep.art").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(Write("keep.art"), -1);
+    EXPECT_EQ(LastBox(), UINT(IDS_WRITE_PROTECTED));
+    EXPECT_EQ(Load("keep.art"), before);
+    SetFileAttributes(Win("keep.art").c_str(), FILE_ATTRIBUTE_NORMAL);
     // With room the save replaces the file and leaves no copy behind.
     ASSERT_EQ(Write("keep.art"), 0);
     EXPECT_NE(Load("keep.art"), before);
