@@ -1,13 +1,19 @@
-// The common file dialogs, answered from the scripted answers of win/headless.h and recorded.
-// Each flag behaves as documented for its kind of dialog.
+// The common file dialogs, answered from the scripted answers of win/headless.h and recorded, or
+// (on a real screen, or when a test asks) shown as a modal dialog of a name field, the folder's
+// files of the chosen filter, the filter list, OK and Cancel. Each flag behaves as documented for
+// its kind of dialog.
 #include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "internal/backend.h"
 #include "win/common_dialogs.h"
+#include "win/controls.h"
+#include "win/dialog.h"
 #include "win/files.h"
 #include "win/headless.h"
+#include "win/module.h"
 #include "win/user.h"
 
 namespace {
@@ -16,6 +22,7 @@ struct FileDialogs {
     std::deque<winlayer::FileDialogAnswer> answers;
     std::vector<winlayer::FileDialogRecord> records;
     DWORD error = 0;
+    bool show = false;
 };
 
 FileDialogs& dialogs() {
@@ -53,6 +60,157 @@ bool folderExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The ids of the dialog's items, as Windows numbers them.
+constexpr int kNameId = 1152, kFilesId = 1120, kFiltersId = 1136;
+
+// What the shown dialog works on.
+struct Shown {
+    LPOPENFILENAME ofn;
+    bool save;
+    std::vector<std::string> filters;
+    DWORD filterIndex;
+    std::string path; // the accepted path
+    winlayer::FileDialogRecord* record;
+};
+
+// A name the flags refuse shows why (open) or asks (save); true when it is taken.
+bool acceptName(LPOPENFILENAME ofn, bool save, const std::string& path, HWND owner) {
+    if (!folderExists(path)) {
+        MessageBox(owner, (path + "\nPath does not exist.").c_str(), save ? "Save As" : "Open",
+                   MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!save && (ofn->Flags & OFN_FILEMUSTEXIST) && !fileExists(path)) {
+        MessageBox(owner, (path + "\nFile not found.").c_str(), "Open", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (save && (ofn->Flags & OFN_OVERWRITEPROMPT) && fileExists(path)) {
+        const std::string text = path + " already exists.\nDo you want to replace it?";
+        return MessageBox(owner, text.c_str(), "Save As", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    }
+    return true;
+}
+
+void listFiles(HWND dialog, Shown& shown) {
+    SendDlgItemMessage(dialog, kFilesId, LB_RESETCONTENT, 0, 0);
+    const size_t pattern = (shown.filterIndex ? shown.filterIndex : 1) * 2 - 1;
+    if (pattern >= shown.filters.size()) return;
+    const std::string& patterns = shown.filters[pattern];
+    for (size_t at = 0; at <= patterns.size();) {
+        size_t end = patterns.find(';', at);
+        if (end == std::string::npos) end = patterns.size();
+        const std::string one = resolve(patterns.substr(at, end - at), shown.ofn->lpstrInitialDir);
+        WIN32_FIND_DATA found;
+        HANDLE search = FindFirstFile(one.c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    SendDlgItemMessage(dialog, kFilesId, LB_ADDSTRING, 0,
+                                       reinterpret_cast<LPARAM>(found.cFileName));
+            } while (FindNextFile(search, &found));
+            FindClose(search);
+        }
+        at = end + 1;
+    }
+}
+
+// The dialog being shown (one at a time: it is modal).
+Shown*& shownBox() {
+    static Shown* shown = nullptr;
+    return shown;
+}
+
+INT_PTR CALLBACK boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    Shown* shown = shownBox();
+    switch (message) {
+    case WM_INITDIALOG:
+        shown = shownBox() = reinterpret_cast<Shown*>(lParam);
+        for (size_t i = 0; i + 1 < shown->filters.size(); i += 2)
+            SendDlgItemMessage(dialog, kFiltersId, LB_ADDSTRING, 0,
+                               reinterpret_cast<LPARAM>(shown->filters[i].c_str()));
+        SendDlgItemMessage(dialog, kFiltersId, LB_SETCURSEL,
+                           shown->filterIndex ? shown->filterIndex - 1 : 0, 0);
+        SetDlgItemText(dialog, kNameId, shown->ofn->lpstrFile);
+        listFiles(dialog, *shown);
+        return TRUE;
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam), code = HIWORD(wParam);
+        if (id == kFiltersId && code == LBN_SELCHANGE) {
+            shown->filterIndex =
+                DWORD(SendDlgItemMessage(dialog, kFiltersId, LB_GETCURSEL, 0, 0) + 1);
+            listFiles(dialog, *shown);
+        } else if (id == kFilesId && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+            char name[MAX_PATH] = {};
+            const LRESULT at = SendDlgItemMessage(dialog, kFilesId, LB_GETCURSEL, 0, 0);
+            if (at >= 0) SendDlgItemMessage(dialog, kFilesId, LB_GETTEXT, WPARAM(at), LPARAM(name));
+            SetDlgItemText(dialog, kNameId, name);
+            if (code == LBN_DBLCLK) PostMessage(dialog, WM_COMMAND, IDOK, 0);
+        } else if (id == IDOK) {
+            char name[MAX_PATH] = {};
+            GetDlgItemText(dialog, kNameId, name, sizeof name);
+            if (!*name) return TRUE;
+            const std::string path = resolve(name, shown->ofn->lpstrInitialDir);
+            if (!acceptName(shown->ofn, shown->save, path, dialog)) {
+                shown->record->refused.push_back(name);
+                return TRUE;
+            }
+            shown->path = path;
+            EndDialog(dialog, IDOK);
+        } else if (id == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+        }
+        return TRUE;
+    }
+    default: return FALSE;
+    }
+}
+
+// An in-memory dialog template: the words of one header and its items.
+struct TemplateWriter {
+    std::vector<WORD> words;
+    void dword(DWORD v) { words.push_back(WORD(v & 0xFFFF)), words.push_back(WORD(v >> 16)); }
+    void text(const char* s) {
+        for (; *s; ++s) words.push_back(WORD(uint8_t(*s)));
+        words.push_back(0);
+    }
+    void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom,
+              const char* title) {
+        if (words.size() & 1) words.push_back(0); // items start on a DWORD
+        dword(style | WS_CHILD | WS_VISIBLE), dword(0);
+        for (short v : {x, y, cx, cy}) words.push_back(WORD(v));
+        words.push_back(id), words.push_back(0xFFFF), words.push_back(atom);
+        text(title);
+        words.push_back(0);
+    }
+};
+
+bool showBox(LPOPENFILENAME ofn, bool save, winlayer::FileDialogRecord& record) {
+    TemplateWriter t;
+    const char* caption = ofn->lpstrTitle ? ofn->lpstrTitle : save ? "Save As" : "Open";
+    t.dword(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE), t.dword(0);
+    t.words.push_back(7); // items
+    for (short v : {20, 20, 232, 162}) t.words.push_back(WORD(v));
+    t.words.push_back(0), t.words.push_back(0); // no menu, the dialog class
+    t.text(caption);
+    t.item(0, 7, 6, 100, 9, WORD(-1), 0x0082, "File &name:");
+    t.item(WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 16, 160, 12, kNameId, 0x0081, "");
+    t.item(WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_SORT, 7, 32, 160, 80, kFilesId,
+           0x0083, "");
+    t.item(0, 7, 116, 100, 9, WORD(-1), 0x0082, "Files of &type:");
+    t.item(WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 7, 126, 160, 30, kFiltersId, 0x0083, "");
+    t.item(WS_TABSTOP | BS_DEFPUSHBUTTON, 175, 16, 50, 14, IDOK, 0x0080, save ? "&Save" : "&Open");
+    t.item(WS_TABSTOP, 175, 34, 50, 14, IDCANCEL, 0x0080, "Cancel");
+    Shown shown{ofn, save, record.filters, ofn->nFilterIndex, "", &record};
+    const INT_PTR result = DialogBoxIndirectParam(
+        GetModuleHandle(nullptr), reinterpret_cast<LPCDLGTEMPLATE>(t.words.data()), ofn->hwndOwner,
+        boxProc, reinterpret_cast<LPARAM>(&shown));
+    shownBox() = nullptr;
+    if (result != IDOK) return false;
+    record.path = shown.path;
+    ofn->nFilterIndex = shown.filterIndex;
+    return true;
+}
+
 BOOL run(LPOPENFILENAME ofn, bool save) {
     FileDialogs& d = dialogs();
     d.error = 0;
@@ -71,19 +229,23 @@ BOOL run(LPOPENFILENAME ofn, bool save) {
                                       {},
                                       false,
                                       ""};
+    if (d.answers.empty() && (d.show || !winlayer::BackendIsHeadless())) {
+        if (!showBox(ofn, save, record)) {
+            d.records.push_back(record);
+            return FALSE;
+        }
+        d.answers.push_front({true, record.path, 0});
+    }
+    bool checked = !d.answers.empty() && !record.path.empty(); // the shown dialog checked it
     for (;;) {
         if (d.answers.empty()) break;
         const winlayer::FileDialogAnswer answer = d.answers.front();
         d.answers.pop_front();
         if (!answer.ok) break;
         const std::string path = resolve(answer.name, ofn->lpstrInitialDir);
-        bool refused = answer.name.empty() || !folderExists(path);
-        if (!refused && !save && (ofn->Flags & OFN_FILEMUSTEXIST)) refused = !fileExists(path);
-        if (!refused && save && (ofn->Flags & OFN_OVERWRITEPROMPT) && fileExists(path)) {
-            const std::string text = path + " already exists.\nDo you want to replace it?";
-            refused = MessageBox(ofn->hwndOwner, text.c_str(), "Save As",
-                                 MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
-        }
+        const bool refused =
+            !checked && (answer.name.empty() || !acceptName(ofn, save, path, ofn->hwndOwner));
+        checked = false;
         if (refused) {
             record.refused.push_back(answer.name);
             continue;
@@ -147,6 +309,11 @@ const std::vector<FileDialogRecord>& HeadlessFileDialogs() {
 void HeadlessClearFileDialogs() {
     dialogs().records.clear();
     dialogs().answers.clear();
+    dialogs().show = false;
+}
+
+void HeadlessShowFileDialogs(bool show) {
+    dialogs().show = show;
 }
 
 } // namespace winlayer

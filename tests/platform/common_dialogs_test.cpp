@@ -6,8 +6,11 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "test_support.h"
+#include "win/controls.h"
+#include "win/dialog.h"
 #include "win/files.h"
 #include "win/headless.h"
 #include "win/layer.h"
@@ -108,4 +111,75 @@ TEST_F(CommonDialogs, Errors) {
     ofn.lpstrFile = nullptr;
     EXPECT_FALSE(GetSaveFileName(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_INITIALIZATION));
+}
+
+namespace {
+// What the scripted user does in the shown dialog, from a timer once it is up.
+std::function<void(HWND)>& DialogAction() {
+    static std::function<void(HWND)> action;
+    return action;
+}
+void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dialog = GetActiveWindow();
+    if (!dialog || !GetDlgItem(dialog, 1152)) return;
+    KillTimer(nullptr, id);
+    DialogAction()(dialog);
+}
+std::vector<std::string> ListItems(HWND dialog, int id) {
+    std::vector<std::string> out;
+    const LRESULT n = SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        char text[MAX_PATH] = {};
+        SendDlgItemMessage(dialog, id, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        out.emplace_back(text);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(CommonDialogs, ShownDialogListsTheFilterAndTakesTheTypedName) {
+    std::ofstream(host + "/other.tif") << "x";
+    HeadlessShowFileDialogs(true);
+    ofn.Flags = OFN_FILEMUSTEXIST;
+    std::vector<std::string> files, filters, tifFiles;
+    DialogAction() = [&](HWND dialog) {
+        files = ListItems(dialog, 1120);
+        filters = ListItems(dialog, 1136);
+        // The second filter lists the TIFF files; a missing name is refused with a box.
+        SendDlgItemMessage(dialog, 1136, LB_SETCURSEL, 1, 0);
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1136, LBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1136)));
+        tifFiles = ListItems(dialog, 1120);
+        SetDlgItemText(dialog, 1152, "missing.tif");
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        SetDlgItemText(dialog, 1152, "other.tif");
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    SetTimer(nullptr, 0, 1, ActOnDialog);
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(files, std::vector<std::string>{"there.art"});
+    EXPECT_EQ(filters, (std::vector<std::string>{"Art (*.art)", "Tiff (*.tif)"}));
+    EXPECT_EQ(tifFiles, std::vector<std::string>{"other.tif"});
+    EXPECT_EQ(std::string(path), folder + "\\other.tif");
+    EXPECT_EQ(ofn.nFilterIndex, 2u);
+    EXPECT_EQ(HeadlessFileDialogs().back().refused, std::vector<std::string>{"missing.tif"});
+    // Saving over a file listed: one question, answered Yes.
+    ofn.Flags = OFN_OVERWRITEPROMPT;
+    ofn.nFilterIndex = 1;
+    HeadlessSetMessageBoxAnswers({IDYES});
+    const size_t boxes = HeadlessMessageBoxes().size();
+    DialogAction() = [](HWND dialog) {
+        SendDlgItemMessage(dialog, 1120, LB_SETCURSEL, 0, 0);
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1120, LBN_DBLCLK),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1120)));
+    };
+    SetTimer(nullptr, 0, 1, ActOnDialog);
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    EXPECT_EQ(std::string(path), folder + "\\there.art");
+    EXPECT_EQ(HeadlessMessageBoxes().size(), boxes + 1);
+    // Cancel.
+    DialogAction() = [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); };
+    SetTimer(nullptr, 0, 1, ActOnDialog);
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
 }

@@ -1,8 +1,9 @@
 // The common file dialogs: GetOpenFileName and GetSaveFileName with the OPENFILENAME record and
 // the flags the program passes, each with its documented meaning for its kind of dialog
 // (OFN_FILEMUSTEXIST only on open, OFN_OVERWRITEPROMPT only on save), and CommDlgExtendedError.
-// The dialogs are answered by a script the program's tests (or a driver) set through
-// win/headless.h; with no answer waiting a dialog is cancelled.
+// On a real screen each is a modal dialog: a name field, the folder's files of the chosen filter,
+// the filter list, OK and Cancel. Headless, a dialog takes the answers a test scripts through
+// win/headless.h (or is shown when the test asks).
 #pragma once
 
 #include "win/types.h"

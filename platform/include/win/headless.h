@@ -66,7 +66,7 @@ const std::vector<UINT>& HeadlessBeeps();
 // dialog's initial folder) and optionally a filter index (0 keeps the record's), or cancel. A
 // name the dialog's flags refuse (a missing file with OFN_FILEMUSTEXIST, an existing one whose
 // overwrite prompt is answered No) is recorded and the next answer is taken, as a user would try
-// again. With no answer left a dialog is cancelled.
+// again. With no answer left a dialog is cancelled, unless dialogs are shown.
 struct FileDialogAnswer {
     bool ok = true;
     std::string name;
@@ -83,7 +83,9 @@ struct FileDialogRecord {
 };
 void HeadlessSetFileDialogAnswers(std::vector<FileDialogAnswer> answers);
 const std::vector<FileDialogRecord>& HeadlessFileDialogs();
-void HeadlessClearFileDialogs();
+void HeadlessClearFileDialogs(); // also stops showing them
+// Shows the dialogs instead when no answer waits (modal, driven by scripted input); recorded.
+void HeadlessShowFileDialogs(bool show);
 // The file named by the last SystemParametersInfo(SPI_SETDESKWALLPAPER), empty when none.
 const std::string& HeadlessWallpaper();
 // The cursor the back end shows and whether it is visible (ShowCursor count >= 0).
