@@ -165,6 +165,20 @@ TEST_F(SwatchFileTest, ColourChunkOfExactLengthAndEmptyPalettes) {
     EXPECT_TRUE(MsgShownBoxes().empty());
 }
 
+// Colour counts whose sum does not fit a palette are not merged: the read fails with 32503.
+TEST_F(SwatchFileTest, MergeRefusesOverlongSums) {
+    Bytes file = Version();
+    for (int i = 0; i < 5; ++i)
+        file = file + With(4, Name("P" + std::to_string(i))) + With(3, Colors(8000, 8000));
+    file = file + kEnd;
+    SwatchPalette* list = Read(file);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SwatchMerge(list), nullptr);
+    SwatchFreeList(list);
+    EXPECT_EQ(Read(file, 1), nullptr);
+    EXPECT_EQ(LastBox(), 32503u);
+}
+
 TEST_F(SwatchFileTest, MissingFileWarns) {
     EXPECT_EQ(SwatchFileRead((path + "X").c_str(), 0), nullptr);
     EXPECT_EQ(LastBox(), 30034u);
