@@ -254,4 +254,37 @@ TEST_F(SwatchFileTest, GridHitTest) {
     }
 }
 
+// The active-colour control holds the primary's R, G, B in its window long 8 and the
+// secondary's in long 12; the first showing of a run starts with rainbow and red.
+TEST_F(SwatchFileTest, ActiveColorControlTakesTheColours) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = GetModuleHandle(nullptr);
+    wc.lpszClassName = "swatchtest";
+    wc.cbWndExtra = 16;
+    RegisterClass(&wc);
+    HWND panel = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    HWND control = CreateWindowEx(0, "swatchtest", "", WS_CHILD, 0, 0, 20, 20, panel,
+                                  HMENU(intptr_t(10350)), wc.hInstance, nullptr);
+    ASSERT_NE(control, nullptr);
+    SwatchShowCurrent(panel);
+    EXPECT_EQ(GetWindowLong(control, 12), 0x0000FF); // red
+    uint8_t rgb[3];
+    ColorsPrimaryRgb(rgb);
+    EXPECT_EQ(GetWindowLong(control, 8), LONG(rgb[0] | (rgb[1] << 8) | (rgb[2] << 16)));
+
+    const RgbTriple green{0, 200, 0}, blue{0, 0, 90};
+    ColorsSetSecondaryRgb(&blue, 1);
+    SwatchClick(panel, 10350, 4);
+    EXPECT_EQ(GetWindowLong(control, 12), 0x5A0000);
+    ColorsSetPrimaryRgb(&green, 1);
+    SwatchClick(panel, 10350, 2);
+    EXPECT_EQ(GetWindowLong(control, 8), 0x00C800);
+    // Another control id gives its offset from the first grid.
+    EXPECT_EQ(SwatchClick(panel, 10290, 0), 20);
+    DestroyWindow(panel);
+    UnregisterClass("swatchtest", wc.hInstance);
+}
+
 } // namespace
