@@ -287,4 +287,32 @@ TEST_F(SwatchFileTest, ActiveColorControlTakesTheColours) {
     UnregisterClass("swatchtest", wc.hInstance);
 }
 
+// A grid click picks the cell where the click was, even when the mouse has moved on since; a
+// click that is no longer on the grid picks nothing.
+TEST_F(SwatchFileTest, GridClickUsesTheClickPosition) {
+    const std::string cd = winlayer::WinPathFromHost(DAUBEL_DATA_SET "/CD") + "\\";
+    lstrcpyn(App().cdFolder, cd.c_str(), MAX_PATH);
+    SwatchLoadDefault(0);
+    App().cdFolder[0] = 0;
+    ASSERT_NE(SwatchCurrent(), nullptr);
+    HWND panel = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr,
+                                nullptr, GetModuleHandle(nullptr), nullptr);
+    HWND grid = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, panel,
+                               HMENU(intptr_t(10272)), GetModuleHandle(nullptr), nullptr);
+    ASSERT_NE(grid, nullptr);
+    RECT r{};
+    GetWindowRect(grid, &r);
+    // The click on the first row's second cell (White), then the mouse leaves the grid.
+    winlayer::HeadlessClick(r.left + 15, r.top + 5);
+    winlayer::HeadlessDispatchAll();
+    winlayer::HeadlessMouseMove(r.left + 200, r.top + 50);
+    EXPECT_EQ(SwatchClick(panel, 10272, 0), 1);
+    EXPECT_EQ(SwatchCurrentIndex(), 12);
+    winlayer::HeadlessClick(r.left + 250, r.top + 50);
+    winlayer::HeadlessDispatchAll();
+    EXPECT_EQ(SwatchClick(panel, 10272, 0), 0);
+    EXPECT_EQ(SwatchCurrentIndex(), 12);
+    DestroyWindow(panel);
+}
+
 } // namespace
