@@ -176,6 +176,23 @@ TEST_F(FloodFillTest, GrayAndPaletteFillNonZero) {
     }
 }
 
+// A 1-bit picture fills its white pixels up to the black ones.
+TEST_F(FloodFillTest, OneBitFillsWhite) {
+    ImageFrame* f = FrameCreate(kPix1Bit, 12, 2, 75);
+    for (int y = 0; y < 2; ++y) {
+        uint8_t* row = FrameGetPixelPtr(f, 0, y, 1);
+        for (int x = 0; x < 12; ++x) row[x] = x == 5 ? 0 : 255;
+    }
+    Page(f);
+    ColorRecord black{};
+    ColorsConvert(&black, &black, 1);
+    FillFlood(&doc, 0, 0, 0, 255, &black, kMergeNormal, 0);
+    for (int y = 0; y < 2; ++y) {
+        const uint8_t* row = FrameGetPixelPtr(page->image.image, 0, y, 0);
+        for (int x = 0; x < 12; ++x) EXPECT_EQ(row[x] != 0, x > 5) << x << "," << y;
+    }
+}
+
 // CMYK: the outline mode takes inks within 4f^2 of the seed's, colour matching hue and
 // lightness within f^2.
 TEST_F(FloodFillTest, CmykToleranceDecides) {
