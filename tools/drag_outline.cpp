@@ -192,21 +192,20 @@ POINT Centre(const InclusiveRect& r) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// The cone's silhouette: the two points of the base outline seen furthest apart from the apex.
-void ConeSides(HDC dc, POINT apex, const POINT* outline, int n) {
+// The cone's silhouette: the two points of the base outline at the widest angles on either side
+// of the axis from the apex toward the base (the base lies wholly on one side of the apex, so
+// every angle is within a quarter turn of the axis and its sine orders them).
+void ConeSides(HDC dc, POINT apex, POINT axis, const POINT* outline, int n) {
     if (n < 2) return;
     int lo = 0, hi = 0;
-    double loCross = 0, hiCross = 0;
-    const POINT c = outline[0];
+    double loSine = 2, hiSine = -2;
     for (int i = 0; i < n; ++i) {
-        // The side of the line from the apex toward the base's first point that point i is on,
-        // scaled by its distance: the extremes are the tangent points.
-        const double ax = c.x - apex.x, ay = c.y - apex.y;
         const double bx = outline[i].x - apex.x, by = outline[i].y - apex.y;
-        const double len = std::max(1.0, bx * bx + by * by);
-        const double cross = (ax * by - ay * bx) / std::sqrt(len);
-        if (cross < loCross) loCross = cross, lo = i;
-        if (cross > hiCross) hiCross = cross, hi = i;
+        const double length = std::sqrt(bx * bx + by * by);
+        if (length == 0) continue;
+        const double sine = (axis.x * by - axis.y * bx) / length;
+        if (sine < loSine) loSine = sine, lo = i;
+        if (sine > hiSine) hiSine = sine, hi = i;
     }
     Line(dc, apex, outline[lo]);
     Line(dc, apex, outline[hi]);
@@ -277,7 +276,9 @@ void DrawSolid(HDC dc, const InclusiveRect& front, const InclusiveRect& backIn, 
         // The sides show once the base lies wholly beside (17) or above or below (18) the apex.
         const bool apart = k == 17 ? (back.left > apex.x || back.right < apex.x)
                                    : (back.top > apex.y || back.bottom < apex.y);
-        if (apart && (b.x != apex.x || b.y != apex.y)) ConeSides(dc, apex, outline, n);
+        const POINT axis =
+            k == 17 ? POINT{b.x > apex.x ? 1 : -1, 0} : POINT{0, b.y > apex.y ? 1 : -1};
+        if (apart) ConeSides(dc, apex, axis, outline, n);
         return;
     }
     default: return;
