@@ -7,6 +7,7 @@
 
 #include "core/app_hooks.h"
 #include "document/mask_polygon.h"
+#include "document/picture_window.h"
 #include "win/win32.h"
 
 namespace {
@@ -389,6 +390,8 @@ void OutlineBegin(HWND window, HDC dc, InclusiveRect* rect, int32_t kind, int32_
     OutlineState& s = Outline();
     if (!(kind & kOutlineUnbounded)) Clamp(window, &x, &y);
     s.window = window;
+    // Every paint of the view redraws the outline, then whatever the view drew over before.
+    s.chained = PicWndSetOverlay(window, OutlineOverlay);
     *rect = InclusiveRect{x, y, x, y};
     OutlineDraw(window, dc, rect, kind & 0xFF);
     s.centre = POINT{x, y};
@@ -439,6 +442,7 @@ void OutlineEnd(HWND window, HDC dc, InclusiveRect* rect, int32_t kind, int eras
     OutlineState& s = Outline();
     if (erase) OutlineDraw(window, dc, rect, kind & 0xFF);
     s.window = nullptr;
+    PicWndSetOverlay(window, s.chained);
     switch (kind & 0xFF) {
     case 7:
     case 8: break;
@@ -476,6 +480,7 @@ void OutlineEnd3D(HWND window, HDC dc, const InclusiveRect* front, const Inclusi
     if (erase) OutlineDraw3D(window, dc, front, back, kind & 0xFF);
     Outline().window = nullptr;
     Outline().kind3D = 0;
+    PicWndSetOverlay(window, Outline().chained);
 }
 
 void OutlineWidenBack(int32_t kind, const InclusiveRect* front, InclusiveRect* back,
