@@ -269,6 +269,16 @@ TEST_F(OpenSave, FittingToTheCanvas) {
     }
 }
 
+TEST_F(OpenSave, PicturesOfSeveralObjectsAreNotFitted) {
+    // The stickers keep their places over the page: neither the page nor they change.
+    Sticker({2, 2, 5, 5}, 40);
+    PicFitToCanvas(&doc);
+    EXPECT_EQ(DocPageImage(&doc)->width, kPageWidth);
+    EXPECT_EQ(DocPageImage(&doc)->height, kPageHeight);
+    EXPECT_EQ(doc.width, kPageWidth);
+    EXPECT_EQ(DocFirstObject(&doc)->next->rect.right, 5);
+}
+
 TEST_F(OpenSave, SavingByFormat) {
     Current();
     // Only the page: its image; with a sticker: the composited picture.
