@@ -3,6 +3,9 @@
 #include "core/app_hooks.h"
 #include "core/app_state.h"
 #include "core/settings.h"
+#include "core/string_res.h"
+#include "document/doc_services.h"
+#include "document/toy_clip.h"
 #include "image/frame.h"
 #include "media/sound.h"
 #include "shell/cursor_hint.h"
@@ -24,6 +27,15 @@ int CurrentPicture(AppCurrentPicture* out) {
     return 1;
 }
 
+void PlayToyClip(HWND window, const char* path, int x, int y, int waitForClick) {
+    ToyClipPlayModal(window, x, y, path, waitForClick, nullptr, 0, nullptr);
+}
+
+// Bitmaps of the program's module come from the data module (see DibLoadResource).
+void PlayBitmapScript(HWND window, int bitmapId, const char* script) {
+    ToyPlayBitmapScript(window, nullptr, ResProgramModule(), bitmapId, nullptr, script);
+}
+
 } // namespace
 
 void AppBindCoreServices() {
@@ -35,4 +47,7 @@ void AppBindCoreServices() {
     hooks.saverSetIdleTime = SaverSetIdleTime;
     hooks.setCursorHint = AppSetCursorHint;
     hooks.soundPump = SndPump;
+    DocServices& doc = DocGetServices();
+    doc.playToyClip = PlayToyClip;
+    doc.playBitmapScript = PlayBitmapScript;
 }

@@ -1,6 +1,8 @@
 #include "shell/services.h"
 
+#include "document/toy_player.h"
 #include "media/sound.h"
+#include "win/win32.h"
 
 ShellServices& AppServices() {
     static ShellServices services{};
@@ -15,4 +17,10 @@ void AppBindShellServices() {
     s.sndPlayId = SndPlayId;
     s.sndPlayNamed = SndPlayNamed;
     s.sndIsEnabled = SndIsEnabled;
+    s.toyPlayerIsRunning = ToyPlayerIsRunning;
+    // The player ticks on every idle pass while nothing else waits.
+    s.toyPlayerTick = [] {
+        ToyPlayerTick();
+        return GetTickCount();
+    };
 }
