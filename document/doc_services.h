@@ -7,6 +7,7 @@
 #include "core/rect.h"
 #include "win/types.h"
 
+struct DibImage;
 struct PictureDoc;
 struct PictureObject;
 
@@ -36,6 +37,9 @@ struct DocServices {
     // A new device bitmap of the object's size holding that object alone; null when nothing
     // could be made. The caller owns it.
     HBITMAP (*renderObject)(PictureObject* object);
+    // The room background now on the screen (a 640 x 480 room picture); it stays the room
+    // manager's. Null when there is none.
+    const DibImage* (*roomBackground)();
     // Plays a numbered sound looping; stops every sound.
     void (*soundPlayLoop)(int id);
     void (*soundStopAll)();
