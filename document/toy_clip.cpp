@@ -147,7 +147,10 @@ int ToyClipBuild(AnimStage* stage, int parentId, int clip, int x, int y, HMODULE
 void ToyClipPlayModal(HWND window, int x, int y, const char* moduleFile, int waitForClick,
                       HMODULE module, int spriteId, AnimStage* stage) {
     if (!stage) stage = AnimStageCreate();
-    if (!stage) return;
+    if (!stage) {
+        if (module) FreeLibrary(module); // the caller's module is ours to free
+        return;
+    }
     if (!module && moduleFile)
         module = LoadLibraryEx(moduleFile, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) {

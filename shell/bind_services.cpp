@@ -3,7 +3,6 @@
 #include "core/app_hooks.h"
 #include "core/app_state.h"
 #include "core/settings.h"
-#include "core/string_res.h"
 #include "document/doc_services.h"
 #include "document/toy_clip.h"
 #include "image/frame.h"
@@ -33,7 +32,7 @@ void PlayToyClip(HWND window, const char* path, int x, int y, int waitForClick) 
 
 // Bitmaps of the program's module come from the data module (see DibLoadResource).
 void PlayBitmapScript(HWND window, int bitmapId, const char* script) {
-    ToyPlayBitmapScript(window, nullptr, ResProgramModule(), bitmapId, nullptr, script);
+    ToyPlayBitmapScript(window, nullptr, App().instance, bitmapId, nullptr, script);
 }
 
 } // namespace

@@ -10,11 +10,13 @@
 #include "core/settings.h"
 #include "core/settings_options.h"
 #include "core/warnings.h"
+#include "document/doc_services.h"
 #include "image/frame.h"
 #include "media/sound.h"
 #include "program_module.h"
 #include "shell/bind_services.h"
 #include "shell/saver.h"
+#include "shell/services.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
@@ -29,6 +31,21 @@ TEST(BindServices, EveryHookIsFilled) {
     std::memcpy(members, &hooks, sizeof members);
     for (size_t i = 0; i < std::size(members); ++i)
         EXPECT_NE(members[i], nullptr) << "hook " << i << " is empty";
+}
+
+TEST(BindServices, TheClipPlayersAreBound) {
+    DocGetServices() = DocServices{};
+    AppBindCoreServices();
+    EXPECT_NE(DocGetServices().playToyClip, nullptr);
+    EXPECT_NE(DocGetServices().playBitmapScript, nullptr);
+    AppBindShellServices();
+    ASSERT_NE(AppServices().toyPlayerIsRunning, nullptr);
+    ASSERT_NE(AppServices().toyPlayerTick, nullptr);
+    EXPECT_EQ(AppServices().toyPlayerIsRunning(), 0);
+    const DWORD now = GetTickCount();
+    EXPECT_LE(AppServices().toyPlayerTick() - now, 100u) << "due again at once";
+    // A clip module that is not there plays nothing and returns.
+    DocGetServices().playToyClip(nullptr, "C:\\nowhere\\toy0001.toy", 0, 0, 0);
 }
 
 TEST(BindServices, Win32sKeepsTheSettingsInDaubelIni) {
