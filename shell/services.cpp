@@ -1,7 +1,12 @@
 #include "shell/services.h"
 
+#include "core/picture_cursor.h"
+#include "document/doc_objects.h"
+#include "document/marquee.h"
+#include "document/picture_window.h"
 #include "document/toy_player.h"
 #include "media/sound.h"
+#include "toolkit/tool_state.h"
 #include "win/win32.h"
 
 ShellServices& AppServices() {
@@ -17,6 +22,17 @@ void AppBindShellServices() {
     s.sndPlayId = SndPlayId;
     s.sndPlayNamed = SndPlayNamed;
     s.sndIsEnabled = SndIsEnabled;
+    s.docIsCurrent = [] { return PicWndCurrentDoc() ? 1 : 0; };
+    s.docCurrentWindow = [] {
+        PictureDoc* doc = PicWndCurrentDoc();
+        return doc ? doc->window : HWND(nullptr);
+    };
+    s.docNeedsMarquee = [] { return DocNeedsMarquee(PicWndCurrentDoc()); };
+    s.marqIdleTick = [](int) { MarqIdleTick(); };
+    s.picWndActivate = [](HWND window) { PicWndActivate(window); };
+    s.imageWndIsListed = AppImageWndIsListed;
+    s.canvasCursor = UiPictureCursor;
+    s.toolEndStroke = ToolEndStroke;
     s.toyPlayerIsRunning = ToyPlayerIsRunning;
     // The player ticks on every idle pass while nothing else waits.
     s.toyPlayerTick = [] {
