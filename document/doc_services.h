@@ -7,7 +7,9 @@
 #include "core/rect.h"
 #include "win/types.h"
 
+struct DibImage;
 struct PictureDoc;
+struct PictureObject;
 
 struct DocServices {
     // Redraws a picture rectangle (null: the whole picture) in every view of the document and
@@ -29,6 +31,15 @@ struct DocServices {
     // Runs a bitmap of the program's module as a sprite over the window by a script, until the
     // script ends or the left mouse button is pressed.
     void (*playBitmapScript)(HWND window, int bitmapId, const char* script);
+    // A new device bitmap of the window's client size holding the current picture as shown;
+    // null when there is none. The caller owns it.
+    HBITMAP (*renderPicture)(HWND window);
+    // A new device bitmap of the object's size holding that object alone; null when nothing
+    // could be made. The caller owns it.
+    HBITMAP (*renderObject)(PictureObject* object);
+    // The room background now on the screen (a 640 x 480 room picture); it stays the room
+    // manager's. Null when there is none.
+    const DibImage* (*roomBackground)();
     // Plays a numbered sound looping; stops every sound.
     void (*soundPlayLoop)(int id);
     void (*soundStopAll)();

@@ -25,6 +25,7 @@ struct SoundState {
     int mixerStarted;
     MixerWave* waves[kSndChannels];
     int flags[kSndChannels];
+    char names[kSndChannels][kSndReplayNameBytes]; // text names as played, cut; "" for numbers
     int next;
 };
 
@@ -128,6 +129,8 @@ int Play(LPCSTR sound, const char* file, int flags) {
     if (!wave) return 0;
     s.waves[ch] = wave;
     s.flags[ch] = flags;
+    s.names[ch][0] = 0;
+    if (sound && !IS_INTRESOURCE(sound)) lstrcpyn(s.names[ch], sound, kSndReplayNameBytes);
     if (!StartPlay(ch, wave, flags)) return 0;
     if ((flags & kSndWait) && !(flags & kSndLoop)) WaitForChannel(ch, wave);
     s.next = (ch + 1) % kSndChannels;
@@ -265,6 +268,18 @@ int SndReplayChannel(int channel) {
     if (!wave) return 0;
     MixerFlushChannel(s.session, channel, 2);
     return StartPlay(channel, wave, s.flags[channel] & kSndLoop);
+}
+
+int SndReplayNamed(int channel, LPCSTR name, int flags) {
+    SoundState& s = Sound();
+    if (!name || IS_INTRESOURCE(name)) return 0;
+    if (channel >= 0 && channel < kSndChannels && s.waves[channel]) {
+        char cut[kSndReplayNameBytes];
+        lstrcpyn(cut, name[0] == '-' ? name + 1 : name, kSndReplayNameBytes);
+        if (s.names[channel][0] && lstrcmpi(cut, s.names[channel]) == 0)
+            return SndReplayChannel(channel);
+    }
+    return SndPlayNamed(name, flags | kSndKeep);
 }
 
 void SndPump() {

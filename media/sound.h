@@ -49,4 +49,10 @@ void SndStopAll();
 int SndLastChannel();
 // Plays the wave held by the channel again from its start; 1 on success.
 int SndReplayChannel(int channel);
+// A name is compared by its first characters only, as records that keep it cut hold it.
+inline constexpr int kSndReplayNameBytes = 30;
+// Plays the named sound again: from its start on the channel when that channel still holds the
+// sound of that name (channels are reused in turn), else on the next channel with the flags,
+// keeping the sounds that play. 1 on success.
+int SndReplayNamed(int channel, LPCSTR name, int flags);
 void SndPump();

@@ -14,11 +14,21 @@ namespace {
 constexpr DWORD kDestAndNotSource = 0x00220326;
 constexpr int kFarAway = 10000;
 
+// Whether the DC still holds the monochrome bitmap of a new memory DC while the source has
+// colour: a stage that is not attached yet has no format of its own to copy into.
+bool HoldsNoColour(HDC dc, const BITMAP& source) {
+    BITMAP held{};
+    HGDIOBJ current = GetCurrentObject(dc, OBJ_BITMAP);
+    return source.bmBitsPixel > 1 && current && GetObject(current, sizeof held, &held) &&
+           held.bmBitsPixel == 1;
+}
+
 // A copy of the bitmap in the format of the given DC's bitmap (the source's own format when
-// null). The source must not be selected into a DC.
+// null, or when the DC holds no colour bitmap yet). The source must not be selected into a DC.
 HBITMAP CopyBitmap(HDC like, HBITMAP source) {
     BITMAP bm{};
     if (!source || !GetObject(source, sizeof bm, &bm)) return nullptr;
+    if (like && HoldsNoColour(like, bm)) like = nullptr;
     HDC from = CreateCompatibleDC(like);
     HDC to = CreateCompatibleDC(like);
     HGDIOBJ oldFrom = from ? SelectObject(from, source) : nullptr;

@@ -6,6 +6,7 @@
 #include "document/doc_services.h"
 #include "document/marquee.h"
 #include "document/picture_window.h"
+#include "document/toy_clip.h"
 #include "image/frame.h"
 #include "media/sound.h"
 #include "shell/cursor_hint.h"
@@ -31,6 +32,15 @@ void SoundPlayLoop(int id) {
     SndPlayId(id, kSndLoop);
 }
 
+void PlayToyClip(HWND window, const char* path, int x, int y, int waitForClick) {
+    ToyClipPlayModal(window, x, y, path, waitForClick, nullptr, 0, nullptr);
+}
+
+// Bitmaps of the program's module come from the data module (see DibLoadResource).
+void PlayBitmapScript(HWND window, int bitmapId, const char* script) {
+    ToyPlayBitmapScript(window, nullptr, App().instance, bitmapId, nullptr, script);
+}
+
 } // namespace
 
 void AppBindCoreServices() {
@@ -51,4 +61,6 @@ void AppBindCoreServices() {
     doc.invalidateSelection = MarqInvalidateSelection;
     doc.soundPlayLoop = SoundPlayLoop;
     doc.soundStopAll = SndStopAll;
+    doc.playToyClip = PlayToyClip;
+    doc.playBitmapScript = PlayBitmapScript;
 }

@@ -3,13 +3,21 @@
 #include <cstring>
 
 #include "core/app_state.h"
+#include "core/memory.h"
 #include "core/paths.h"
 #include "core/string_res.h"
+#include "document/toy_clip.h"
+#include "document/toy_player.h"
 #include "media/anim_stage.h"
+#include "media/sound.h"
 #include "resources/resource.h"
+#include "shell/services.h"
 #include "win/win32.h"
 
 namespace {
+
+constexpr size_t kSaverMemory = 409600;
+constexpr int kCursorSteps = 20;
 
 SaverState& Saver() {
     static SaverState state{nullptr, nullptr, 60000, 0xFFFFFFFFu, 1, 1};
@@ -32,6 +40,40 @@ void SaverEnable(int armed) {
 
 int SaverIsEnabled() {
     return Saver().armed;
+}
+
+void SaverStart(int) {
+    SaverState& s = Saver();
+    if (ToyPlayerIsRunning() || s.stage) return;
+    s.stage = AnimStageCreate();
+    if (!s.stage) return;
+    auto roomWindow = AppServices().roomGetWindow;
+    HWND host = roomWindow ? roomWindow() : nullptr;
+    if (!host || MemAvailable() < kSaverMemory || !AnimAttachWindow(s.stage, host)) return;
+    s.armed = 1;
+    for (int i = 0; i < kCursorSteps; ++i) ShowCursor(FALSE);
+    char path[MAX_PATH];
+    HMODULE module = SaverNextModule(path, sizeof path)
+                         ? LoadLibraryEx(path, nullptr, LOAD_LIBRARY_AS_DATAFILE)
+                         : nullptr;
+    if (module) {
+        if (const int id = ToyClipBuild(s.stage, 0, 1, 0, 0, module, 0)) {
+            AnimRestartScripts(s.stage, id);
+            s.clip = AnimFindSprite(s.stage, id);
+        }
+        FreeLibrary(module);
+    }
+    for (int i = 0; i < kCursorSteps; ++i) ShowCursor(TRUE);
+}
+
+void SaverStop() {
+    SaverState& s = Saver();
+    if (!s.stage) return;
+    SndStopAll();
+    AnimRemoveAll(s.stage);
+    AnimStageDestroy(s.stage);
+    s.stage = nullptr;
+    s.clip = nullptr;
 }
 
 int SaverStep(int frame) {

@@ -22,6 +22,13 @@ const SaverState& SaverGetState();
 void SaverSetIdleTime(DWORD milliseconds);
 void SaverEnable(int armed);
 int SaverIsEnabled();
+// Starts an animation: a stage over the current room with clip 1 of the next clip module.
+// Nothing while moving toys run or a saver runs; a start that finds no room, too little memory
+// or a window that cannot be attached keeps its stage without a clip (the saver runs, nothing
+// animates).
+void SaverStart(int);
+// Ends a running saver: sounds stopped, sprites erased, the stage destroyed.
+void SaverStop();
 // Advances a running saver's animation one tick and gives 0; else frame unchanged.
 int SaverStep(int frame);
 // Records the running saver's stage and the clip built on it (both null when none runs).

@@ -4,8 +4,10 @@
 #include "document/doc_objects.h"
 #include "document/marquee.h"
 #include "document/picture_window.h"
+#include "document/toy_player.h"
 #include "media/sound.h"
 #include "toolkit/tool_state.h"
+#include "win/win32.h"
 
 ShellServices& AppServices() {
     static ShellServices services{};
@@ -31,4 +33,10 @@ void AppBindShellServices() {
     s.imageWndIsListed = AppImageWndIsListed;
     s.canvasCursor = UiPictureCursor;
     s.toolEndStroke = ToolEndStroke;
+    s.toyPlayerIsRunning = ToyPlayerIsRunning;
+    // The player ticks on every idle pass while nothing else waits.
+    s.toyPlayerTick = [] {
+        ToyPlayerTick();
+        return GetTickCount();
+    };
 }

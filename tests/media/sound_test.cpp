@@ -188,6 +188,29 @@ TEST_F(Sound, AChannelIsReplayedWithItsLoopFlag) {
     EXPECT_EQ(SndReplayChannel(5), 0) << "no wave there";
 }
 
+TEST_F(Sound, ANamedReplayRestartsItsChannelOnlyWhileTheChannelHoldsThatSound) {
+    ASSERT_EQ(SndStartup(), 1);
+    ASSERT_EQ(SndPlayNamed("-beep", kSndKeep), 1); // channel 0, looping
+    winlayer::HeadlessRun(300);
+    EXPECT_EQ(SndReplayNamed(0, "BEEP", kSndKeep), 1);
+    EXPECT_EQ(SndLastChannel(), 0) << "restarted where it plays";
+    EXPECT_EQ(Session()->queues[0]->end, kMixerForever) << "with its loop";
+    EXPECT_EQ(SndReplayNamed(0, "-beep", kSndKeep), 1);
+    EXPECT_EQ(SndLastChannel(), 0);
+
+    // Eight sounds later channel 0 holds another one: the named sound plays on the next channel.
+    for (int i = 0; i < kSndChannels; ++i) ASSERT_EQ(SndPlayNamed("color", kSndKeep), 1);
+    EXPECT_EQ(SndReplayNamed(0, "beep", 0), 1);
+    EXPECT_EQ(SndLastChannel(), 1);
+    EXPECT_TRUE(Playing(0)) << "the other sounds are kept";
+    EXPECT_NE(Session()->queues[1]->end, kMixerForever) << "the flags given: no loop";
+
+    EXPECT_EQ(SndReplayNamed(9, "beep", 0), 1) << "a channel out of range plays by name";
+    EXPECT_EQ(SndLastChannel(), 2);
+    EXPECT_EQ(SndReplayNamed(0, "nothing", 0), 0);
+    EXPECT_EQ(SndReplayNamed(0, nullptr, 0), 0);
+}
+
 TEST_F(Sound, ShutdownReleasesEverythingAndSoundStartsAgain) {
     ASSERT_EQ(SndStartup(), 1);
     ASSERT_EQ(SndPlayNamed("-beep", 0), 1);

@@ -419,3 +419,23 @@ TEST_P(SpriteDepthTest, FlipsMirrorTheFramesOnScreen) {
 INSTANTIATE_TEST_SUITE_P(BothDepths, SpriteDepthTest, testing::Values(24, 8));
 
 } // namespace
+
+TEST_F(SpriteTest, SpritesAddedBeforeTheStageIsAttachedKeepTheirColours) {
+    AnimStage* fresh = AnimStageCreate();
+    HBITMAP b = InkBitmap(6, 4, kInk2);
+    const int id = AnimAddSprite(fresh, b, nullptr);
+    DeleteObject(b);
+    Sprite* s = AnimFindSprite(fresh, id);
+    ASSERT_NE(s, nullptr);
+    BITMAP bm{};
+    GetObject(s->firstFrame->image, sizeof bm, &bm);
+    EXPECT_GT(bm.bmBitsPixel, 1);
+    ASSERT_TRUE(AnimAttachWindow(fresh, host));
+    AnimRunScript(fresh, id, "JUMP 30,20", nullptr, 0);
+    winlayer::ClockAdvance(10);
+    AnimTick(fresh);
+    EXPECT_EQ(InkBounds(kInk2).left, 30);
+    EXPECT_EQ(winlayer::HeadlessPixel(32, 22), Rgb(kInk2));
+    AnimRemoveAll(fresh);
+    AnimStageDestroy(fresh);
+}

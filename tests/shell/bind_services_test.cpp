@@ -35,6 +35,21 @@ TEST(BindServices, EveryHookIsFilled) {
         EXPECT_NE(members[i], nullptr) << "hook " << i << " is empty";
 }
 
+TEST(BindServices, TheClipPlayersAreBound) {
+    DocGetServices() = DocServices{};
+    AppBindCoreServices();
+    EXPECT_NE(DocGetServices().playToyClip, nullptr);
+    EXPECT_NE(DocGetServices().playBitmapScript, nullptr);
+    AppBindShellServices();
+    ASSERT_NE(AppServices().toyPlayerIsRunning, nullptr);
+    ASSERT_NE(AppServices().toyPlayerTick, nullptr);
+    EXPECT_EQ(AppServices().toyPlayerIsRunning(), 0);
+    const DWORD now = GetTickCount();
+    EXPECT_LE(AppServices().toyPlayerTick() - now, 100u) << "due again at once";
+    // A clip module that is not there plays nothing and returns.
+    DocGetServices().playToyClip(nullptr, "C:\\nowhere\\toy0001.toy", 0, 0, 0);
+}
+
 TEST(BindServices, Win32sKeepsTheSettingsInDaubelIni) {
     setenv("DAUBEL_PLATFORM", "win32s", 1);
     App().platform = AppPlatformFromVersion(GetVersion());

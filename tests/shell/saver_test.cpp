@@ -6,8 +6,10 @@
 
 #include "core/app_state.h"
 #include "media/anim_stage.h"
+#include "module_fixture.h"
 #include "program_module.h"
 #include "shell/saver.h"
+#include "shell/services.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
@@ -114,5 +116,89 @@ TEST_P(SaverStage, EachStepTicksTheStageWhileArmedWithAClip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDepths, SaverStage, testing::Values(24, 8));
+
+} // namespace
+
+namespace {
+
+HWND saverRoom = nullptr;
+HWND saverRoomWindow() {
+    return saverRoom;
+}
+
+// A 24-bit BMP of 6 x 6 red pixels, its top-left pixel the transparent magenta.
+std::vector<uint8_t> redBmp() {
+    std::vector<uint8_t> b;
+    auto put = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    put(0x4D42, 2), put(54 + 20 * 6, 4), put(0, 4), put(54, 4);
+    put(40, 4), put(6, 4), put(6, 4), put(1, 2), put(24, 2), put(0, 4), put(20 * 6, 4);
+    put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+    for (int y = 5; y >= 0; --y) {
+        for (int x = 0; x < 6; ++x) put(x == 0 && y == 0 ? 0xFF00FF : 0xFF0000, 3);
+        put(0, 2); // rows of 20 bytes
+    }
+    return b;
+}
+
+TEST(SaverStart, BuildsTheNextModulesClipOverTheRoomAndStopRemovesIt) {
+    UseProgramModule();
+    winlayer::ScreenRecreate(640, 480, 24);
+    winlayer::ClockUseManual(1000);
+    const std::string cd = testsupport::MakeTempFolder("saver");
+    modfix::WriteBytes(cd + "/red.bmp", redBmp());
+    modfix::Compiled m = modfix::Compile(
+        cd, "weed", "TIF_1A BITMAP \"red.bmp\"\nSTRINGTABLE BEGIN 1, \"JUMP 20,30\" END\n");
+    ASSERT_EQ(m.status, 0) << m.errors;
+    std::rename(m.module.c_str(), (cd + "/tbweed01.toy").c_str());
+    std::strcpy(App().cdFolder, (winlayer::WinPathFromHost(cd) + "\\").c_str());
+    while (SaverGetState().moduleCounter != 1) {
+        char path[MAX_PATH];
+        SaverNextModule(path, sizeof path);
+    }
+    WNDCLASS wc{};
+    wc.lpfnWndProc = saverHostProc;
+    wc.lpszClassName = "SaverRoom";
+    RegisterClass(&wc);
+    saverRoom = CreateWindowEx(0, "SaverRoom", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    HDC dc = GetDC(saverRoom);
+    fill(dc, RECT{0, 0, 100, 100}, RGB(0, 0, 255));
+    ReleaseDC(saverRoom, dc);
+    ShellServices& services = AppServices();
+    const ShellServices kept = services;
+
+    // Without a room the stage stays, clipless, until the saver stops.
+    services.roomGetWindow = nullptr;
+    SaverStart(0);
+    ASSERT_NE(SaverGetState().stage, nullptr);
+    EXPECT_EQ(SaverGetState().clip, nullptr);
+    SaverStop();
+    EXPECT_EQ(SaverGetState().stage, nullptr);
+
+    services.roomGetWindow = saverRoomWindow;
+    SaverEnable(0);
+    SaverStart(0);
+    ASSERT_NE(SaverGetState().stage, nullptr);
+    EXPECT_NE(SaverGetState().clip, nullptr);
+    EXPECT_EQ(SaverIsEnabled(), 1) << "the start arms the clock";
+    EXPECT_EQ(SaverGetState().moduleCounter, 2);
+    AnimStage* first = SaverGetState().stage;
+    SaverStart(0);
+    EXPECT_EQ(SaverGetState().stage, first) << "one saver at a time";
+    winlayer::ClockAdvance(20);
+    EXPECT_EQ(SaverStep(1), 0);
+    EXPECT_EQ(redFrom(32), 20) << "the clip's script jumps it to 20,30";
+    EXPECT_EQ(redFrom(30), 21) << "its top-left pixel is transparent";
+    SaverStop();
+    EXPECT_EQ(redFrom(32), -1);
+    EXPECT_EQ(winlayer::HeadlessPixel(22, 32), 0x0000FFu);
+    SaverStop();
+
+    services = kept;
+    DestroyWindow(saverRoom);
+    winlayer::ClockUseReal();
+}
 
 } // namespace
