@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/rect.h"
+#include "win/dialog.h"
 #include "win/types.h"
 
 // The picture window that is current, as the canvas code sees it.
@@ -28,6 +29,10 @@ struct AppHooks {
     void (*soundPump)();
     // The WM_SETCURSOR routine of windows and dialogs (hints, the picture window's cursor).
     int (*setCursorHint)(HWND window, LPARAM lParam, int fallbackId);
+    // The dialog procedure of a room id (the room table); null for an id it does not know.
+    DLGPROC (*roomProcedure)(int room);
+    // Hands a picture to the painting room: a file path, or null for a new blank picture.
+    void (*openFiles)(HWND mainWindow, const char* request, int print);
 };
 
 AppHooks& AppGetHooks();

@@ -33,6 +33,24 @@ SoundState& Sound() {
     return state;
 }
 
+std::vector<SndRequest>& Requests() {
+    static std::vector<SndRequest> requests;
+    return requests;
+}
+
+void Record(LPCSTR nameOrNumber, int flags) {
+    SndRequest r{};
+    if (IS_INTRESOURCE(nameOrNumber))
+        r.number = static_cast<int>(reinterpret_cast<uintptr_t>(nameOrNumber));
+    else
+        lstrcpyn(r.name, nameOrNumber, sizeof r.name);
+    r.flags = flags;
+    r.source = Sound().bankIsSource ? nullptr : Sound().source;
+    // A long run keeps its latest requests only.
+    if (Requests().size() >= 4096) Requests().clear();
+    Requests().push_back(r);
+}
+
 void CdPath(const char* name, char* path) {
     lstrcpyn(path, App().cdFolder, MAX_PATH);
     size_t n = std::strlen(path);
@@ -233,6 +251,7 @@ int SndIsEnabled() {
 
 int SndPlayNamed(LPCSTR nameOrNumber, int flags) {
     if (!nameOrNumber) return 0;
+    Record(nameOrNumber, flags);
     return Play(nameOrNumber, nullptr, flags);
 }
 
@@ -265,6 +284,14 @@ int SndReplayChannel(int channel) {
     if (!wave) return 0;
     MixerFlushChannel(s.session, channel, 2);
     return StartPlay(channel, wave, s.flags[channel] & kSndLoop);
+}
+
+const std::vector<SndRequest>& SndRequests() {
+    return Requests();
+}
+
+void SndClearRequests() {
+    Requests().clear();
 }
 
 void SndPump() {

@@ -7,6 +7,8 @@
 // number passed in place of the text (MAKEINTRESOURCE).
 #pragma once
 
+#include <vector>
+
 #include "win/types.h"
 
 // Sound request flags.
@@ -50,3 +52,15 @@ int SndLastChannel();
 // Plays the wave held by the channel again from its start; 1 on success.
 int SndReplayChannel(int channel);
 void SndPump();
+
+// Every request to play a sound by name or number, kept for the tests of rooms and games: the
+// name (empty for a number), the number (0 for a name), the flags and the source (null for the
+// sound bank), whether sound is on or not.
+struct SndRequest {
+    char name[32];
+    int number;
+    int flags;
+    HMODULE source;
+};
+const std::vector<SndRequest>& SndRequests();
+void SndClearRequests();

@@ -6,7 +6,9 @@
 #include "image/frame.h"
 #include "media/sound.h"
 #include "shell/cursor_hint.h"
+#include "shell/room_table.h"
 #include "shell/saver.h"
+#include "shell/services.h"
 #include "win/win32.h"
 
 namespace {
@@ -24,6 +26,13 @@ int CurrentPicture(AppCurrentPicture* out) {
     return 1;
 }
 
+// A picture for the painting room: a file opens into its canvas host through the picture
+// document; a new blank picture comes with the document's own commands.
+void OpenFiles(HWND, const char* request, int) {
+    ShellServices& s = AppServices();
+    if (request && s.picOpen) s.picOpen(request, 0, 1);
+}
+
 } // namespace
 
 void AppBindCoreServices() {
@@ -35,4 +44,6 @@ void AppBindCoreServices() {
     hooks.saverSetIdleTime = SaverSetIdleTime;
     hooks.setCursorHint = AppSetCursorHint;
     hooks.soundPump = SndPump;
+    hooks.roomProcedure = AppRoomProcedure;
+    hooks.openFiles = OpenFiles;
 }
