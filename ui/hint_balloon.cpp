@@ -121,6 +121,10 @@ void Compose(HDC screen) {
 void DrawTextIn(HDC screen, const char* text) {
     HintBalloon& b = Balloon();
     HintCreateFont();
+    // A text too long for the area never writes outside what the balloon saved.
+    int state = SaveDC(screen);
+    IntersectClipRect(screen, b.position.x, b.position.y, b.position.x + b.width,
+                      b.position.y + b.height);
     HGDIOBJ old = b.font ? SelectObject(screen, b.font) : nullptr;
     RECT area = b.textArea;
     OffsetRect(&area, b.position.x, b.position.y);
@@ -133,6 +137,7 @@ void DrawTextIn(HDC screen, const char* text) {
                    measured.top);
     DrawText(screen, text, -1, &measured, DT_WORDBREAK | DT_CENTER);
     if (old) SelectObject(screen, old);
+    RestoreDC(screen, state);
 }
 
 } // namespace

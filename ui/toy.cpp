@@ -82,7 +82,7 @@ void KeyPress(HWND toy) {
     long style = StyleOf(toy);
     if (style & kToyInactive) return;
     SendClick(toy, 0);
-    if (ClipOf(toy) <= 0 && !(style & (kToySilent | kToyOnPress))) SndPlayNamed("icons", 0);
+    if (ClipOf(toy) <= 0 && !(style & kToySilent)) SndPlayNamed("icons", 0);
 }
 
 void Release(HWND toy) {
