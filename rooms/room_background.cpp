@@ -206,13 +206,15 @@ int RoomDrawItemBackground(HWND room, const DRAWITEMSTRUCT* item) {
     if (!item) return 1;
     RECT r = item->rcItem;
     MapWindowPoints(item->hwndItem, room, reinterpret_cast<POINT*>(&r), 2);
+    // Where the clipped part starts in the control, so that it lines up with the room.
+    int dx = r.left < 0 ? -r.left : 0, dy = r.top < 0 ? -r.top : 0;
     RECT clip{0, 0, kRoomWidth - 1, kRoomHeight - 1};
     if (r.left < clip.left) r.left = clip.left;
     if (r.top < clip.top) r.top = clip.top;
     if (r.right > clip.right) r.right = clip.right;
     if (r.bottom > clip.bottom) r.bottom = clip.bottom;
     if (r.left <= r.right && r.top <= r.bottom)
-        Draw(item->hDC, Bg().shown, 0, 0, r.left, r.top, r.right - r.left + 1,
+        Draw(item->hDC, Bg().shown, dx, dy, r.left, r.top, r.right - r.left + 1,
              r.bottom - r.top + 1);
     return 1;
 }
