@@ -7,6 +7,7 @@
 
 #include "module_fixture.h"
 #include "room_fixture.h"
+#include "ui/control_classes.h"
 #include "ui/control_protocol.h"
 #include "win/handles.h"
 #include "win/live_objects.h"
@@ -36,7 +37,7 @@ END
 } // namespace
 
 TEST(AddonToys, OnlyStringsOfFiveGoodFieldsMakeToysUpToTheFirstMissingOne) {
-    roomfix::Use();
+    CtlRegisterClasses(roomfix::Use().module);
     HWND room = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr,
                                nullptr);
     size_t modulesBefore = winlayer::LiveObjectCounts().modules;

@@ -11,6 +11,7 @@
 #include "room_fixture.h"
 #include "rooms/room_background.h"
 #include "rooms/room_manager.h"
+#include "ui/control_classes.h"
 #include "ui/dialog_registry.h"
 #include "win/headless.h"
 #include "win/win32.h"
@@ -29,6 +30,7 @@ struct Common : ::testing::Test {
     HMODULE module = nullptr;
     void SetUp() override {
         module = roomfix::Use().module;
+        CtlRegisterClasses(module); // once: later calls find the classes there
         App().instance = module;
         ASSERT_TRUE(RoomMakeBackgroundHeader());
         App().mainWindow = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,

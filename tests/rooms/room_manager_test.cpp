@@ -11,6 +11,7 @@
 #include "room_fixture.h"
 #include "rooms/room_background.h"
 #include "rooms/room_common.h"
+#include "ui/control_classes.h"
 #include "ui/dialog_registry.h"
 #include "win/headless.h"
 #include "win/win32.h"
@@ -67,6 +68,7 @@ struct Manager : ::testing::Test {
     HMODULE module = nullptr;
     void SetUp() override {
         module = roomfix::Use().module;
+        CtlRegisterClasses(module); // once: later calls find the classes there
         ASSERT_TRUE(RoomMakeBackgroundHeader());
         App().mainWindow = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
                                           nullptr, nullptr, nullptr, nullptr);

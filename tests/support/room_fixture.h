@@ -11,7 +11,6 @@
 #include "core/app_state.h"
 #include "core/string_res.h"
 #include "test_support.h"
-#include "ui/control_classes.h"
 #include "win/win32.h"
 
 namespace roomfix {
@@ -95,6 +94,7 @@ struct World {
 };
 
 // Made once for the test process; the string module and the CD folder are set on every call.
+// The tests register the control classes for the module (CtlRegisterClasses).
 inline const World& Use() {
     static World world = [] {
         World w;
@@ -112,7 +112,6 @@ inline const World& Use() {
         EXPECT_EQ(c.status, 0) << c.errors;
         w.module = LoadLibraryEx(winlayer::WinPathFromHost(c.module).c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE);
-        CtlRegisterClasses(w.module);
         return w;
     }();
     ResSetStringModule(world.module);
