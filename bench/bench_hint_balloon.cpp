@@ -47,9 +47,9 @@ void AddBalloon() {
             HintShow(5200, kHintNow | kHintSilent);
             HintHide();
         };
-        c.references.push_back({"memcpy", bench::MemcpyRows(from->data(), ptrdiff_t(bytes),
-                                                            to->data(), ptrdiff_t(bytes), bytes,
-                                                            rows)});
+        c.references.push_back(
+            {"memcpy", bench::MemcpyRows(from->data(), ptrdiff_t(bytes), to->data(),
+                                         ptrdiff_t(bytes), bytes, rows)});
         c.pixels = int64_t(b.width) * b.height;
         c.goals.push_back({"of_memcpy", 20});
         return c;

@@ -52,7 +52,8 @@ std::vector<uint8_t> Rle8Picture() {
     put32(30, 1); // BI_RLE8
     put32(34, uint32_t(data.size()));
     put32(46, 256);
-    for (int i = 0; i < 256; ++i) file[54 + 4 * i] = file[55 + 4 * i] = file[56 + 4 * i] = uint8_t(i);
+    for (int i = 0; i < 256; ++i)
+        file[54 + 4 * i] = file[55 + 4 * i] = file[56 + 4 * i] = uint8_t(i);
     file.insert(file.end(), data.begin(), data.end());
     return file;
 }
