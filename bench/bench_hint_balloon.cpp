@@ -1,6 +1,7 @@
 // The tour guide's balloon: drawing one normal balloon with its text over the screen and taking
 // it away again, beside memcpy of the bytes its bit-block transfers move (the save, the four
-// steps of the masked draw and the restore, each the balloon's size at 4 bytes a pixel).
+// steps of the masked draw, the copy kept of the drawn balloon and the restore, each the
+// balloon's size at 4 bytes a pixel).
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -32,13 +33,13 @@ void AddBalloon() {
         CfgOptions().hints = 1;
         HWND window = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
                                      nullptr, nullptr, nullptr, nullptr);
-        (void)window;
+        App().mainWindow = window;              // the hide checks what lies under the balloon
         HintShow(5200, kHintNow | kHintSilent); // loads the bitmaps and the font once
         HintHide();
         const HintBalloon& b = HintGetBalloon();
         if (!b.width) std::abort(); // no balloon in the data set
         size_t bytes = size_t(b.width) * 4;
-        int rows = b.height * 6;
+        int rows = b.height * 7;
         auto from = std::make_shared<std::vector<uint8_t>>(bytes * rows, 7);
         auto to = std::make_shared<std::vector<uint8_t>>(bytes * rows, 0);
         bench::Comparison c;

@@ -1,6 +1,7 @@
 #include "ui/hint_balloon.h"
 
 #include <cstring>
+#include <vector>
 
 #include "codecs/resource_images.h"
 #include "core/app_state.h"
@@ -42,8 +43,53 @@ void ComputeLimit() {
     Balloon().limit = p;
 }
 
+// A copy of the screen area under the balloon.
+HBITMAP CopyScreen(HDC screen) {
+    HintBalloon& b = Balloon();
+    HBITMAP copy = CreateCompatibleBitmap(screen, b.width, b.height);
+    HDC memory = copy ? CreateCompatibleDC(screen) : nullptr;
+    if (memory) {
+        HGDIOBJ old = SelectObject(memory, copy);
+        BitBlt(memory, 0, 0, b.width, b.height, screen, b.position.x, b.position.y, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    return copy;
+}
+
+// Whether the screen still shows the balloon as it was drawn.
+bool Untouched(HDC screen) {
+    HintBalloon& b = Balloon();
+    if (!b.drawn) return false;
+    HBITMAP now = CopyScreen(screen);
+    if (!now) return false;
+    BITMAP info{};
+    GetObject(now, sizeof info, &info);
+    LONG bytes = info.bmWidthBytes * info.bmHeight;
+    std::vector<uint8_t> a(size_t(bytes > 0 ? bytes : 0)), c(a.size());
+    bool same = bytes > 0 && GetBitmapBits(now, bytes, a.data()) == bytes &&
+                GetBitmapBits(b.drawn, bytes, c.data()) == bytes && a == c;
+    DeleteObject(now);
+    return same;
+}
+
+// The windows under the balloon paint its area again.
+void RepaintUnder() {
+    HintBalloon& b = Balloon();
+    HWND main = App().mainWindow;
+    RECT r{b.position.x, b.position.y, b.position.x + b.width, b.position.y + b.height};
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+    RedrawWindow(main, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void Remove(HDC screen) {
     HintBalloon& b = Balloon();
+    if (b.saved && App().mainWindow && !Untouched(screen)) {
+        RepaintUnder();
+        DeleteIf(b.saved);
+        b.shown = 0;
+    }
+    DeleteIf(b.drawn);
     if (b.saved) {
         HDC memory = CreateCompatibleDC(screen);
         HGDIOBJ old = SelectObject(memory, b.saved);
@@ -159,20 +205,15 @@ int HintDraw(const char* text, int flags, int wide) {
             ComputeLimit();
             if (!b.saved) {
                 Place(flags);
-                b.saved = CreateCompatibleBitmap(screen, b.width, b.height);
-                if (HDC memory = b.saved ? CreateCompatibleDC(screen) : nullptr) {
-                    HGDIOBJ old = SelectObject(memory, b.saved);
-                    BitBlt(memory, 0, 0, b.width, b.height, screen, b.position.x, b.position.y,
-                           SRCCOPY);
-                    SelectObject(memory, old);
-                    DeleteDC(memory);
-                }
+                b.saved = CopyScreen(screen);
             }
             if (b.saved && std::strcmp(b.last, text) != 0) {
                 b.rect = RECT{b.position.x, b.position.y, b.position.x + b.width,
                               b.position.y + b.height};
                 Compose(screen);
                 DrawTextIn(screen, text);
+                DeleteIf(b.drawn);
+                b.drawn = CopyScreen(screen);
                 lstrcpyn(b.last, text, sizeof b.last);
                 b.shown = 1;
                 drawn = 1;
@@ -190,6 +231,7 @@ void HintFree() {
         ReleaseDC(nullptr, screen);
     }
     DeleteIf(b.saved);
+    DeleteIf(b.drawn);
     DeleteIf(b.colour);
     DeleteIf(b.mask);
     if (b.font) DeleteObject(b.font);

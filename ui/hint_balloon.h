@@ -7,6 +7,7 @@
 struct HintBalloon {
     HBITMAP colour, mask; // made from the bitmap resources on the first draw
     HBITMAP saved;        // the screen under the balloon while it is shown
+    HBITMAP drawn;        // the screen as the balloon left it
     HFONT font;
     int width, height;
     RECT textArea; // in balloon coordinates
@@ -19,7 +20,9 @@ struct HintBalloon {
 
 const HintBalloon& HintGetBalloon();
 // Draws the balloon with text (null or empty removes it and restores the screen); 1 when a new
-// balloon was drawn. wide chooses the bitmaps when none are loaded.
+// balloon was drawn. When something has drawn over the balloon since (a toy's animation, a
+// transition), what it saved is stale: the windows under it repaint the area instead. wide chooses
+// the bitmaps when none are loaded.
 int HintDraw(const char* text, int flags, int wide);
 // Hides the balloon and deletes its bitmaps, the saved screen and the font.
 void HintFree();

@@ -64,6 +64,7 @@ struct Balloon : ::testing::Test {
         HintHide();
         SndClearRequests();
         winlayer::HeadlessMouseMove(100, 100);
+        winlayer::ClockUseManual(1000); // the delay counts on the test's clock
     }
     void TearDown() override {
         HintEnable(1);
@@ -71,6 +72,7 @@ struct Balloon : ::testing::Test {
         TransClearBusy();
         App().active = 0;
         App().currentRoom = 0;
+        winlayer::ClockUseReal();
     }
 };
 
@@ -252,5 +254,33 @@ TEST_F(Balloon, HidingRestoresTheScreenExactly) {
     EXPECT_EQ(differ, 0) << "first at " << first % 640 << "," << first / 640 << " " << std::hex
                          << before[first < 0 ? 0 : first] << " now "
                          << after[first < 0 ? 0 : first];
+    DestroyWindow(window);
+}
+
+TEST_F(Balloon, WhatDrewOverTheBalloonIsRepaintedNotCoveredWithTheOldPicture) {
+    HWND window = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                                 nullptr, nullptr, nullptr);
+    App().mainWindow = window;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    HintShow(5200, kHintNow);
+    ASSERT_TRUE(HintGetBalloon().shown);
+    POINT at = HintGetBalloon().position;
+    // An animation draws over part of the balloon.
+    HDC screen = GetDC(nullptr);
+    RECT spot{at.x + 20, at.y + 20, at.x + 30, at.y + 30};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(screen, &spot, red);
+    DeleteObject(red);
+    ReleaseDC(nullptr, screen);
+    HintHide();
+    EXPECT_FALSE(HintGetBalloon().shown);
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
+    EXPECT_EQ(update.left, at.x);
+    EXPECT_EQ(update.top, at.y);
+    EXPECT_EQ(update.right, at.x + kWidth);
+    EXPECT_EQ(update.bottom, at.y + kHeight);
+    App().mainWindow = nullptr;
     DestroyWindow(window);
 }
