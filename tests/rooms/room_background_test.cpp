@@ -205,3 +205,22 @@ TEST_F(Background, APictureOfOtherSizesPaintsWhatLiesInside) {
     EXPECT_EQ(Pixel(100, 10), 0u);
     EXPECT_EQ(Pixel(10, 50), 0u);
 }
+
+TEST_F(Background, TheOverlayMeetsTheWindowsBottomRightCorner) {
+    DibImage* overlay = RoomOverlayDib();
+    ASSERT_TRUE(DibCreate(overlay, 20, 10, 24, 0));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            uint8_t* p = overlay->bits + size_t(y) * overlay->stride + size_t(x) * 3;
+            p[0] = 0x30; // blue, green, red
+            p[1] = 0x20;
+            p[2] = 0x10;
+        }
+    Blacken();
+    RoomDrawOverlay(window);
+    EXPECT_EQ(Pixel(620, 470), 0x102030u);
+    EXPECT_EQ(Pixel(639, 479), 0x102030u);
+    EXPECT_EQ(Pixel(619, 470), 0u);
+    EXPECT_EQ(Pixel(620, 469), 0u);
+    DibFree(overlay);
+}
