@@ -29,6 +29,8 @@ struct AppHooks {
     void (*soundPump)();
     // The WM_SETCURSOR routine of windows and dialogs (hints, the picture window's cursor).
     int (*setCursorHint)(HWND window, LPARAM lParam, int fallbackId);
+    // Hides the tour-guide hint balloon and cancels a pending one.
+    void (*hintHide)();
     // The dialog procedure of a room id (the room table); null for an id it does not know.
     DLGPROC (*roomProcedure)(int room);
     // Hands a picture to the painting room: a file path, or null for a new blank picture.
