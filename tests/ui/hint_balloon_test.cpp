@@ -284,3 +284,42 @@ TEST_F(Balloon, WhatDrewOverTheBalloonIsRepaintedNotCoveredWithTheOldPicture) {
     App().mainWindow = nullptr;
     DestroyWindow(window);
 }
+
+TEST_F(Balloon, ARoomHookNamesWhereTheTextAndVoiceComeFrom) {
+    struct Row {
+        int answer;
+        unsigned char from;
+        const char* shown; // null: nothing
+        HMODULE source;    // of the voice
+    } rows[] = {
+        {0, kHintFromStrings, nullptr, nullptr},
+        {1, kHintFromStrings, "Let's see another name.", nullptr},
+        {1, kHintFromProgram, "Let's see another name.", App().instance},
+        {2, 'A', nullptr, nullptr}, // an add-on's own texts: none without its module
+    };
+    static Row current;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        current = row;
+        HintSetRoomHook([](UINT id, char* name, int size, UINT* textId) {
+            EXPECT_EQ(id, 5200u);
+            EXPECT_GE(size, 79); // add-on names run to 79 characters
+            name[0] = static_cast<char>(current.from);
+            *textId = 5202;
+            return current.answer;
+        });
+        SndClearRequests();
+        HintShow(5200, kHintNow);
+        if (row.shown) {
+            EXPECT_STREQ(HintGetBalloon().last, row.shown);
+            ASSERT_EQ(SndRequests().size(), 1u);
+            EXPECT_EQ(SndRequests()[0].number, 5202);
+            EXPECT_EQ(SndRequests()[0].source, row.source);
+        } else {
+            EXPECT_FALSE(HintGetBalloon().shown);
+            EXPECT_TRUE(SndRequests().empty());
+        }
+        HintHide();
+    }
+    HintClearRoomHook();
+}
