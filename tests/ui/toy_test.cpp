@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bmp_fixture.h"
+#include "core/app_hooks.h"
 #include "core/app_state.h"
 #include "media/sound.h"
 #include "program_module.h"
@@ -245,4 +246,22 @@ TEST_F(Toy, ABlockTextIsCutAt2047Characters) {
     EXPECT_EQ(SendMessage(block, WM_LBUTTONDOWN, 0, 0), 1);
     EXPECT_TRUE(Commands().empty());
     DestroyWindow(block);
+}
+
+TEST_F(Toy, TheCursorShowsWhetherItTakesPressesAndTheHintAsksForItsId) {
+    static std::vector<int> asked;
+    asked.clear();
+    AppGetHooks().setCursorHint = [](HWND, LPARAM, int id) {
+        asked.push_back(id);
+        return 1;
+    };
+    HWND active = Make("", 0, 903), inactive = Make("", kToyInactive, 904, 60, 60);
+    SendMessage(active, WM_SETCURSOR, reinterpret_cast<WPARAM>(active), HTCLIENT);
+    EXPECT_EQ(winlayer::HeadlessShownCursor(),
+              LoadCursor(App().instance, MAKEINTRESOURCE(kCursorPointingHand)));
+    SendMessage(inactive, WM_SETCURSOR, reinterpret_cast<WPARAM>(inactive), HTCLIENT);
+    EXPECT_EQ(winlayer::HeadlessShownCursor(),
+              LoadCursor(App().instance, MAKEINTRESOURCE(kCursorOpenHand)));
+    EXPECT_EQ(asked, (std::vector<int>{903, 904}));
+    AppGetHooks().setCursorHint = nullptr;
 }
