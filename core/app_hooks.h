@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/rect.h"
+#include "win/dialog.h"
 #include "win/types.h"
 
 // The picture window that is current, as the canvas code sees it.
@@ -30,6 +31,10 @@ struct AppHooks {
     int (*setCursorHint)(HWND window, LPARAM lParam, int fallbackId);
     // Hides the tour-guide hint balloon and cancels a pending one.
     void (*hintHide)();
+    // The dialog procedure of a room id (the room table); null for an id it does not know.
+    DLGPROC (*roomProcedure)(int room);
+    // Hands a picture to the painting room: a file path, or null for a new blank picture.
+    void (*openFiles)(HWND mainWindow, const char* request, int print);
 };
 
 AppHooks& AppGetHooks();

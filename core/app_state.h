@@ -16,6 +16,9 @@ struct AppState {
     HWND canvasHost;    // the painting room's MDI client, host of the picture windows
     int active;         // 1 while the program is the active application
     int paintingMode;   // 0 main room, 1 and 2 the painting sides
+    int currentRoom;    // the room dialog id that is current, 0 when none
+    int previousRoom;   // the room that was current when the last room change began
+    int paintingUp;     // set when a picture goes to the painting room, cleared by a room entry
     AppPlatform platform;
     char caption[81];             // string 30000, the title of the main window and every box
     char programFolder[MAX_PATH]; // each folder ends in "\"

@@ -34,6 +34,24 @@ SoundState& Sound() {
     return state;
 }
 
+std::vector<SndRequest>& Requests() {
+    static std::vector<SndRequest> requests;
+    return requests;
+}
+
+void Record(LPCSTR nameOrNumber, int flags) {
+    SndRequest r{};
+    if (IS_INTRESOURCE(nameOrNumber))
+        r.number = static_cast<int>(reinterpret_cast<uintptr_t>(nameOrNumber));
+    else
+        lstrcpyn(r.name, nameOrNumber, sizeof r.name);
+    r.flags = flags;
+    r.source = Sound().bankIsSource ? nullptr : Sound().source;
+    // A long run keeps its latest requests only.
+    if (Requests().size() >= 4096) Requests().clear();
+    Requests().push_back(r);
+}
+
 void CdPath(const char* name, char* path) {
     lstrcpyn(path, App().cdFolder, MAX_PATH);
     size_t n = std::strlen(path);
@@ -236,6 +254,7 @@ int SndIsEnabled() {
 
 int SndPlayNamed(LPCSTR nameOrNumber, int flags) {
     if (!nameOrNumber) return 0;
+    Record(nameOrNumber, flags);
     return Play(nameOrNumber, nullptr, flags);
 }
 
@@ -280,6 +299,14 @@ int SndReplayNamed(int channel, LPCSTR name, int flags) {
             return SndReplayChannel(channel);
     }
     return SndPlayNamed(name, flags | kSndKeep);
+}
+
+const std::vector<SndRequest>& SndRequests() {
+    return Requests();
+}
+
+void SndClearRequests() {
+    Requests().clear();
 }
 
 void SndPump() {

@@ -7,6 +7,8 @@
 // number passed in place of the text (MAKEINTRESOURCE).
 #pragma once
 
+#include <vector>
+
 #include "win/types.h"
 
 // Sound request flags.
@@ -56,3 +58,15 @@ inline constexpr int kSndReplayNameBytes = 30;
 // keeping the sounds that play. 1 on success.
 int SndReplayNamed(int channel, LPCSTR name, int flags);
 void SndPump();
+
+// Every request to play a sound by name or number, kept for the tests of rooms and games: the
+// name (empty for a number), the number (0 for a name), the flags and the source (null for the
+// sound bank), whether sound is on or not.
+struct SndRequest {
+    char name[32];
+    int number;
+    int flags;
+    HMODULE source;
+};
+const std::vector<SndRequest>& SndRequests();
+void SndClearRequests();

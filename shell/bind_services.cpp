@@ -9,8 +9,11 @@
 #include "document/toy_clip.h"
 #include "image/frame.h"
 #include "media/sound.h"
+#include "rooms/room_background.h"
 #include "shell/cursor_hint.h"
+#include "shell/room_table.h"
 #include "shell/saver.h"
+#include "shell/services.h"
 #include "ui/hints.h"
 #include "win/win32.h"
 
@@ -41,6 +44,13 @@ void PlayBitmapScript(HWND window, int bitmapId, const char* script) {
     ToyPlayBitmapScript(window, nullptr, App().instance, bitmapId, nullptr, script);
 }
 
+// A picture for the painting room: a file opens into its canvas host through the picture
+// document; a new blank picture comes with the document's own commands.
+void OpenFiles(HWND, const char* request, int) {
+    ShellServices& s = AppServices();
+    if (request && s.picOpen) s.picOpen(request, 0, 1);
+}
+
 } // namespace
 
 void AppBindCoreServices() {
@@ -52,6 +62,8 @@ void AppBindCoreServices() {
     hooks.saverSetIdleTime = SaverSetIdleTime;
     hooks.setCursorHint = AppSetCursorHint;
     hooks.soundPump = SndPump;
+    hooks.roomProcedure = AppRoomProcedure;
+    hooks.openFiles = OpenFiles;
     hooks.hintHide = HintHide;
     DocServices& doc = DocGetServices();
     doc.redrawRect = RedrawDocRect;
@@ -63,4 +75,5 @@ void AppBindCoreServices() {
     doc.soundStopAll = SndStopAll;
     doc.playToyClip = PlayToyClip;
     doc.playBitmapScript = PlayBitmapScript;
+    doc.roomBackground = RoomGetBackgroundDib;
 }

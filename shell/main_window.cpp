@@ -7,9 +7,12 @@
 #include "core/settings_options.h"
 #include "core/ui_window.h"
 #include "image/palette.h"
+#include "rooms/room_common.h"
+#include "rooms/room_manager.h"
 #include "shell/cursor_hint.h"
 #include "shell/services.h"
 #include "ui/dialog_registry.h"
+#include "ui/hint_balloon.h"
 #include "win/win32.h"
 
 namespace {
@@ -34,7 +37,7 @@ void closeProgram() {
     if (s.sndPlayId) s.sndPlayId(kSoundExit, 4);
     if (app.paintingMode == 1 || app.paintingMode == 2) {
         if (s.picWndActivate) s.picWndActivate(nullptr);
-        if (HWND room = s.roomGetWindow ? s.roomGetWindow() : nullptr) ShowWindow(room, SW_HIDE);
+        if (HWND room = RoomGetWindow()) ShowWindow(room, SW_HIDE);
         DlgClose(AppPaintingRoom(), 1);
         app.paintingMode = 0;
     }
@@ -67,21 +70,10 @@ LRESULT activateApp(HWND window, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void centre(HWND room, int width, int height) {
-    if (!room) return;
-    int x = (width - 639) / 2, y = (height - 479) / 2;
-    UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
-    if (!IsWindowVisible(room)) flags |= SWP_NOREDRAW;
-    SetWindowPos(room, nullptr, x, y, 0, 0, flags);
-}
-
 void displayChanged(HWND window) {
     MoveWindow(window, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
-    RECT client;
-    GetClientRect(window, &client);
-    ShellServices& s = AppServices();
-    centre(s.roomGetWindow ? s.roomGetWindow() : nullptr, client.right, client.bottom);
-    centre(AppPaintingRoom(), client.right, client.bottom);
+    RoomCentre(RoomGetWindow());
+    RoomCentre(AppPaintingRoom());
 }
 
 void dropFiles(HDROP drop) {
@@ -171,7 +163,7 @@ LRESULT CALLBACK AppMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE:
         DragAcceptFiles(window, TRUE);
         app.brushCursor = LoadCursor(app.instance, MAKEINTRESOURCE(kCursorBrush));
-        if (s.hintCreateFont) s.hintCreateFont();
+        HintCreateFont();
         return 1;
     case WM_DESTROY:
         DlgDestroyAll();

@@ -11,6 +11,7 @@
 #include "media/anim_stage.h"
 #include "media/sound.h"
 #include "resources/resource.h"
+#include "rooms/room_manager.h"
 #include "shell/services.h"
 #include "win/win32.h"
 
@@ -47,8 +48,7 @@ void SaverStart(int) {
     if (ToyPlayerIsRunning() || s.stage) return;
     s.stage = AnimStageCreate();
     if (!s.stage) return;
-    auto roomWindow = AppServices().roomGetWindow;
-    HWND host = roomWindow ? roomWindow() : nullptr;
+    HWND host = RoomGetWindow();
     if (!host || MemAvailable() < kSaverMemory || !AnimAttachWindow(s.stage, host)) return;
     s.armed = 1;
     for (int i = 0; i < kCursorSteps; ++i) ShowCursor(FALSE);

@@ -1,6 +1,6 @@
 // The services of other libraries that the shell calls and that are still being written: the
 // sound layer, the picture document and its windows, brushes, printing, the moving-toy player,
-// the screen saver's stage, the room manager, hint balloons, the artists store and the commands.
+// the screen saver's stage, the artists store and the commands.
 // Each member is filled where start-up binds the others once its service exists; until then it
 // is null and the shell goes on as the Part says for "none" (no sound, no document, no toys, no
 // room). Tests fill members to watch the shell's calls.
@@ -47,14 +47,7 @@ struct ShellServices {
     void (*saverOnMessage)(const MSG* msg, int got);
     int (*saverFrameDue)(DWORD* tick);
     // Rooms.
-    void (*roomGoTo)(HINSTANCE instance, int room, int folderKind);
-    HWND (*roomGetWindow)();
-    int (*roomMakeBackgroundHeader)();
-    void (*roomLoadBackground)(int room);
     int (*paintingUp)();
-    // Hint balloons.
-    void (*hintCreateFont)();
-    void (*hintFree)();
     // Artists, sign-in and the click waits of jokes and fun facts.
     void (*artistRegisterUninstall)(const char* artist);
     void (*artistDeleteMenuUpdate)(HMENU menu);

@@ -14,6 +14,8 @@
 #include "image/display.h"
 #include "image/frame.h"
 #include "image/palette.h"
+#include "rooms/room_background.h"
+#include "rooms/room_manager.h"
 #include "shell/addons_list.h"
 #include "shell/bind_services.h"
 #include "shell/main_window.h"
@@ -21,6 +23,7 @@
 #include "shell/services.h"
 #include "shell/work_folder.h"
 #include "ui/control_classes.h"
+#include "ui/hint_balloon.h"
 #include "win/win32.h"
 
 namespace {
@@ -233,13 +236,12 @@ StartResult startSteps(HINSTANCE instance) {
     res.upZoom = CfgGetInt("upZoom", 0);
     if (services.printGetDefaultPrinter) services.printGetDefaultPrinter();
     if (services.showInitState) services.showInitState();
-    if (services.roomMakeBackgroundHeader && !services.roomMakeBackgroundHeader()) return kFailed;
+    if (!RoomMakeBackgroundHeader()) return kFailed;
     CfgLoadOptions(0);
     ShowWindow(app.mainWindow, SW_SHOWNORMAL);
     UpdateWindow(app.mainWindow);
     SetFocus(app.mainWindow);
-    if (services.roomGoTo)
-        services.roomGoTo(instance, CfgOptions().noTheme ? kRoomSignIn : kRoomOpening, 0);
+    RoomGoTo(instance, CfgOptions().noTheme ? kRoomSignIn : kRoomOpening, kRoomFolderCd);
     return kStarted;
 }
 
@@ -280,8 +282,9 @@ void AppShutdown() {
     if (services.printFreePrinter) services.printFreePrinter();
     if (res.sharedBuffers) FrameSharedBuffers(nullptr);
     res.sharedBuffers = 0;
-    if (services.hintFree) services.hintFree();
-    if (services.roomLoadBackground) services.roomLoadBackground(0);
+    HintFree();
+    RoomLoadBackground(0, nullptr, kRoomFolderCd);
+    RoomFreeBackgroundObject();
     deleteObject(app.grayBrush);
     deleteObject(app.lightGrayBrush);
     deleteObject(app.patternBrush);

@@ -1,5 +1,8 @@
 #include "ui/control_classes.h"
 
+#include "ui/block.h"
+#include "ui/room_class.h"
+#include "ui/toy.h"
 #include "win/win32.h"
 
 namespace {
@@ -12,14 +15,17 @@ struct ControlClass {
     int windowExtra;
     int cursor;
     Background background;
+    WNDPROC procedure = nullptr; // the default procedure until the control's own exists
 };
 
 // Each control's own procedure comes with the control; until then its class answers with the
 // default procedure, so that templates naming it still load.
 constexpr ControlClass kIcon{"icon", CS_GLOBALCLASS | CS_DBLCLKS, 16, kCursorPointingHand,
                              kNoBrush};
-constexpr ControlClass kBlock{"block", CS_GLOBALCLASS | CS_DBLCLKS, 12, kCursorTextHand, kNoBrush};
-constexpr ControlClass kToy{"toy", CS_GLOBALCLASS | CS_DBLCLKS, 22, kCursorPointingHand, kNoBrush};
+constexpr ControlClass kBlock{
+    "block", CS_GLOBALCLASS | CS_DBLCLKS, 12, kCursorTextHand, kNoBrush, CtlBlockWndProc};
+constexpr ControlClass kToy{
+    "toy", CS_GLOBALCLASS | CS_DBLCLKS, 22, kCursorPointingHand, kNoBrush, CtlToyWndProc};
 constexpr ControlClass kColor2{"color2", CS_GLOBALCLASS | CS_DBLCLKS, 18, kCursorPointingHand,
                                kNoBrush};
 constexpr ControlClass kSpin{"spin", CS_GLOBALCLASS, 30, kCursorPointingHand, kNoBrush};
@@ -29,7 +35,7 @@ constexpr ControlClass kTvscreen{"tvscreen", 0, 0, kCursorOpenHand, kNoBrush};
 constexpr ControlClass kSlider{"slider", CS_DBLCLKS, 20, kCursorPointingHand, kLightGray};
 constexpr ControlClass kQuillstatic{"quillstatic", 0, 16, kCursorPointingHand, kLightGray};
 
-constexpr const char* kRoomClass = "DAUBEL_ROOM";
+constexpr const char* kRoomClass = kRoomClassName;
 constexpr const char* kCeditClass = "CEDIT";
 
 HCURSOR cursorOf(HINSTANCE instance, int id) {
@@ -39,7 +45,7 @@ HCURSOR cursorOf(HINSTANCE instance, int id) {
 int registerControl(HINSTANCE instance, const ControlClass& c) {
     WNDCLASS wc{};
     wc.style = c.style;
-    wc.lpfnWndProc = DefWindowProc;
+    wc.lpfnWndProc = c.procedure ? c.procedure : DefWindowProc;
     wc.cbWndExtra = c.windowExtra;
     wc.hInstance = instance;
     wc.hCursor = cursorOf(instance, c.cursor);
@@ -50,8 +56,7 @@ int registerControl(HINSTANCE instance, const ControlClass& c) {
 }
 
 // Rooms, panels and the painting rooms are dialogs of this class, laid out in pixels. It copies
-// the system dialog class; the room manager's class procedure takes over from DefDlgProc when
-// the room manager comes in.
+// the system dialog class.
 int registerRoomClass(HINSTANCE instance) {
     WNDCLASS wc{};
     if (!GetClassInfo(nullptr, WC_DIALOG, &wc)) {
@@ -59,7 +64,7 @@ int registerRoomClass(HINSTANCE instance) {
         wc.cbWndExtra = DLGWINDOWEXTRA;
     }
     wc.style = 0;
-    wc.lpfnWndProc = DefDlgProc;
+    wc.lpfnWndProc = RoomClassWndProc;
     wc.cbClsExtra = 0;
     wc.hInstance = instance;
     wc.hIcon = nullptr;

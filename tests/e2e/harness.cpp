@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/settings.h"
 #include "program_module.h"
@@ -24,6 +25,24 @@ DataSet makeData() {
         UseProgramModule();
         return d;
     }
+#ifdef DAUBEL_DATA_SET
+    // The built data set, linked file by file into the test's own folders, so that a test may
+    // move or replace a file of its CD without touching the set.
+    namespace fs = std::filesystem;
+    fs::path built = DAUBEL_DATA_SET;
+    if (fs::exists(built / "CD" / "ROOT.EXE")) {
+        fs::path root = startupfix::Home() + "/install";
+        d.cdFolder = (root / "cd").string();
+        d.programFolder = (root / "program").string();
+        d.dataModule = (built / "CD" / "ROOT.EXE").string();
+        fs::create_directories(d.cdFolder);
+        for (const fs::directory_entry& e : fs::directory_iterator(built / "CD"))
+            fs::create_symlink(e.path(), fs::path(d.cdFolder) / e.path().filename());
+        fs::copy(built / "Program", d.programFolder, fs::copy_options::recursive);
+        UseProgramModule();
+        return d;
+    }
+#endif
     startupfix::UseProgramScript();
     startupfix::Installation in = startupfix::Install();
     d.cdFolder = in.cdFolder;

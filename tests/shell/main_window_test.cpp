@@ -44,7 +44,6 @@ struct MainWindow : ::testing::Test {
         s.sndShutdown = [] { calls.push_back("sound off"); };
         s.toolEndStroke = [] { calls.push_back("end stroke"); };
         s.picWndActivate = [](HWND w) { calls.push_back(w ? "activate" : "deactivate"); };
-        s.roomGetWindow = [] { return room; };
         s.picOpen = [](const char* path, int type, int flags) {
             calls.push_back(std::string("open ") + std::strrchr(path, '\\') + " " +
                             std::to_string(type) + " " + std::to_string(flags));
@@ -55,8 +54,16 @@ struct MainWindow : ::testing::Test {
         AppServices() = ShellServices{};
         App().paintingMode = 0;
         room = nullptr;
+        App().currentRoom = 0;
         DlgDestroyAll();
         if (IsWindow(main)) DestroyWindow(main);
+    }
+    // The current room, as the room manager knows it.
+    HWND Room() {
+        HWND window = Child(true);
+        EXPECT_TRUE(DlgRegister(16001, window));
+        App().currentRoom = 16001;
+        return window;
     }
     HWND Child(bool visible) {
         return CreateWindowEx(0, "#32770", "", WS_CHILD | (visible ? WS_VISIBLE : 0), 0, 0, 640,
@@ -68,7 +75,7 @@ struct MainWindow : ::testing::Test {
 
 TEST_F(MainWindow, ClosingPlaysTheExitSoundToItsEndBeforeAnythingGoes) {
     App().paintingMode = 1;
-    room = Child(true);
+    room = Room();
     HWND painting = Child(true);
     ASSERT_TRUE(DlgRegister(4200, painting));
     SendMessage(main, WM_CLOSE, 0, 0);
@@ -113,7 +120,7 @@ TEST_F(MainWindow, DroppedFilesOpenLastFirstOnlyInThePaintingRoom) {
 }
 
 TEST_F(MainWindow, ADisplayChangeKeepsTheRoomsCentred) {
-    room = Child(true);
+    room = Room();
     App().paintingMode = 1;
     HWND painting = Child(false);
     ASSERT_TRUE(DlgRegister(4200, painting));

@@ -9,6 +9,7 @@
 #include "module_fixture.h"
 #include "program_module.h"
 #include "shell/saver.h"
+#include "ui/dialog_registry.h"
 #include "shell/services.h"
 #include "win/headless.h"
 #include "win/win32.h"
@@ -122,9 +123,6 @@ INSTANTIATE_TEST_SUITE_P(BothDepths, SaverStage, testing::Values(24, 8));
 namespace {
 
 HWND saverRoom = nullptr;
-HWND saverRoomWindow() {
-    return saverRoom;
-}
 
 // A 24-bit BMP of 6 x 6 red pixels, its top-left pixel the transparent magenta.
 std::vector<uint8_t> redBmp() {
@@ -166,18 +164,19 @@ TEST(SaverStart, BuildsTheNextModulesClipOverTheRoomAndStopRemovesIt) {
     HDC dc = GetDC(saverRoom);
     fill(dc, RECT{0, 0, 100, 100}, RGB(0, 0, 255));
     ReleaseDC(saverRoom, dc);
-    ShellServices& services = AppServices();
-    const ShellServices kept = services;
+    const int keptRoom = App().currentRoom;
 
     // Without a room the stage stays, clipless, until the saver stops.
-    services.roomGetWindow = nullptr;
+    App().currentRoom = 0;
     SaverStart(0);
     ASSERT_NE(SaverGetState().stage, nullptr);
     EXPECT_EQ(SaverGetState().clip, nullptr);
     SaverStop();
     EXPECT_EQ(SaverGetState().stage, nullptr);
 
-    services.roomGetWindow = saverRoomWindow;
+    constexpr int kRoomId = 16005;
+    ASSERT_EQ(DlgRegister(kRoomId, saverRoom), 1);
+    App().currentRoom = kRoomId;
     SaverEnable(0);
     SaverStart(0);
     ASSERT_NE(SaverGetState().stage, nullptr);
@@ -196,7 +195,8 @@ TEST(SaverStart, BuildsTheNextModulesClipOverTheRoomAndStopRemovesIt) {
     EXPECT_EQ(winlayer::HeadlessPixel(22, 32), 0x0000FFu);
     SaverStop();
 
-    services = kept;
+    DlgUnregister(saverRoom);
+    App().currentRoom = keptRoom;
     DestroyWindow(saverRoom);
     winlayer::ClockUseReal();
 }
