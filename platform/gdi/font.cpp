@@ -216,8 +216,8 @@ FontFace FontFaceFor(const LOGFONT& font) {
     face.escapement = int(font.lfEscapement % 3600);
     if (face.escapement < 0) face.escapement += 3600;
     if (!isRasterFace(font.lfFaceName)) {
-        face.outline = OutlineFontFor(font.lfFaceName, font.lfHeight,
-                                      font.lfWeight >= FW_SEMIBOLD, font.lfItalic != 0);
+        face.outline = OutlineFontFor(font.lfFaceName, font.lfHeight, font.lfWeight >= FW_SEMIBOLD,
+                                      font.lfItalic != 0);
         if (face.outline) face.cellHeight = OutlineFontMetrics(*face.outline).height;
     }
     return face;
@@ -292,7 +292,8 @@ void FontMetrics(const FontFace& face, TEXTMETRIC& tm) {
         tm.tmUnderlined = face.underline;
         tm.tmStruckOut = face.strikeOut;
         // Low bits: 1 variable pitch, 2 vector, 4 TrueType.
-        tm.tmPitchAndFamily = BYTE((m.fixedPitch ? FF_MODERN : FF_SWISS) | (m.fixedPitch ? 0 : 1) | 2 | 4);
+        tm.tmPitchAndFamily =
+            BYTE((m.fixedPitch ? FF_MODERN : FF_SWISS) | (m.fixedPitch ? 0 : 1) | 2 | 4);
         tm.tmCharSet = ANSI_CHARSET;
         return;
     }

@@ -47,19 +47,22 @@ struct FileMatch {
     bool italic = false;
 };
 
-std::map<std::tuple<std::string, bool, bool>, FileMatch> matches;   // by lower-case family
-std::map<std::pair<std::string, int>, FT_Face> faces;               // by file and index
+std::map<std::tuple<std::string, bool, bool>, FileMatch> matches; // by lower-case family
+std::map<std::pair<std::string, int>, FT_Face> faces;             // by file and index
 std::map<std::tuple<std::string, int, int, bool, bool>, std::shared_ptr<OutlineFont>> sized;
 constexpr size_t kSizedKept = 48; // unused sized fonts beyond this are let go
 
 struct Alias {
     const char* asked;
     const char* installed;
+    bool listed; // EnumFonts names it
 };
 constexpr Alias kAliases[] = {
-    {"Arial", "Liberation Sans"},          {"Helvetica", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
+    {"Arial", "Liberation Sans", true},
+    {"Helvetica", "Liberation Sans", false},
+    {"Times New Roman", "Liberation Serif", true},
+    {"Times", "Liberation Serif", false},
+    {"Courier New", "Liberation Mono", true},
 };
 constexpr const char* kFallbackFamily = "DejaVu Sans";
 
@@ -120,8 +123,8 @@ FT_Face openFace(const FileMatch& m) {
     auto found = faces.find(key);
     if (found != faces.end()) return found->second;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, m.path.c_str(), m.index, &face) != 0 ||
-        !FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+    if (FT_New_Face(library, m.path.c_str(), m.index, &face) != 0 || !FT_IS_SCALABLE(face) ||
+        face->units_per_EM == 0) {
         if (face) FT_Done_Face(face);
         face = nullptr;
     }
@@ -166,7 +169,7 @@ int roundUnits(long units, double scale) {
     return int(std::lround(double(units) * scale));
 }
 
-constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP;
 
 FT_UInt glyphIndex(FT_Face face, unsigned char c) {
     return FT_Get_Char_Index(face, FT_ULong(codepage::CodePointOf1252(c)));
@@ -221,21 +224,21 @@ std::shared_ptr<OutlineFont> makeSized(FT_Face face, int height, bool embolden, 
     }
     m.height = std::max(m.height, 1);
     m.ascent = std::clamp(m.ascent, 0, m.height);
-    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em * 64)), 72, 72) != 0) return nullptr;
     FT_Activate_Size(f->size);
+    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em * 64)), 72, 72) != 0) return nullptr;
     double scale = em / face->units_per_EM;
     m.internalLeading = std::max(0, m.height - int(std::lround(em)));
     long lineGap = os2 ? long(os2->sTypoLineGap) : 0;
     m.externalLeading = std::max(0, roundUnits(lineGap, scale) - m.internalLeading);
     m.fixedPitch = FT_IS_FIXED_WIDTH(face);
     m.underlineThickness = std::max(1, roundUnits(face->underline_thickness, scale));
-    m.underlineBelow = std::max(1, roundUnits(-face->underline_position, scale) -
-                                       m.underlineThickness / 2);
-    m.strikeThickness = os2 && os2->yStrikeoutSize ? std::max(1, roundUnits(os2->yStrikeoutSize, scale))
-                                                   : m.underlineThickness;
-    m.strikeAbove = os2 && os2->yStrikeoutPosition
-                        ? roundUnits(os2->yStrikeoutPosition, scale)
-                        : m.ascent / 3;
+    m.underlineBelow =
+        std::max(1, roundUnits(-face->underline_position, scale) - m.underlineThickness / 2);
+    m.strikeThickness = os2 && os2->yStrikeoutSize
+                            ? std::max(1, roundUnits(os2->yStrikeoutSize, scale))
+                            : m.underlineThickness;
+    m.strikeAbove =
+        os2 && os2->yStrikeoutPosition ? roundUnits(os2->yStrikeoutPosition, scale) : m.ascent / 3;
     for (int c = 0; c < 256; ++c)
         f->advances[size_t(c)] = loadStyled(*f, static_cast<unsigned char>(c))
                                      ? int((face->glyph->advance.x + 32) >> 6)
@@ -243,8 +246,9 @@ std::shared_ptr<OutlineFont> makeSized(FT_Face face, int height, bool embolden, 
     int widest = 0;
     for (int c = 0x20; c < 256; ++c) widest = std::max(widest, f->advances[size_t(c)]);
     m.maxCharWidth = widest;
-    m.aveCharWidth = os2 && os2->xAvgCharWidth > 0 ? std::max(1, roundUnits(os2->xAvgCharWidth, scale))
-                                                   : f->advances['x'];
+    m.aveCharWidth = os2 && os2->xAvgCharWidth > 0
+                         ? std::max(1, roundUnits(os2->xAvgCharWidth, scale))
+                         : f->advances['x'];
     return f;
 }
 
@@ -298,8 +302,8 @@ const GlyphCoverage& OutlineGlyph(const OutlineFont& font, unsigned char c) {
             slot->height = int(b.rows);
             slot->coverage.resize(size_t(b.width) * b.rows);
             for (unsigned row = 0; row < b.rows; ++row)
-                std::memcpy(&slot->coverage[size_t(row) * b.width], b.buffer + ptrdiff_t(row) * b.pitch,
-                            b.width);
+                std::memcpy(&slot->coverage[size_t(row) * b.width],
+                            b.buffer + ptrdiff_t(row) * b.pitch, b.width);
         }
     }
     return *slot;
@@ -312,7 +316,8 @@ const std::vector<std::string>& OutlineFaceNames() {
     if (listed || !ready()) return names;
     listed = true;
     for (const Alias& a : kAliases)
-        if (!matchFile(a.installed, false, false).path.empty()) names.push_back(a.asked);
+        if (a.listed && !matchFile(a.installed, false, false).path.empty())
+            names.push_back(a.asked);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -330,8 +335,9 @@ const std::vector<std::string>& OutlineFaceNames() {
     if (set) FcFontSetDestroy(set);
     FcObjectSetDestroy(wanted);
     FcPatternDestroy(pattern);
-    std::sort(families.begin(), families.end(),
-              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    std::sort(families.begin(), families.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
     for (const std::string& f : families) {
         bool seen = false;
         for (const std::string& n : names) seen = seen || strcasecmp(n.c_str(), f.c_str()) == 0;
@@ -352,4 +358,7 @@ void OutlineFontsEnable(bool on) {
 // the leak checker of sanitized builds is told so (this hook has no effect elsewhere).
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
 }

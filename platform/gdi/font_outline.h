@@ -14,8 +14,8 @@ namespace gdi {
 
 // A glyph's coverage (0 none, 255 full) placed against the pen position on the baseline.
 struct GlyphCoverage {
-    int left = 0;    // columns from the pen position to the first column
-    int top = 0;     // rows from the first row down to the baseline
+    int left = 0; // columns from the pen position to the first column
+    int top = 0;  // rows from the first row down to the baseline
     int width = 0;
     int height = 0;
     std::vector<uint8_t> coverage; // width * height, row by row

@@ -146,10 +146,10 @@ void drawText(Dc& dc, Surface& s, const Region& clip, int px, int py, double ref
     RECT area = mask.width > 0 ? RECT{mask.x0, mask.y0, mask.x0 + mask.width, mask.y0 + mask.height}
                                : RECT{};
     if (box.right > box.left && box.bottom > box.top)
-        area = area.right > area.left ? RECT{std::min(area.left, box.left), std::min(area.top, box.top),
-                                             std::max(area.right, box.right),
-                                             std::max(area.bottom, box.bottom)}
-                                      : box;
+        area = area.right > area.left
+                   ? RECT{std::min(area.left, box.left), std::min(area.top, box.top),
+                          std::max(area.right, box.right), std::max(area.bottom, box.bottom)}
+                   : box;
     if (area.right <= area.left || area.bottom <= area.top) return;
     // The area's bounding box on the surface.
     double sl = 1e18, st = 1e18, sr = -1e18, sb = -1e18;
@@ -188,13 +188,14 @@ void drawText(Dc& dc, Surface& s, const Region& clip, int px, int py, double ref
                 turn.toText(sx + 0.5 - px, sy + 0.5 - py, u, v);
                 u += refX;
                 v += refY;
-                bool inBox = opaque && u >= box.left && u < box.right && v >= box.top &&
-                             v < box.bottom;
+                bool inBox =
+                    opaque && u >= box.left && u < box.right && v >= box.top && v < box.bottom;
                 double fu = u - 0.5, fv = v - 0.5;
                 int iu = int(std::floor(fu)), iv = int(std::floor(fv));
                 double wu = fu - iu, wv = fv - iv;
-                double c = (1 - wv) * ((1 - wu) * coverageAt(iu, iv) + wu * coverageAt(iu + 1, iv)) +
-                           wv * ((1 - wu) * coverageAt(iu, iv + 1) + wu * coverageAt(iu + 1, iv + 1));
+                double c =
+                    (1 - wv) * ((1 - wu) * coverageAt(iu, iv) + wu * coverageAt(iu + 1, iv)) +
+                    wv * ((1 - wu) * coverageAt(iu, iv + 1) + wu * coverageAt(iu + 1, iv + 1));
                 int cover = int(std::lround(c));
                 if (cover <= 0 && !inBox) continue;
                 uint32_t& out = row[size_t(sx - a)];
