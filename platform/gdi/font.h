@@ -29,7 +29,7 @@ int FontAscent(const FontFace& face);
 // Advance width of a character, spacing included.
 int FontCharWidth(const FontFace& face, unsigned char c);
 // A character's glyph against the pen position on the baseline; scratch holds it when it is made
-// for this call. Underline and strike-out are not part of it (FontLines).
+// for this call. Underline and strike-out are not part of it (FontUnderline, FontStrikeOut).
 const GlyphCoverage& FontGlyph(const FontFace& face, unsigned char c, GlyphCoverage& scratch);
 // The underline's and the strike-out's rows from the top of the cell: [first, first + count).
 struct FontLine {

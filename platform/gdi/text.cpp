@@ -47,17 +47,25 @@ TextMask buildMask(const FontFace& face, const char* text, int count, const INT*
     int ascent = FontAscent(face);
     GlyphCoverage scratch;
     RECT bounds{0, 0, total, face.cellHeight};
+    // Glyphs reach at most about a cell beyond their advance; those farther from the view are
+    // not looked at.
+    const int64_t reach = int64_t(face.cellHeight) * 2 + 64;
+    auto near = [&](int64_t from, int64_t to) {
+        return std::max(from, to) + reach > view.left && std::min(from, to) - reach < view.right;
+    };
     int64_t pen = 0;
     for (int i = 0; i < count; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
+        int64_t start = pen;
+        pen += advances ? advances[i] : FontCharWidth(face, c);
+        if (!near(start, pen)) continue;
         const GlyphCoverage& g = FontGlyph(face, c, scratch);
-        if (g.width > 0 && pen + g.left < view.right && pen + g.left + g.width > view.left) {
-            bounds.left = std::min<LONG>(bounds.left, LONG(pen + g.left));
-            bounds.right = std::max<LONG>(bounds.right, LONG(pen + g.left + g.width));
+        if (g.width > 0 && start + g.left < view.right && start + g.left + g.width > view.left) {
+            bounds.left = std::min<LONG>(bounds.left, LONG(start + g.left));
+            bounds.right = std::max<LONG>(bounds.right, LONG(start + g.left + g.width));
             bounds.top = std::min<LONG>(bounds.top, ascent - g.top);
             bounds.bottom = std::max<LONG>(bounds.bottom, ascent - g.top + g.height);
         }
-        pen += advances ? advances[i] : FontCharWidth(face, c);
     }
     TextMask m;
     RECT kept = RectIntersection(bounds, view);
@@ -70,9 +78,9 @@ TextMask buildMask(const FontFace& face, const char* text, int count, const INT*
     pen = 0;
     for (int i = 0; i < count; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        int64_t gx = pen + 0;
+        int64_t gx = pen;
         pen += advances ? advances[i] : FontCharWidth(face, c);
-        if (gx > m.x0 + m.width + 1024 || pen < m.x0 - 1024) continue;
+        if (!near(gx, pen)) continue;
         const GlyphCoverage& g = FontGlyph(face, c, scratch);
         for (int row = 0; row < g.height; ++row) {
             int y = ascent - g.top + row - m.y0;

@@ -468,6 +468,27 @@ TEST(GdiText, OutlineTextBlendsOnTrueColourAndTakesWholeColoursOnPalettes) {
     EXPECT_GT(between, 0);
 }
 
+TEST(GdiText, LongTextDrawsTheEndThatShows) {
+    MemoryCanvas canvas(60, 30, 24);
+    canvas.Clear(kPaper);
+    SelectedFont font(canvas.dc, "Arial", -20);
+    std::string text(200000, 'W');
+    text.back() = 'i';
+    SIZE size{};
+    GetTextExtentPoint32(canvas.dc, text.data(), int(text.size()), &size);
+    INT last;
+    GetCharWidth(canvas.dc, 'i', 'i', &last);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    // The end falls on the canvas, as the same end of a short text does.
+    TextOut(canvas.dc, 20 + last - size.cx, 2, text.data(), int(text.size()));
+    std::vector<COLORREF> drawn = canvas.Pixels();
+    canvas.Clear(kPaper);
+    GetTextExtentPoint32(canvas.dc, "WWWi", 4, &size);
+    TextOut(canvas.dc, 20 + last - size.cx, 2, "WWWi", 4);
+    EXPECT_EQ(drawn, canvas.Pixels());
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), kPaper), std::ptrdiff_t(drawn.size()));
+}
+
 TEST(GdiText, FontObjectsMadeOverAndOverShareOneFont) {
     MemoryCanvas canvas(8, 8, 24);
     TEXTMETRIC first{};
