@@ -184,6 +184,7 @@ void drawText(Dc& dc, Surface& s, const Region& clip, int px, int py, double ref
         if (x < 0 || y < 0 || x >= mask.width || y >= mask.height) return 0;
         return mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)];
     };
+    const bool level = face.escapement == 0 && refX == std::floor(refX);
     std::vector<uint32_t> row;
     for (int sy = target.top; sy < target.bottom; ++sy) {
         ForClippedSpans(clip, sy, target.left, target.right, [&](int a, int b) {
@@ -191,20 +192,28 @@ void drawText(Dc& dc, Surface& s, const Region& clip, int px, int py, double ref
             SurfaceReadRow(s, a, sy, b - a, row.data());
             bool changed = false;
             for (int sx = a; sx < b; ++sx) {
-                // The pixel's centre in text space, and the mask sampled there.
-                double u, v;
-                turn.toText(sx + 0.5 - px, sy + 0.5 - py, u, v);
-                u += refX;
-                v += refY;
-                bool inBox =
-                    opaque && u >= box.left && u < box.right && v >= box.top && v < box.bottom;
-                double fu = u - 0.5, fv = v - 0.5;
-                int iu = int(std::floor(fu)), iv = int(std::floor(fv));
-                double wu = fu - iu, wv = fv - iv;
-                double c =
-                    (1 - wv) * ((1 - wu) * coverageAt(iu, iv) + wu * coverageAt(iu + 1, iv)) +
-                    wv * ((1 - wu) * coverageAt(iu, iv + 1) + wu * coverageAt(iu + 1, iv + 1));
-                int cover = int(std::lround(c));
+                int cover;
+                bool inBox;
+                if (level) { // pixels of the mask, one for one
+                    int u = sx - px + int(refX), v = sy - py + int(refY);
+                    inBox =
+                        opaque && u >= box.left && u < box.right && v >= box.top && v < box.bottom;
+                    cover = coverageAt(u, v);
+                } else { // the pixel's centre in text space, and the mask sampled there
+                    double u, v;
+                    turn.toText(sx + 0.5 - px, sy + 0.5 - py, u, v);
+                    u += refX;
+                    v += refY;
+                    inBox =
+                        opaque && u >= box.left && u < box.right && v >= box.top && v < box.bottom;
+                    double fu = u - 0.5, fv = v - 0.5;
+                    int iu = int(std::floor(fu)), iv = int(std::floor(fv));
+                    double wu = fu - iu, wv = fv - iv;
+                    double c =
+                        (1 - wv) * ((1 - wu) * coverageAt(iu, iv) + wu * coverageAt(iu + 1, iv)) +
+                        wv * ((1 - wu) * coverageAt(iu, iv + 1) + wu * coverageAt(iu + 1, iv + 1));
+                    cover = int(std::lround(c));
+                }
                 if (cover <= 0 && !inBox) continue;
                 uint32_t& out = row[size_t(sx - a)];
                 changed = true;
