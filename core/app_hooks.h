@@ -28,6 +28,8 @@ struct AppHooks {
     void (*soundPump)();
     // The WM_SETCURSOR routine of windows and dialogs (hints, the picture window's cursor).
     int (*setCursorHint)(HWND window, LPARAM lParam, int fallbackId);
+    // Hides the tour-guide hint balloon and cancels a pending one.
+    void (*hintHide)();
 };
 
 AppHooks& AppGetHooks();

@@ -45,15 +45,15 @@ enum Code : uint32_t {
     kWaitLastFrame = 34,
 };
 
-bool isLetter(char c) {
+bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool isDigit(char c) {
+bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool sameWord(const char* name, const char* word, size_t length) {
+bool SameWord(const char* name, const char* word, size_t length) {
     if (std::strlen(name) != length) return false;
     for (size_t i = 0; i < length; ++i) {
         char a = name[i], b = word[i];
@@ -65,18 +65,18 @@ bool sameWord(const char* name, const char* word, size_t length) {
 
 // One integer parameter: blanks, tabs and commas first, then a run of digits and "-" whose
 // value is an optional "-" and the digits after it. False when the run is empty.
-bool readParameter(ScriptParser* p, int32_t* value) {
+bool ReadParameter(ScriptParser* p, int32_t* value) {
     const char* s = p->text;
     while (*s == ' ' || *s == '\t' || *s == ',') ++s;
     const char* run = s;
-    while (isDigit(*s) || *s == '-') ++s;
+    while (IsDigit(*s) || *s == '-') ++s;
     p->text = s;
     if (s == run) return false;
     const char* d = run;
     bool negative = *d == '-';
     if (negative) ++d;
     uint32_t v = 0;
-    for (; d < s && isDigit(*d); ++d) v = v * 10u + uint32_t(*d - '0');
+    for (; d < s && IsDigit(*d); ++d) v = v * 10u + uint32_t(*d - '0');
     *value = int32_t(negative ? 0u - v : v);
     return true;
 }
@@ -97,7 +97,7 @@ void queueFrameRange(Sprite* target, Sprite* queueOn, int opcode, int child, int
     for (int f = std::max(first, 0) + 1; f <= std::min(last, limit); ++f) queue(f);
 }
 
-void queueCommand(Sprite* s, int code, const int32_t* p) {
+void QueueCommand(Sprite* s, int code, const int32_t* p) {
     switch (code) {
     case kMove:
         SpriteQueue(s, kSpriteMove, p[0], p[1], 0);
@@ -143,7 +143,7 @@ void queueCommand(Sprite* s, int code, const int32_t* p) {
     }
 }
 
-void rerun(AnimStage* stage, Sprite* s) {
+void Rerun(AnimStage* stage, Sprite* s) {
     if (s->script) {
         SpriteClearQueue(s);
         if (const char* text = static_cast<const char*>(GlobalLock(s->script))) {
@@ -151,7 +151,7 @@ void rerun(AnimStage* stage, Sprite* s) {
             GlobalUnlock(s->script);
         }
     }
-    for (Sprite* c = s->firstChild; c; c = c->next) rerun(stage, c);
+    for (Sprite* c = s->firstChild; c; c = c->next) Rerun(stage, c);
 }
 
 } // namespace
@@ -212,20 +212,20 @@ ScriptParser ScriptParserMake(const char* text, char* errors, int room) {
 }
 
 int ScriptNextCommand(ScriptParser* p) {
-    while (*p->text && !isLetter(*p->text)) {
+    while (*p->text && !IsLetter(*p->text)) {
         if (*p->text == '\r') ++p->line;
         ++p->text;
     }
     if (!*p->text) return kScriptEnd;
     char word[kWordRoom];
     size_t length = 0;
-    for (; isLetter(*p->text); ++p->text)
+    for (; IsLetter(*p->text); ++p->text)
         if (length < sizeof word - 1) word[length++] = *p->text;
     word[length] = 0;
     for (const ScriptCommand* c = ScriptInitCommands(); c->name[0]; ++c) {
-        if (!sameWord(c->name, word, length)) continue;
+        if (!SameWord(c->name, word, length)) continue;
         for (int i = 0; i < c->parameterCount; ++i) {
-            if (!readParameter(p, &p->params[i])) {
+            if (!ReadParameter(p, &p->params[i])) {
                 ScriptReportError(p, c->name, kScriptMissingParameters);
                 return kScriptSkipped;
             }
@@ -264,7 +264,7 @@ int ScriptExecute(AnimStage* stage, int id, const char* text, char* errors, int 
         return 0;
     }
     for (int code; (code = ScriptNextCommand(&parser)) != kScriptEnd;)
-        if (code != kScriptSkipped) queueCommand(sprite, code, parser.params);
+        if (code != kScriptSkipped) QueueCommand(sprite, code, parser.params);
     return 1;
 }
 
@@ -281,5 +281,5 @@ int ScriptStoreAndRun(AnimStage* stage, int id, const char* text, char* errors, 
 }
 
 void ScriptRerunTree(AnimStage* stage, int id) {
-    if (Sprite* sprite = AnimFindSprite(stage, id)) rerun(stage, sprite);
+    if (Sprite* sprite = AnimFindSprite(stage, id)) Rerun(stage, sprite);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-void hidePopup(AnimStage* stage) {
+void HidePopup(AnimStage* stage) {
     if (!stage->ownsPopup) return;
     SetWindowPos(stage->window, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
@@ -19,7 +19,7 @@ void hidePopup(AnimStage* stage) {
 }
 
 // Selects the bitmap into the memory DC, keeping what it held first; false when it cannot.
-bool selectStageBitmap(AnimStage* stage, HBITMAP bitmap) {
+bool SelectStageBitmap(AnimStage* stage, HBITMAP bitmap) {
     HGDIOBJ previous = SelectObject(stage->memoryDC, bitmap);
     if (!previous || previous == HGDI_ERROR) return false;
     if (!stage->initialBitmap) stage->initialBitmap = previous;
@@ -28,14 +28,14 @@ bool selectStageBitmap(AnimStage* stage, HBITMAP bitmap) {
     return true;
 }
 
-SIZE bitmapSize(HBITMAP bitmap) {
+SIZE BitmapSize(HBITMAP bitmap) {
     BITMAP bm{};
     if (!bitmap || !GetObject(bitmap, sizeof bm, &bm)) return SIZE{0, 0};
     return SIZE{bm.bmWidth, bm.bmHeight};
 }
 
 // Copies between the stage's memory DC and another bitmap through a DC of the bitmap's own.
-HBITMAP copyFromBackground(AnimStage* stage, int x, int y, int width, int height) {
+HBITMAP CopyFromBackground(AnimStage* stage, int x, int y, int width, int height) {
     HBITMAP copy = CreateCompatibleBitmap(stage->memoryDC, std::max(width, 1), std::max(height, 1));
     HDC dc = copy ? CreateCompatibleDC(stage->memoryDC) : nullptr;
     if (!dc) {
@@ -50,7 +50,7 @@ HBITMAP copyFromBackground(AnimStage* stage, int x, int y, int width, int height
 }
 
 // Draws the sprite and (depth first) its children where they meet the work bitmap's area.
-void drawTree(const Sprite* sprite, HDC work, HDC frames, const RECT& area) {
+void DrawTree(const Sprite* sprite, HDC work, HDC frames, const RECT& area) {
     for (const Sprite* s = sprite; s; s = s->next) {
         RECT where = SpriteAbsoluteRect(s, s->currentRect), overlap;
         const SpriteFrame* f = s->currentFrame;
@@ -62,14 +62,14 @@ void drawTree(const Sprite* sprite, HDC work, HDC frames, const RECT& area) {
             BitBlt(work, x, y, f->width, f->height, frames, 0, 0, SRCPAINT);
             SelectObject(frames, old);
         }
-        drawTree(s->firstChild, work, frames, area);
+        DrawTree(s->firstChild, work, frames, area);
     }
 }
 
-Sprite* findIn(Sprite* first, int id) {
+Sprite* FindIn(Sprite* first, int id) {
     for (Sprite* s = first; s; s = s->next) {
         if (s->id == id) return s;
-        if (Sprite* found = findIn(s->firstChild, id)) return found;
+        if (Sprite* found = FindIn(s->firstChild, id)) return found;
     }
     return nullptr;
 }
@@ -90,7 +90,7 @@ void AnimStageDestroy(AnimStage* stage) {
         DeleteDC(stage->memoryDC);
     }
     if (stage->stageBitmap) DeleteObject(stage->stageBitmap);
-    hidePopup(stage);
+    HidePopup(stage);
     while (Sprite* s = stage->firstSprite) {
         stage->firstSprite = s->next;
         SpriteDestroy(s);
@@ -100,7 +100,7 @@ void AnimStageDestroy(AnimStage* stage) {
 
 int AnimAttachWindow(AnimStage* stage, HWND window, const RECT* rect) {
     if (!stage || !stage->memoryDC) return 0;
-    hidePopup(stage);
+    HidePopup(stage);
     stage->window = window;
     if (rect) {
         auto instance = HINSTANCE(GetWindowLongPtr(GetDesktopWindow(), GWLP_HINSTANCE));
@@ -119,7 +119,7 @@ int AnimAttachWindow(AnimStage* stage, HWND window, const RECT* rect) {
     GetClientRect(stage->window, &client);
     HBITMAP bitmap =
         CreateCompatibleBitmap(dc, std::max<int>(client.right, 1), std::max<int>(client.bottom, 1));
-    if (!bitmap || !selectStageBitmap(stage, bitmap)) {
+    if (!bitmap || !SelectStageBitmap(stage, bitmap)) {
         if (bitmap) DeleteObject(bitmap);
         ReleaseDC(stage->window, dc);
         return 0;
@@ -132,14 +132,14 @@ int AnimAttachWindow(AnimStage* stage, HWND window, const RECT* rect) {
 int AnimSetBackground(AnimStage* stage, HWND window, HBITMAP bitmap, int tile) {
     if (!stage || !bitmap) return 0;
     // A popup of the stage's own that the new window replaces would be lost on screen.
-    if (stage->ownsPopup && window != stage->window) hidePopup(stage);
+    if (stage->ownsPopup && window != stage->window) HidePopup(stage);
     stage->window = window;
     if (!tile) {
-        if (selectStageBitmap(stage, bitmap)) return 1;
+        if (SelectStageBitmap(stage, bitmap)) return 1;
         DeleteObject(bitmap);
         return 0;
     }
-    SIZE stageSize = bitmapSize(stage->stageBitmap), tileSize = bitmapSize(bitmap);
+    SIZE stageSize = BitmapSize(stage->stageBitmap), tileSize = BitmapSize(bitmap);
     HDC dc = stage->stageBitmap ? CreateCompatibleDC(stage->memoryDC) : nullptr;
     HGDIOBJ old = dc ? SelectObject(dc, bitmap) : nullptr;
     int done = dc && old && tileSize.cx > 0 && tileSize.cy > 0;
@@ -158,7 +158,7 @@ HBITMAP AnimSaveRegion(AnimStage* stage, HDC* out, int sourceX, int sourceY, int
     if (!stage) return nullptr;
     HBITMAP saved = nullptr;
     if (save) {
-        saved = copyFromBackground(stage, sourceX, sourceY, right - left, bottom - top);
+        saved = CopyFromBackground(stage, sourceX, sourceY, right - left, bottom - top);
         if (!saved) return nullptr;
     }
     if (out) *out = stage->memoryDC;
@@ -169,7 +169,7 @@ HBITMAP AnimRestoreRegion(AnimStage* stage, HBITMAP bitmap, int sourceX, int sou
                           int left, int top, int right, int bottom, int save) {
     if (!stage) return nullptr;
     HBITMAP saved =
-        save ? copyFromBackground(stage, sourceX, sourceY, right - left, bottom - top) : nullptr;
+        save ? CopyFromBackground(stage, sourceX, sourceY, right - left, bottom - top) : nullptr;
     HDC dc = bitmap ? CreateCompatibleDC(stage->memoryDC) : nullptr;
     if (dc) {
         HGDIOBJ old = SelectObject(dc, bitmap);
@@ -193,13 +193,13 @@ void AnimRepaint(AnimStage* stage) {
 }
 
 Sprite* AnimFindSprite(const AnimStage* stage, int id) {
-    return stage ? findIn(stage->firstSprite, id) : nullptr;
+    return stage ? FindIn(stage->firstSprite, id) : nullptr;
 }
 
 void AnimComposeRect(AnimStage* stage, const RECT& wanted) {
     // Only the stage's own area can show anything.
     if (!stage || !stage->stageBitmap) return;
-    SIZE size = bitmapSize(stage->stageBitmap);
+    SIZE size = BitmapSize(stage->stageBitmap);
     RECT area{0, 0, size.cx, size.cy}, rect;
     if (!IntersectRect(&rect, &wanted, &area)) return;
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
@@ -209,7 +209,7 @@ void AnimComposeRect(AnimStage* stage, const RECT& wanted) {
     HGDIOBJ old = work && bitmap ? SelectObject(work, bitmap) : nullptr;
     if (old && frames) {
         BitBlt(work, 0, 0, width, height, stage->memoryDC, rect.left, rect.top, SRCCOPY);
-        drawTree(stage->firstSprite, work, frames, rect);
+        DrawTree(stage->firstSprite, work, frames, rect);
         if (HDC dc = GetDC(stage->window)) {
             BitBlt(dc, rect.left, rect.top, width, height, work, 0, 0, SRCCOPY);
             ReleaseDC(stage->window, dc);

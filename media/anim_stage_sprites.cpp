@@ -12,7 +12,7 @@ constexpr int kLastId = 32000;
 constexpr int kWrappedId = 100;
 
 // The next id: last + 1, from 100 again after 32000, never one that a sprite still has.
-int newId(AnimStage* stage) {
+int NewId(AnimStage* stage) {
     int id = stage->lastId;
     for (int tries = 0; tries <= kLastId; ++tries) {
         id = id + 1 > kLastId ? kWrappedId : id + 1;
@@ -21,12 +21,12 @@ int newId(AnimStage* stage) {
     return 0;
 }
 
-Sprite* makeSprite(AnimStage* stage, HBITMAP image, HBITMAP maskSource, const POINT* point) {
-    int id = newId(stage);
+Sprite* MakeSprite(AnimStage* stage, HBITMAP image, HBITMAP maskSource, const POINT* point) {
+    int id = NewId(stage);
     return id ? SpriteCreate(stage, id, image, maskSource, point) : nullptr;
 }
 
-void unlink(AnimStage* stage, Sprite* sprite) {
+void Unlink(AnimStage* stage, Sprite* sprite) {
     if (Sprite* parent = sprite->parent) {
         Sprite** link = &parent->firstChild;
         while (*link && *link != sprite) link = &(*link)->next;
@@ -38,22 +38,22 @@ void unlink(AnimStage* stage, Sprite* sprite) {
     if (stage->firstSprite == sprite) stage->firstSprite = sprite->next;
 }
 
-void removeSprite(AnimStage* stage, Sprite* sprite) {
+void RemoveSprite(AnimStage* stage, Sprite* sprite) {
     if (sprite->visible) SpriteHide(sprite);
-    unlink(stage, sprite);
+    Unlink(stage, sprite);
     SpriteDestroy(sprite);
 }
 
-void setRestart(Sprite* sprite, int flag) {
+void SetRestart(Sprite* sprite, int flag) {
     sprite->restartAtEnd = flag;
-    for (Sprite* c = sprite->firstChild; c; c = c->next) setRestart(c, flag);
+    for (Sprite* c = sprite->firstChild; c; c = c->next) SetRestart(c, flag);
 }
 
 } // namespace
 
 int AnimAddSprite(AnimStage* stage, HBITMAP image, HBITMAP maskSource, const POINT* point) {
     if (!stage) return 0;
-    Sprite* sprite = makeSprite(stage, image, maskSource, point);
+    Sprite* sprite = MakeSprite(stage, image, maskSource, point);
     if (!sprite) return 0;
     sprite->next = stage->firstSprite;
     if (stage->firstSprite) stage->firstSprite->previous = sprite;
@@ -65,7 +65,7 @@ int AnimAddChildSprite(AnimStage* stage, int parentId, HBITMAP image, HBITMAP ma
                        const POINT* point) {
     Sprite* parent = AnimFindSprite(stage, parentId);
     if (!parent) return 0;
-    Sprite* sprite = makeSprite(stage, image, maskSource, point);
+    Sprite* sprite = MakeSprite(stage, image, maskSource, point);
     if (!sprite) return 0;
     sprite->parent = parent;
     Sprite** link = &parent->firstChild;
@@ -90,7 +90,7 @@ void AnimTick(AnimStage* stage) {
     for (Sprite* s = stage->firstSprite; s; s = s->next) {
         SpriteTick(s, now);
         if (s->killed) {
-            removeSprite(stage, s);
+            RemoveSprite(stage, s);
             return;
         }
     }
@@ -98,7 +98,7 @@ void AnimTick(AnimStage* stage) {
 
 void AnimRemoveAll(AnimStage* stage) {
     if (!stage) return;
-    while (stage->firstSprite) removeSprite(stage, stage->firstSprite);
+    while (stage->firstSprite) RemoveSprite(stage, stage->firstSprite);
 }
 
 void AnimJump(AnimStage* stage, int id, int x, int y) {
@@ -149,5 +149,5 @@ void AnimRestartScripts(AnimStage* stage, int id) {
 }
 
 void AnimSetRestart(AnimStage* stage, int id, int flag) {
-    if (Sprite* sprite = AnimFindSprite(stage, id)) setRestart(sprite, flag);
+    if (Sprite* sprite = AnimFindSprite(stage, id)) SetRestart(sprite, flag);
 }

@@ -16,7 +16,7 @@ constexpr int kFarAway = 10000;
 
 // A copy of the bitmap in the format of the given DC's bitmap (the source's own format when
 // null). The source must not be selected into a DC.
-HBITMAP copyBitmap(HDC like, HBITMAP source) {
+HBITMAP CopyBitmap(HDC like, HBITMAP source) {
     BITMAP bm{};
     if (!source || !GetObject(source, sizeof bm, &bm)) return nullptr;
     HDC from = CreateCompatibleDC(like);
@@ -41,7 +41,7 @@ HBITMAP copyBitmap(HDC like, HBITMAP source) {
 // The mask of B: set (white) where B has the colour of its top-left pixel. B's transparent
 // pixels become black so that the image can be ORed over the ANDed mask. Null when B's depth
 // gives no mask.
-HBITMAP makeMask(HBITMAP b) {
+HBITMAP MakeMask(HBITMAP b) {
     BITMAP bm{};
     if (!b || !GetObject(b, sizeof bm, &bm)) return nullptr;
     int depth = bm.bmBitsPixel;
@@ -51,7 +51,7 @@ HBITMAP makeMask(HBITMAP b) {
     HBITMAP mask = nullptr;
     if (colourToMono) {
         mask = CreateBitmap(bm.bmWidth, bm.bmHeight, 1, 1, nullptr);
-    } else if ((mask = copyBitmap(nullptr, b))) {
+    } else if ((mask = CopyBitmap(nullptr, b))) {
         // Byte by byte: a copy of B's own format whose bytes become 0xFF where they equal the
         // first byte, else 0x00.
         std::vector<BYTE> bits(size_t(GetBitmapBits(mask, 0, nullptr)));
@@ -83,7 +83,7 @@ HBITMAP makeMask(HBITMAP b) {
     return mask;
 }
 
-void freeFrame(SpriteFrame* f) {
+void FreeFrame(SpriteFrame* f) {
     if (f->image) DeleteObject(f->image);
     if (f->mask) DeleteObject(f->mask);
     delete f;
@@ -91,14 +91,14 @@ void freeFrame(SpriteFrame* f) {
 
 // A frame with a copy of the image and a mask from the source (or from the copy); null when
 // either cannot be made.
-SpriteFrame* makeFrame(HDC stageDC, HBITMAP image, HBITMAP maskSource) {
+SpriteFrame* MakeFrame(HDC stageDC, HBITMAP image, HBITMAP maskSource) {
     auto* f = new (std::nothrow) SpriteFrame{};
     if (!f) return nullptr;
     f->active = 1;
     if (image) {
-        f->image = copyBitmap(stageDC, image);
+        f->image = CopyBitmap(stageDC, image);
         if (!f->image) {
-            freeFrame(f);
+            FreeFrame(f);
             return nullptr;
         }
         BITMAP bm{};
@@ -106,19 +106,19 @@ SpriteFrame* makeFrame(HDC stageDC, HBITMAP image, HBITMAP maskSource) {
         f->width = bm.bmWidth;
         f->height = bm.bmHeight;
     }
-    f->mask = makeMask(maskSource ? maskSource : f->image);
+    f->mask = MakeMask(maskSource ? maskSource : f->image);
     if (!f->mask) {
-        freeFrame(f);
+        FreeFrame(f);
         return nullptr;
     }
     return f;
 }
 
 // Mirrors a bitmap in place: rows reversed (vertical) or pixels of every row (horizontal).
-void mirrorBitmap(HBITMAP& bitmap, bool vertical) {
+void MirrorBitmap(HBITMAP& bitmap, bool vertical) {
     BITMAP bm{};
     if (!bitmap || !GetObject(bitmap, sizeof bm, &bm)) return;
-    HBITMAP mirrored = copyBitmap(nullptr, bitmap);
+    HBITMAP mirrored = CopyBitmap(nullptr, bitmap);
     HDC from = mirrored ? CreateCompatibleDC(nullptr) : nullptr;
     HGDIOBJ oldFrom = from ? SelectObject(from, bitmap) : nullptr;
     HDC to = oldFrom ? CreateCompatibleDC(nullptr) : nullptr;
@@ -144,7 +144,7 @@ void mirrorBitmap(HBITMAP& bitmap, bool vertical) {
 }
 
 // Grows the rectangle over the frame placed at its offset; the previous rectangle follows.
-void growOverFrame(Sprite* s, const SpriteFrame* f) {
+void GrowOverFrame(Sprite* s, const SpriteFrame* f) {
     const RECT& r = s->currentRect;
     int left = SpriteClampCoordinate(int64_t(r.left) + f->xOffset);
     int top = SpriteClampCoordinate(int64_t(r.top) + f->yOffset);
@@ -158,7 +158,7 @@ void growOverFrame(Sprite* s, const SpriteFrame* f) {
 
 // Shifts every frame so that no offset stays negative. Each frame with a negative offset sets
 // the shift on that axis and the whole shift is applied again to every frame.
-void normaliseOffsets(Sprite* s) {
+void NormaliseOffsets(Sprite* s) {
     int dx = 0, dy = 0;
     for (SpriteFrame* f = s->firstFrame; f; f = f->next) {
         if (f->xOffset >= 0 && f->yOffset >= 0) continue;
@@ -193,7 +193,7 @@ Sprite* SpriteCreate(AnimStage* stage, int id, HBITMAP image, HBITMAP maskSource
     s->moving = 1;
     s->frameInterval = 100;
     s->repeatCycle = 1;
-    s->firstFrame = s->currentFrame = makeFrame(s->stageDC, image, maskSource);
+    s->firstFrame = s->currentFrame = MakeFrame(s->stageDC, image, maskSource);
     if (!s->firstFrame) {
         SpriteDestroy(s);
         return nullptr;
@@ -214,7 +214,7 @@ void SpriteDestroy(Sprite* s) {
     if (!s) return;
     while (SpriteFrame* f = s->firstFrame) {
         s->firstFrame = f->next;
-        freeFrame(f);
+        FreeFrame(f);
     }
     while (SpriteInstruction* i = s->queueHead) {
         s->queueHead = i->next;
@@ -229,7 +229,7 @@ void SpriteDestroy(Sprite* s) {
 }
 
 int SpriteAddFrame(Sprite* s, HBITMAP image, HBITMAP maskSource) {
-    SpriteFrame* f = makeFrame(s->stageDC, image, maskSource);
+    SpriteFrame* f = MakeFrame(s->stageDC, image, maskSource);
     if (!f) return 0;
     SpriteFrame** link = &s->firstFrame;
     int number = 1;
@@ -245,9 +245,9 @@ void SpriteSetFrameOffsets(Sprite* s, const int16_t* pairs, int count) {
         if (!f) continue;
         f->xOffset = pairs[2 * (i - 1)];
         f->yOffset = pairs[2 * (i - 1) + 1];
-        growOverFrame(s, f);
+        GrowOverFrame(s, f);
     }
-    normaliseOffsets(s);
+    NormaliseOffsets(s);
 }
 
 void SpriteSetFrameOffset(Sprite* s, int number, int x, int y) {
@@ -255,8 +255,8 @@ void SpriteSetFrameOffset(Sprite* s, int number, int x, int y) {
     if (!f) return;
     f->xOffset = SpriteClampCoordinate(x);
     f->yOffset = SpriteClampCoordinate(y);
-    growOverFrame(s, f);
-    normaliseOffsets(s);
+    GrowOverFrame(s, f);
+    NormaliseOffsets(s);
 }
 
 void SpriteMoveFrame(Sprite* s, int number, int position) {
@@ -278,8 +278,8 @@ void SpriteFlip(Sprite* s, bool vertical) {
     int rectWidth = s->currentRect.right - s->currentRect.left;
     int rectHeight = s->currentRect.bottom - s->currentRect.top;
     for (SpriteFrame* f = s->firstFrame; f; f = f->next) {
-        mirrorBitmap(f->image, vertical);
-        mirrorBitmap(f->mask, vertical);
+        MirrorBitmap(f->image, vertical);
+        MirrorBitmap(f->mask, vertical);
         if (vertical)
             f->yOffset = SpriteClampCoordinate(int64_t(rectHeight) - f->height - f->yOffset);
         else

@@ -13,12 +13,12 @@ constexpr int kMaxStepsPerTick = 48;
 constexpr int kNearJump = 50;
 constexpr float kNoMinorAxis = 9999.0f;
 
-int sign(int v) {
+int Sign(int v) {
     return (v > 0) - (v < 0);
 }
 
 // Where a jump or line to (x, y) ends: relative to the origin, less frame 1's offset.
-POINT targetOf(const Sprite* s, int x, int y) {
+POINT TargetOf(const Sprite* s, int x, int y) {
     int64_t tx = int64_t(s->originX) + x, ty = int64_t(s->originY) + y;
     if (const SpriteFrame* f = SpriteFrameByNumber(s, 1)) {
         tx -= f->xOffset;
@@ -27,11 +27,11 @@ POINT targetOf(const Sprite* s, int x, int y) {
     return POINT{SpriteClampCoordinate(tx), SpriteClampCoordinate(ty)};
 }
 
-void setUpLine(Sprite* s, int x, int y) {
-    POINT target = targetOf(s, x, y);
+void SetUpLine(Sprite* s, int x, int y) {
+    POINT target = TargetOf(s, x, y);
     int dx = target.x - s->targetX, dy = target.y - s->targetY;
-    s->stepX = sign(dx);
-    s->stepY = sign(dy);
+    s->stepX = Sign(dx);
+    s->stepY = Sign(dy);
     if (std::abs(dy) >= std::abs(dx)) {
         s->majorAxis = 1;
         s->slope = dx ? float(std::abs(dy)) / float(std::abs(dx)) : kNoMinorAxis;
@@ -44,7 +44,7 @@ void setUpLine(Sprite* s, int x, int y) {
     s->moving = 1;
 }
 
-void stepLine(Sprite* s, int n) {
+void StepLine(Sprite* s, int n) {
     RECT& r = s->currentRect;
     for (int i = 0; i < n; ++i) {
         if (s->majorAxis == 2)
@@ -63,7 +63,7 @@ void stepLine(Sprite* s, int n) {
     s->stepsDone += n;
 }
 
-bool arrived(const Sprite* s) {
+bool Arrived(const Sprite* s) {
     int left = s->currentRect.left, top = s->currentRect.top;
     if (left == s->targetX && top == s->targetY) return true;
     if ((s->stepX > 0 && s->targetX < left) || (s->stepX < 0 && left < s->targetX)) return true;
@@ -72,17 +72,17 @@ bool arrived(const Sprite* s) {
 }
 
 // Children follow the parent's movement so that their redraw covers the old and new places...
-void carryChildren(Sprite* s) {
+void CarryChildren(Sprite* s) {
     int dx = s->currentRect.left - s->previousRect.left;
     int dy = s->currentRect.top - s->previousRect.top;
     for (Sprite* c = s->firstChild; c; c = c->next) {
         OffsetRect(&c->currentRect, dx, dy);
-        carryChildren(c);
+        CarryChildren(c);
     }
 }
 
 // ...and are then expressed again relative to the parent's new top-left.
-void settleChildren(Sprite* s) {
+void SettleChildren(Sprite* s) {
     for (Sprite* c = s->firstChild; c; c = c->next) {
         OffsetRect(&c->currentRect, c->parentX - s->currentRect.left,
                    c->parentY - s->currentRect.top);
@@ -92,30 +92,30 @@ void settleChildren(Sprite* s) {
     }
 }
 
-void moveRectTo(Sprite* s, int x, int y) {
+void MoveRectTo(Sprite* s, int x, int y) {
     OffsetRect(&s->currentRect, x - s->currentRect.left, y - s->currentRect.top);
 }
 
-void jump(Sprite* s) {
+void Jump(Sprite* s) {
     s->pending = kPendingNone;
     if (std::abs(s->targetX - s->currentRect.left) <= kNearJump &&
         std::abs(s->targetY - s->currentRect.top) <= kNearJump) {
-        moveRectTo(s, s->targetX, s->targetY);
-        carryChildren(s);
+        MoveRectTo(s, s->targetX, s->targetY);
+        CarryChildren(s);
         SpriteRedraw(s);
     } else {
         bool wasVisible = s->visible;
         SpriteHide(s);
-        moveRectTo(s, s->targetX, s->targetY);
-        carryChildren(s);
+        MoveRectTo(s, s->targetX, s->targetY);
+        CarryChildren(s);
         s->previousRect = s->currentRect;
         if (wasVisible) SpriteShow(s);
     }
-    settleChildren(s);
+    SettleChildren(s);
 }
 
 // Frame cycling at t: whether the current frame changed.
-bool cycleFrames(Sprite* s, DWORD t) {
+bool CycleFrames(Sprite* s, DWORD t) {
     if (!s->frameInterval || !s->firstFrame || !s->firstFrame->next || !s->currentFrame)
         return false;
     if (t - s->lastFrameChange < DWORD(s->frameInterval)) return false;
@@ -130,27 +130,27 @@ bool cycleFrames(Sprite* s, DWORD t) {
     return f != start;
 }
 
-bool activeFrameFollows(const Sprite* s) {
+bool ActiveFrameFollows(const Sprite* s) {
     for (const SpriteFrame* f = s->currentFrame ? s->currentFrame->next : nullptr; f; f = f->next)
         if (f->active) return true;
     return false;
 }
 
-void setFrameRate(Sprite* s, int perSecond) {
+void SetFrameRate(Sprite* s, int perSecond) {
     s->frameInterval = perSecond > 0 ? 1000 / perSecond : 0;
 }
 
-void setCurrentFrame(Sprite* s, int position) {
+void SetCurrentFrame(Sprite* s, int position) {
     if (!s->firstFrame->next) return;
     if (SpriteFrame* f = SpriteFrameAt(s, position)) s->currentFrame = f;
 }
 
-void setFrameActive(Sprite* s, int number, int flag) {
+void SetFrameActive(Sprite* s, int number, int flag) {
     if (SpriteFrame* f = SpriteFrameByNumber(s, number)) f->active = flag;
 }
 
 // Frees the instructions from the head up to (not including) the one that is now current.
-void dropDone(Sprite* s) {
+void DropDone(Sprite* s) {
     while (s->queueHead && s->queueHead != s->current) {
         SpriteInstruction* done = s->queueHead;
         s->queueHead = done->next;
@@ -158,7 +158,7 @@ void dropDone(Sprite* s) {
     }
 }
 
-void repeat(Sprite* s) {
+void Repeat(Sprite* s) {
     SpriteInstruction* begin = s->queueHead;
     while (begin && begin->opcode != kSpriteBegin) begin = begin->next;
     // A loop whose body never waits would spin (or recurse through restarts) within one tick:
@@ -181,14 +181,14 @@ void repeat(Sprite* s) {
     SpriteNotify(s);
 }
 
-void run(Sprite* s, const SpriteInstruction& i) {
+void Run(Sprite* s, const SpriteInstruction& i) {
     Sprite* child = nullptr;
     switch (i.opcode) {
-    case kSpriteMove: setUpLine(s, i.operand1, i.operand2); break;
+    case kSpriteMove: SetUpLine(s, i.operand1, i.operand2); break;
     case kSpriteHide: s->pending = kPendingHide; break;
     case kSpriteShow: s->pending = kPendingShow; break;
     case kSpriteJump: {
-        POINT target = targetOf(s, i.operand1, i.operand2);
+        POINT target = TargetOf(s, i.operand1, i.operand2);
         s->targetX = target.x;
         s->targetY = target.y;
         s->pending = kPendingJump;
@@ -205,13 +205,13 @@ void run(Sprite* s, const SpriteInstruction& i) {
     case kSpriteFlipHorizontal: s->pending = kPendingFlipHorizontal; break;
     case kSpriteFaster: SpriteSetSpeed(s, s->speed + 1); break;
     case kSpriteSlower: SpriteSetSpeed(s, s->speed - 1); break;
-    case kSpriteFrameRate: setFrameRate(s, i.operand3); break;
+    case kSpriteFrameRate: SetFrameRate(s, i.operand3); break;
     case kSpriteChildFrameRate:
-        if ((child = SpriteChildAt(s, i.operand1))) setFrameRate(child, i.operand3);
+        if ((child = SpriteChildAt(s, i.operand1))) SetFrameRate(child, i.operand3);
         break;
-    case kSpriteFrameActive: setFrameActive(s, i.operand1, i.operand2); break;
+    case kSpriteFrameActive: SetFrameActive(s, i.operand1, i.operand2); break;
     case kSpriteChildFrameActive:
-        if ((child = SpriteChildAt(s, i.operand1))) setFrameActive(child, i.operand2, i.operand3);
+        if ((child = SpriteChildAt(s, i.operand1))) SetFrameActive(child, i.operand2, i.operand3);
         break;
     case kSpriteFrameOrder: SpriteMoveFrame(s, i.operand1, i.operand2); break;
     case kSpriteChildFrameOrder:
@@ -219,11 +219,11 @@ void run(Sprite* s, const SpriteInstruction& i) {
         break;
     case kSpriteFrameOffset: SpriteSetFrameOffset(s, i.operand1, i.operand2, i.operand3); break;
     case kSpriteSetFrame:
-        setCurrentFrame(s, i.operand3);
+        SetCurrentFrame(s, i.operand3);
         s->pending = kPendingNewFrame;
         break;
     case kSpriteSetChildFrame:
-        if ((child = SpriteChildAt(s, i.operand1))) setCurrentFrame(child, i.operand2);
+        if ((child = SpriteChildAt(s, i.operand1))) SetCurrentFrame(child, i.operand2);
         break;
     case kSpriteRepeatCycle: s->repeatCycle = i.operand1; break;
     case kSpriteWaitLastFrame: s->pending = kPendingWaitLastFrame; break;
@@ -231,7 +231,7 @@ void run(Sprite* s, const SpriteInstruction& i) {
     }
 }
 
-bool stopsAdvance(const Sprite* s) {
+bool StopsAdvance(const Sprite* s) {
     if (s->pending != kPendingNone) return true;
     int op = s->current->opcode;
     return op == kSpriteMove || op == kSpriteBegin || op == kSpriteRepeat;
@@ -269,9 +269,9 @@ void SpriteClearQueue(Sprite* s) {
 void SpriteExecute(Sprite* s) {
     if (!s->current) return;
     if (s->current->opcode == kSpriteRepeat)
-        repeat(s);
+        Repeat(s);
     else
-        run(s, *s->current);
+        Run(s, *s->current);
     int op = s->current ? s->current->opcode : 0;
     s->moving = s->current && op != kSpritePause && op != kSpriteWaitLastFrame ? 1 : 0;
     SpriteClearTimers(s);
@@ -280,10 +280,10 @@ void SpriteExecute(Sprite* s) {
 void SpriteAdvance(Sprite* s) {
     while (s->current) {
         s->current = s->current->next;
-        if (!s->beginSeen && !s->restartAtEnd) dropDone(s);
+        if (!s->beginSeen && !s->restartAtEnd) DropDone(s);
         if (!s->current) break;
         SpriteExecute(s);
-        if (!s->current || stopsAdvance(s)) return;
+        if (!s->current || StopsAdvance(s)) return;
     }
     if (s->restartAtEnd)
         SpriteRestart(s);
@@ -319,7 +319,7 @@ void SpriteTick(Sprite* s, DWORD t) {
         SpriteAdvance(s);
         return;
     case kPendingJump:
-        jump(s);
+        Jump(s);
         SpriteAdvance(s);
         return;
     case kPendingPause:
@@ -343,14 +343,14 @@ void SpriteTick(Sprite* s, DWORD t) {
         return;
     case kPendingWaitLastFrame:
         s->moving = 0;
-        if (!activeFrameFollows(s)) {
+        if (!ActiveFrameFollows(s)) {
             s->pending = kPendingNone;
             SpriteAdvance(s);
         }
         break;
     default: break;
     }
-    bool changed = cycleFrames(s, t);
+    bool changed = CycleFrames(s, t);
     bool moving = s->moving && s->current;
     if (!moving && !changed) return;
     if (!s->timerStart || t < s->timerStart) {
@@ -370,10 +370,10 @@ void SpriteTick(Sprite* s, DWORD t) {
         return;
     }
     if (s->current->opcode == kSpriteMove) {
-        stepLine(s, std::clamp(n, 0, kMaxStepsPerTick));
-        carryChildren(s);
+        StepLine(s, std::clamp(n, 0, kMaxStepsPerTick));
+        CarryChildren(s);
         SpriteRedraw(s);
-        settleChildren(s);
+        SettleChildren(s);
     }
-    if (arrived(s)) SpriteAdvance(s);
+    if (Arrived(s)) SpriteAdvance(s);
 }

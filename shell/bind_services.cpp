@@ -3,25 +3,32 @@
 #include "core/app_hooks.h"
 #include "core/app_state.h"
 #include "core/settings.h"
+#include "document/doc_services.h"
+#include "document/marquee.h"
+#include "document/picture_window.h"
 #include "image/frame.h"
 #include "media/sound.h"
 #include "shell/cursor_hint.h"
 #include "shell/saver.h"
+#include "ui/hints.h"
 #include "win/win32.h"
 
 namespace {
 
-// The current picture window is the active child of the painting room's canvas host. Its view
-// fills its client area until the picture document answers for itself.
-int CurrentPicture(AppCurrentPicture* out) {
-    HWND host = App().canvasHost;
-    HWND window = host ? reinterpret_cast<HWND>(SendMessage(host, WM_MDIGETACTIVE, 0, 0)) : nullptr;
-    if (!window) return 0;
-    RECT client;
-    GetClientRect(window, &client);
-    out->window = window;
-    out->view = InclusiveRect{client.left, client.top, client.right - 1, client.bottom - 1};
-    return 1;
+// What the object and undo code asks of the picture windows.
+int RedrawDocRect(PictureDoc* doc, const InclusiveRect* rect) {
+    return PicWndRedrawDocRect(doc, rect, 0, 1, 1);
+}
+
+void RefreshDoc(PictureDoc* doc) {
+    HWND previous = nullptr;
+    if (!doc || !PicWndMakeCurrent(doc->window, &previous)) return;
+    PicWndRefreshDoc();
+    PicWndMakeCurrent(previous, nullptr);
+}
+
+void SoundPlayLoop(int id) {
+    SndPlayId(id, kSndLoop);
 }
 
 } // namespace
@@ -29,10 +36,19 @@ int CurrentPicture(AppCurrentPicture* out) {
 void AppBindCoreServices() {
     CfgUseProfileFile(AppIsWin32s());
     AppHooks& hooks = AppGetHooks();
-    hooks.currentPicture = CurrentPicture;
+    hooks.currentPicture = PicWndCurrentPicture;
     hooks.imageLastError = FrameGetError;
     hooks.saverStep = SaverStep;
     hooks.saverSetIdleTime = SaverSetIdleTime;
     hooks.setCursorHint = AppSetCursorHint;
     hooks.soundPump = SndPump;
+    hooks.hintHide = HintHide;
+    DocServices& doc = DocGetServices();
+    doc.redrawRect = RedrawDocRect;
+    doc.refreshDoc = RefreshDoc;
+    doc.selectPalette = PicWndSelectPalette;
+    doc.marqueeFreeze = MarqFreeze;
+    doc.invalidateSelection = MarqInvalidateSelection;
+    doc.soundPlayLoop = SoundPlayLoop;
+    doc.soundStopAll = SndStopAll;
 }

@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include "document/picture_window.h"
+
 #include "core/app_state.h"
 #include "core/settings.h"
 #include "core/settings_options.h"
@@ -139,7 +141,7 @@ void AppInitMenu(HMENU menu) {
     if (s.artistDeleteMenuUpdate) s.artistDeleteMenuUpdate(menu);
 }
 
-void AppCloseDocuments(int all, const void*) {
+void AppCloseDocuments(int all, const void* document) {
     ShellServices& s = AppServices();
     if (!s.docIsCurrent || !s.docIsCurrent()) return;
     HWND host = App().canvasHost;
@@ -153,8 +155,11 @@ void AppCloseDocuments(int all, const void*) {
         }
         return;
     }
-    // Closing the windows of one given document walks the picture document's own list, which
-    // comes with the document; until then only the current document's window is known.
+    // The windows of one given document: the picture document's own list knows them.
+    if (document) {
+        PicWndCloseDocuments(0, static_cast<PictureDoc*>(const_cast<void*>(document)));
+        return;
+    }
     HWND current = s.docCurrentWindow ? s.docCurrentWindow() : nullptr;
     if (current && host) SendMessage(host, WM_MDIDESTROY, reinterpret_cast<WPARAM>(current), 0);
 }

@@ -47,6 +47,7 @@ struct ToolState {
     CanvasToolProc liveHandler;
     int32_t liveAxisLock;
     int32_t liveFollowScroll;
+    int32_t eraserExplosion; // the eraser panel's explosion choice, 0 = the plain eraser
     ToolEntry pending;
 };
 

@@ -8,25 +8,25 @@
 
 namespace {
 
-DialogRegistry& registry() {
+DialogRegistry& Registry() {
     static DialogRegistry r{};
     return r;
 }
 
 // Modeless dialogs made while every slot was taken. They are not found by id, but closing and
 // the final clean-up treat them as the modeless windows they are, not as modal dialogs.
-std::vector<HWND>& overflow() {
+std::vector<HWND>& Overflow() {
     static std::vector<HWND> windows;
     return windows;
 }
 
-bool inOverflow(HWND window) {
-    auto& o = overflow();
+bool InOverflow(HWND window) {
+    auto& o = Overflow();
     return std::find(o.begin(), o.end(), window) != o.end();
 }
 
 // The painting room of the current side takes its own keys.
-int32_t skippedDialog() {
+int32_t SkippedDialog() {
     switch (App().paintingMode) {
     case 1: return 4200;
     case 2: return 4220;
@@ -37,11 +37,11 @@ int32_t skippedDialog() {
 } // namespace
 
 const DialogRegistry& DlgGetRegistry() {
-    return registry();
+    return Registry();
 }
 
 int DlgRegister(int32_t id, HWND window) {
-    for (DialogSlot& s : registry().slots) {
+    for (DialogSlot& s : Registry().slots) {
         if (s.id != 0) continue;
         s.window = window;
         s.id = id;
@@ -51,7 +51,7 @@ int DlgRegister(int32_t id, HWND window) {
 }
 
 int DlgUnregister(HWND window) {
-    for (DialogSlot& s : registry().slots) {
+    for (DialogSlot& s : Registry().slots) {
         if (s.window != window || !window) continue;
         s = DialogSlot{};
         return 1;
@@ -61,13 +61,13 @@ int DlgUnregister(HWND window) {
 
 int DlgIsRegistered(HWND window) {
     if (!window) return 0;
-    for (const DialogSlot& s : registry().slots)
+    for (const DialogSlot& s : Registry().slots)
         if (s.window == window) return 1;
     return 0;
 }
 
 HWND DlgFind(int32_t id) {
-    for (const DialogSlot& s : registry().slots)
+    for (const DialogSlot& s : Registry().slots)
         if (s.id == id) return s.window;
     return nullptr;
 }
@@ -85,15 +85,15 @@ INT_PTR DlgOpen(int flags, HINSTANCE module, HWND owner, int32_t id, DLGPROC pro
     if (kind & 1) {
         HWND window = CreateDialogParam(module, MAKEINTRESOURCE(id), owner, proc, 0);
         if (!window) return 0;
-        if (!DlgRegister(id, window)) overflow().push_back(window);
+        if (!DlgRegister(id, window)) Overflow().push_back(window);
         SetWindowPos(window, flags < 0 ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE);
         return reinterpret_cast<INT_PTR>(window);
     }
     if (owner) EnableWindow(owner, FALSE);
-    registry().modalId = id;
+    Registry().modalId = id;
     INT_PTR result = DialogBoxParam(module, MAKEINTRESOURCE(id), owner, proc, 0);
-    registry().modalId = 0;
+    Registry().modalId = 0;
     if (owner) {
         EnableWindow(owner, TRUE);
         SetFocus(owner);
@@ -104,10 +104,10 @@ INT_PTR DlgOpen(int flags, HINSTANCE module, HWND owner, int32_t id, DLGPROC pro
 int DlgClose(HWND window, int result) {
     if (!window) return result & 1;
     HWND parent = GetParent(window);
-    if (DlgIsRegistered(window) || inOverflow(window)) {
+    if (DlgIsRegistered(window) || InOverflow(window)) {
         if (result & 1) {
             DlgUnregister(window);
-            std::erase(overflow(), window);
+            std::erase(Overflow(), window);
             DestroyWindow(window);
         } else {
             ShowWindow(window, SW_HIDE);
@@ -120,21 +120,21 @@ int DlgClose(HWND window, int result) {
 }
 
 void DlgDestroyAll() {
-    for (DialogSlot& s : registry().slots) {
+    for (DialogSlot& s : Registry().slots) {
         if (!s.window) continue;
         HWND window = s.window;
         s = DialogSlot{};
         DestroyWindow(window);
     }
     std::vector<HWND> rest;
-    rest.swap(overflow());
+    rest.swap(Overflow());
     for (HWND window : rest)
         if (IsWindow(window)) DestroyWindow(window);
 }
 
 int DlgIsDialogMessage(MSG* msg) {
-    int32_t skipped = skippedDialog();
-    for (const DialogSlot& s : registry().slots) {
+    int32_t skipped = SkippedDialog();
+    for (const DialogSlot& s : Registry().slots) {
         if (!s.window || (skipped && s.id == skipped)) continue;
         if (IsDialogMessage(s.window, msg)) return 1;
     }

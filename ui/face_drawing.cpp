@@ -26,11 +26,11 @@ private:
     HGDIOBJ old_;
 };
 
-HPEN stockPen(int index) {
+HPEN StockPen(int index) {
     return static_cast<HPEN>(GetStockObject(index));
 }
 
-void fillSolid(HDC dc, int x, int y, int w, int h, COLORREF colour) {
+void FillSolid(HDC dc, int x, int y, int w, int h, COLORREF colour) {
     if (w <= 0 || h <= 0) return;
     HBRUSH brush = CreateSolidBrush(colour);
     HGDIOBJ old = SelectObject(dc, brush);
@@ -41,25 +41,25 @@ void fillSolid(HDC dc, int x, int y, int w, int h, COLORREF colour) {
 
 // Left column from the bottom up and the top row to the right, in the selected pen; the pixel at
 // the top row's right end is left for the next line.
-void lightEdges(HDC dc, int l, int t, int r, int b) {
+void LightEdges(HDC dc, int l, int t, int r, int b) {
     MoveToEx(dc, l, b, nullptr);
     LineTo(dc, l, t);
     LineTo(dc, r, t);
 }
 
 // Right column down and the bottom row to the left, stopping short of the bottom-left pixel.
-void darkEdges(HDC dc, int l, int t, int r, int b) {
+void DarkEdges(HDC dc, int l, int t, int r, int b) {
     MoveToEx(dc, r, t, nullptr);
     LineTo(dc, r, b);
     LineTo(dc, l, b);
 }
 
 // One bevel ring on the inclusive rectangle l..r, t..b, moving it inward as the ring demands.
-void bevelRing(HDC dc, int& l, int& t, int& r, int& b, int pressed, int pressedPen, int lightPen) {
+void BevelRing(HDC dc, int& l, int& t, int& r, int& b, int pressed, int pressedPen, int lightPen) {
     HPEN gray = CreatePen(PS_SOLID, 1, 0x808080);
     {
-        PenScope pen(dc, pressed ? stockPen(pressedPen) : stockPen(lightPen), false);
-        lightEdges(dc, l, t, r, b);
+        PenScope pen(dc, pressed ? StockPen(pressedPen) : StockPen(lightPen), false);
+        LightEdges(dc, l, t, r, b);
         if (pressed) SetPixel(dc, r, t, pressedPen == BLACK_PEN ? 0x000000 : 0x808080);
     }
     if (pressed) {
@@ -67,7 +67,7 @@ void bevelRing(HDC dc, int& l, int& t, int& r, int& b, int pressed, int pressedP
         ++t;
     } else {
         PenScope pen(dc, gray, false);
-        darkEdges(dc, l, t, r, b);
+        DarkEdges(dc, l, t, r, b);
         ++l;
         ++t;
         --r;
@@ -86,7 +86,7 @@ void CtlFillColor(HDC dc, const RECT* rect, COLORREF colour) {
 }
 
 void CtlDrawBlackFrame(HDC dc, const RECT* rect) {
-    PenScope pen(dc, stockPen(BLACK_PEN), false);
+    PenScope pen(dc, StockPen(BLACK_PEN), false);
     int r = rect->right - 1, b = rect->bottom - 1;
     MoveToEx(dc, rect->left, rect->top, nullptr);
     LineTo(dc, r, rect->top);
@@ -99,7 +99,7 @@ void CtlDrawButtonBevel(HDC dc, const RECT* rect, int thick, int pressed, int do
     int l = rect->left, t = rect->top, r = rect->right - 1, b = rect->bottom - 1;
     {
         // The outline leaves the four corner pixels unpainted.
-        PenScope pen(dc, stockPen(BLACK_PEN), false);
+        PenScope pen(dc, StockPen(BLACK_PEN), false);
         MoveToEx(dc, l + 1, t, nullptr);
         LineTo(dc, r, t);
         MoveToEx(dc, r, t + 1, nullptr);
@@ -119,16 +119,16 @@ void CtlDrawButtonBevel(HDC dc, const RECT* rect, int thick, int pressed, int do
         }
     }
     // With the pressed look the black ring comes first, then the gray one.
-    if (doubleRing) bevelRing(dc, l, t, r, b, pressed, BLACK_PEN, WHITE_PEN);
+    if (doubleRing) BevelRing(dc, l, t, r, b, pressed, BLACK_PEN, WHITE_PEN);
     HPEN gray = CreatePen(PS_SOLID, 1, 0x808080);
     {
-        PenScope pen(dc, pressed ? gray : stockPen(WHITE_PEN), false);
-        lightEdges(dc, l, t, r, b);
+        PenScope pen(dc, pressed ? gray : StockPen(WHITE_PEN), false);
+        LightEdges(dc, l, t, r, b);
         if (pressed) SetPixel(dc, r, t, 0x808080);
     }
     if (!pressed) {
         PenScope pen(dc, gray, false);
-        darkEdges(dc, l, t, r, b);
+        DarkEdges(dc, l, t, r, b);
     }
     DeleteObject(gray);
 }
@@ -140,10 +140,10 @@ void CtlDrawRings(HDC dc, COLORREF a, COLORREF b, const RECT* rect, int count, i
     for (int i = 0; i < count; ++i) {
         int width = ring.right - ring.left, height = ring.bottom - ring.top;
         if (width <= 0 || height <= 0) break;
-        fillSolid(dc, ring.left, ring.top, width - w, h, a);   // top, without its right end
-        fillSolid(dc, ring.left, ring.top, w, height, a);      // left, with its bottom end
-        fillSolid(dc, ring.right - w, ring.top, w, height, b); // right, with its top end
-        fillSolid(dc, ring.left + w, ring.bottom - h, width - w, h, b); // bottom
+        FillSolid(dc, ring.left, ring.top, width - w, h, a);   // top, without its right end
+        FillSolid(dc, ring.left, ring.top, w, height, a);      // left, with its bottom end
+        FillSolid(dc, ring.right - w, ring.top, w, height, b); // right, with its top end
+        FillSolid(dc, ring.left + w, ring.bottom - h, width - w, h, b); // bottom
         InflateRect(&ring, -w, -h);
     }
 }
@@ -190,13 +190,13 @@ void CtlDrawButtonFace(HWND control, HDC dc, const RECT* rect, int flags, int ki
         }
     } else if (kind == 2 || kind == 3) {
         COLORREF line = kind == 2 ? CtlShadowColor : 0x000000;
-        fillSolid(dc, r.left, r.top, 1, r.bottom - r.top, line);
-        fillSolid(dc, r.left, r.top, r.right - r.left, 1, line);
+        FillSolid(dc, r.left, r.top, 1, r.bottom - r.top, line);
+        FillSolid(dc, r.left, r.top, r.right - r.left, 1, line);
         ++r.left;
         ++r.top;
         if (kind == 3) face = CtlShadowColor;
     }
-    fillSolid(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, face);
+    FillSolid(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, face);
 }
 
 HBRUSH CtlParentCtlColorBrush(HWND control, HDC dc, int kind) {

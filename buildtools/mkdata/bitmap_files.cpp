@@ -16,7 +16,7 @@ struct Bytes {
     void u32(uint32_t x) { u16(x & 0xFFFF), u16(x >> 16); }
 };
 
-const PALETTEENTRY* displayEntries() {
+const PALETTEENTRY* DisplayEntries() {
     static PALETTEENTRY entries[kDisplayPaletteSize];
     static bool filled = false;
     if (!filled) PalFillDisplayEntries(entries), filled = true;
@@ -36,7 +36,7 @@ void infoHeader(Bytes& b, int width, int height, int bits, uint32_t compression,
     b.u32(0), b.u32(0);
 }
 
-std::vector<uint8_t> withFileHeader(const Bytes& dib, uint32_t pixelOffset) {
+std::vector<uint8_t> WithFileHeader(const Bytes& dib, uint32_t pixelOffset) {
     Bytes file;
     file.u8('B'), file.u8('M');
     file.u32(static_cast<uint32_t>(14 + dib.v.size()));
@@ -48,7 +48,7 @@ std::vector<uint8_t> withFileHeader(const Bytes& dib, uint32_t pixelOffset) {
 
 // One row in RLE8: runs of equal bytes, and literal stretches (absolute mode) where runs are
 // short.
-void rleRow(Bytes& out, const uint8_t* row, int width) {
+void RleRow(Bytes& out, const uint8_t* row, int width) {
     int x = 0;
     while (x < width) {
         int run = 1;
@@ -78,12 +78,12 @@ void rleRow(Bytes& out, const uint8_t* row, int width) {
 
 uint32_t DisplayColour(int index) {
     if (index < 0 || index >= kDisplayPaletteSize) return 0;
-    const PALETTEENTRY& e = displayEntries()[index];
+    const PALETTEENTRY& e = DisplayEntries()[index];
     return (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
 }
 
 std::vector<uint8_t> PictureToDisplayIndices(const Picture& picture, int avoid) {
-    const PALETTEENTRY* entries = displayEntries();
+    const PALETTEENTRY* entries = DisplayEntries();
     std::unordered_map<uint32_t, uint8_t> nearest;
     std::vector<uint8_t> indices(size_t(picture.width) * picture.height);
     for (size_t i = 0; i < indices.size(); ++i) {
@@ -120,7 +120,7 @@ std::vector<uint8_t> BmpFromIndices(int width, int height, const std::vector<uin
     for (int y = height - 1; y >= 0; --y) {
         const uint8_t* row = indices.data() + size_t(y) * width;
         if (rle8) {
-            rleRow(pixels, row, width);
+            RleRow(pixels, row, width);
             pixels.u8(0), pixels.u8(y == 0 ? 1 : 0); // end of line, end of bitmap
         } else {
             for (int x = 0; x < stride; ++x) pixels.u8(x < width ? row[x] : 0);
@@ -134,7 +134,7 @@ std::vector<uint8_t> BmpFromIndices(int width, int height, const std::vector<uin
     }
     uint32_t offset = static_cast<uint32_t>(dib.v.size());
     dib.v.insert(dib.v.end(), pixels.v.begin(), pixels.v.end());
-    return withFileHeader(dib, offset);
+    return WithFileHeader(dib, offset);
 }
 
 std::vector<uint8_t> BmpFromPicture(const Picture& picture) {
@@ -150,13 +150,13 @@ std::vector<uint8_t> BmpFromPicture(const Picture& picture) {
         }
         for (int pad = picture.width * 3; pad < stride; ++pad) dib.u8(0);
     }
-    return withFileHeader(dib, offset);
+    return WithFileHeader(dib, offset);
 }
 
 namespace {
 
 // The AND mask rows of a 32-pixel-wide image, bottom-up: a set bit leaves the screen as it is.
-void maskRows(Bytes& out, const Picture& picture) {
+void MaskRows(Bytes& out, const Picture& picture) {
     for (int y = picture.height - 1; y >= 0; --y)
         for (int byte = 0; byte < 4; ++byte) {
             unsigned bits = 0;
@@ -166,7 +166,7 @@ void maskRows(Bytes& out, const Picture& picture) {
         }
 }
 
-std::vector<uint8_t> iconOrCursor(const Picture& picture, bool cursor, int hotX, int hotY) {
+std::vector<uint8_t> IconOrCursor(const Picture& picture, bool cursor, int hotX, int hotY) {
     Bytes image;
     const int bits = cursor ? 1 : 24;
     infoHeader(image, 32, 64, bits, 0, 0);
@@ -191,7 +191,7 @@ std::vector<uint8_t> iconOrCursor(const Picture& picture, bool cursor, int hotX,
                     image.u8(p[2]), image.u8(p[1]), image.u8(p[0]);
             }
     }
-    maskRows(image, picture);
+    MaskRows(image, picture);
     Bytes file;
     file.u16(0), file.u16(cursor ? 2 : 1), file.u16(1);
     file.u8(32), file.u8(32), file.u8(cursor ? 2 : 0), file.u8(0);
@@ -208,11 +208,11 @@ std::vector<uint8_t> iconOrCursor(const Picture& picture, bool cursor, int hotX,
 } // namespace
 
 std::vector<uint8_t> CursorFile(const Picture& picture, int hotX, int hotY) {
-    return iconOrCursor(picture, true, hotX, hotY);
+    return IconOrCursor(picture, true, hotX, hotY);
 }
 
 std::vector<uint8_t> IconFile(const Picture& picture) {
-    return iconOrCursor(picture, false, 0, 0);
+    return IconOrCursor(picture, false, 0, 0);
 }
 
 } // namespace mkdata

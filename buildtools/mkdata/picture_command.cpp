@@ -33,21 +33,21 @@ namespace mkdata {
 
 namespace {
 
-bool render(const std::string& path, int width, int height, Picture& picture) {
+bool Render(const std::string& path, int width, int height, Picture& picture) {
     std::string error;
     if (SvgRender(path, width, height, picture, error)) return true;
     std::fprintf(stderr, "mkdata: %s: %s\n", path.c_str(), error.c_str());
     return false;
 }
 
-bool save(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool Save(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string error;
     if (WriteFileAtomic(path, bytes, error)) return true;
     std::fprintf(stderr, "mkdata: %s: %s\n", path.c_str(), error.c_str());
     return false;
 }
 
-std::string bitmapKind(const std::string& path) {
+std::string BitmapKind(const std::string& path) {
     std::vector<uint8_t> text;
     if (!ReadFileBytes(path, text)) return "";
     std::string s(text.begin(), text.end());
@@ -124,7 +124,7 @@ int CommandPicture(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: mkdata picture DRAWING.svg OUT.bmp [PROGRAM_MODULE]\n");
         return 2;
     }
-    std::string kind = bitmapKind(args[0]);
+    std::string kind = BitmapKind(args[0]);
     if (!kind.empty() && kind != "rle8" && kind != "rgb" && kind != "on-black" && kind != "mask" &&
         kind != "toy") {
         std::fprintf(stderr, "mkdata: %s: unknown bitmap kind '%s'\n", args[0].c_str(),
@@ -132,7 +132,7 @@ int CommandPicture(const std::vector<std::string>& args) {
         return 1;
     }
     Picture picture;
-    if (!render(args[0], 0, 0, picture)) return 1;
+    if (!Render(args[0], 0, 0, picture)) return 1;
     if (kind == "toy") {
         // Pixels at least half covered are the drawing's; the others become the key.
         for (size_t i = 0; i < picture.rgba.size(); i += 4) {
@@ -145,7 +145,7 @@ int CommandPicture(const std::vector<std::string>& args) {
                          args[0].c_str());
             return 1;
         }
-        return save(args[1], BmpFromIndices(picture.width, picture.height,
+        return Save(args[1], BmpFromIndices(picture.width, picture.height,
                                             PictureToDisplayIndices(picture, key), false))
                    ? 0
                    : 1;
@@ -169,10 +169,10 @@ int CommandPicture(const std::vector<std::string>& args) {
         std::fprintf(stderr, "mkdata: %s: cannot mark the room's objects\n", args[0].c_str());
         return 1;
     }
-    if (kind == "rgb") return save(args[1], BmpFromPicture(picture)) ? 0 : 1;
+    if (kind == "rgb") return Save(args[1], BmpFromPicture(picture)) ? 0 : 1;
     std::vector<uint8_t> file =
         BmpFromIndices(picture.width, picture.height, indices, kind == "rle8");
-    return save(args[1], file) ? 0 : 1;
+    return Save(args[1], file) ? 0 : 1;
 }
 
 int CommandCursor(const std::vector<std::string>& args) {
@@ -181,13 +181,13 @@ int CommandCursor(const std::vector<std::string>& args) {
         return 2;
     }
     Picture picture;
-    if (!render(args[0], 32, 32, picture)) return 1;
+    if (!Render(args[0], 32, 32, picture)) return 1;
     int x = std::atoi(args[2].c_str()), y = std::atoi(args[3].c_str());
     if (x < 0 || x > 31 || y < 0 || y > 31) {
         std::fprintf(stderr, "mkdata: %s: the hot spot lies outside 32 x 32\n", args[0].c_str());
         return 1;
     }
-    return save(args[1], CursorFile(picture, x, y)) ? 0 : 1;
+    return Save(args[1], CursorFile(picture, x, y)) ? 0 : 1;
 }
 
 // Frame N of 16 of the progress cursor: a clock face whose dark slice grows by a sixteenth
@@ -213,7 +213,7 @@ int CommandProgressCursor(const std::vector<std::string>& args) {
         std::fprintf(stderr, "mkdata: progress cursor: %s\n", error.c_str());
         return 1;
     }
-    return save(args[1], CursorFile(picture, 16, 16)) ? 0 : 1;
+    return Save(args[1], CursorFile(picture, 16, 16)) ? 0 : 1;
 }
 
 int CommandIcon(const std::vector<std::string>& args) {
@@ -222,8 +222,8 @@ int CommandIcon(const std::vector<std::string>& args) {
         return 2;
     }
     Picture picture;
-    if (!render(args[0], 32, 32, picture)) return 1;
-    return save(args[1], IconFile(picture)) ? 0 : 1;
+    if (!Render(args[0], 32, 32, picture)) return 1;
+    return Save(args[1], IconFile(picture)) ? 0 : 1;
 }
 
 } // namespace mkdata

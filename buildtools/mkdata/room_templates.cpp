@@ -10,10 +10,10 @@ namespace mkdata {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) {
+uint32_t Le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t le16(const uint8_t* p) {
+uint16_t Le16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 
@@ -23,10 +23,10 @@ uint16_t le16(const uint8_t* p) {
 // RLE8) or 24 bits. False when it is none of these or does not fit its bytes.
 bool DibDecode(const uint8_t* dib, size_t size, int& width, int& height,
                std::vector<uint32_t>& out) {
-    if (size < 40 || le32(dib) != 40) return false;
-    width = int(le32(dib + 4)), height = int(le32(dib + 8));
-    const int bits = le16(dib + 14);
-    const uint32_t compression = le32(dib + 16);
+    if (size < 40 || Le32(dib) != 40) return false;
+    width = int(Le32(dib + 4)), height = int(Le32(dib + 8));
+    const int bits = Le16(dib + 14);
+    const uint32_t compression = Le32(dib + 16);
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
     out.assign(size_t(width) * height, 0);
     const size_t table = 40, pixels = bits == 8 ? table + 4 * 256 : table;
@@ -85,7 +85,7 @@ bool TemplateRead(const uint8_t* b, size_t size, std::vector<Control>& controls)
     bool ok = true;
     auto word = [&]() -> unsigned {
         if (at + 2 > size) return ok = false, 0;
-        return at += 2, le16(b + at - 2);
+        return at += 2, Le16(b + at - 2);
     };
     auto text = [&](std::string& out) {
         unsigned first = word();
@@ -93,7 +93,7 @@ bool TemplateRead(const uint8_t* b, size_t size, std::vector<Control>& controls)
         for (unsigned c = first; c && ok; c = word()) out += char(c);
     };
     if (size < 18) return false;
-    const uint32_t style = le32(b);
+    const uint32_t style = Le32(b);
     at = 8;
     const unsigned count = word();
     at += 8;
@@ -104,7 +104,7 @@ bool TemplateRead(const uint8_t* b, size_t size, std::vector<Control>& controls)
         at = (at + 3) & ~size_t(3);
         if (at + 18 > size) return false;
         Control c;
-        c.style = le32(b + at);
+        c.style = Le32(b + at);
         at += 8;
         c.x = int16_t(word()), c.y = int16_t(word()), c.cx = int16_t(word()),
         c.cy = int16_t(word());

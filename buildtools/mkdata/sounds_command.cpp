@@ -29,7 +29,7 @@ struct Line {
     std::string text;
 };
 
-std::vector<Line> readLines(const std::string& path, bool& ok) {
+std::vector<Line> ReadLines(const std::string& path, bool& ok) {
     std::ifstream in(path);
     ok = static_cast<bool>(in);
     std::vector<Line> lines;
@@ -43,18 +43,18 @@ std::vector<Line> readLines(const std::string& path, bool& ok) {
     return lines;
 }
 
-std::string upper(std::string s) {
+std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-bool isNumber(const std::string& s) {
+bool IsNumber(const std::string& s) {
     return !s.empty() && s.size() <= 5 && std::all_of(s.begin(), s.end(), ::isdigit) &&
            std::atoi(s.c_str()) <= 0xFFFF;
 }
 
 // The string of the module as UTF-8, with line breaks spoken as pauses; empty when missing.
-std::string moduleString(HMODULE module, int id) {
+std::string ModuleString(HMODULE module, int id) {
     char buffer[1024];
     int length = LoadString(module, static_cast<UINT>(id), buffer, sizeof buffer);
     if (length <= 0) return "";
@@ -81,7 +81,7 @@ int CommandSounds(const std::vector<std::string>& args) {
     };
 
     bool ok = false;
-    for (const Line& line : readLines(args[0], ok)) {
+    for (const Line& line : ReadLines(args[0], ok)) {
         size_t space = line.text.find_first_of(" \t");
         std::string name = line.text.substr(0, space);
         std::string recipe = space == std::string::npos ? "" : line.text.substr(space + 1);
@@ -91,8 +91,8 @@ int CommandSounds(const std::vector<std::string>& args) {
             fail(args[0], line.number, name + ": " + error);
             continue;
         }
-        bool fresh = isNumber(name) ? numbered.emplace(std::atoi(name.c_str()), samples).second
-                                    : named.emplace(upper(name), samples).second;
+        bool fresh = IsNumber(name) ? numbered.emplace(std::atoi(name.c_str()), samples).second
+                                    : named.emplace(Upper(name), samples).second;
         if (!fresh) fail(args[0], line.number, "sound " + name + " made twice");
     }
     if (!ok) fail(args[0], 0, "cannot read the effect recipes");
@@ -106,10 +106,10 @@ int CommandSounds(const std::vector<std::string>& args) {
     }
     std::vector<int> ids;
     std::vector<std::string> texts;
-    for (const Line& line : readLines(args[1], ok)) {
+    for (const Line& line : ReadLines(args[1], ok)) {
         std::string first = line.text.substr(0, line.text.find_first_of(" \t-"));
         size_t rest = first.size();
-        if (!isNumber(first)) {
+        if (!IsNumber(first)) {
             fail(args[1], line.number, "a string id expected");
             continue;
         }
@@ -118,14 +118,14 @@ int CommandSounds(const std::vector<std::string>& args) {
             int last = std::atoi(line.text.c_str() + rest + 1);
             if (last < id || last > 0xFFFF) fail(args[1], line.number, "a bad range");
             for (int n = id; n <= last; ++n) {
-                std::string text = moduleString(program, n);
+                std::string text = ModuleString(program, n);
                 if (!text.empty()) ids.push_back(n), texts.push_back(text);
             }
             continue;
         }
         size_t quote = line.text.find('"', rest);
         std::string text = quote == std::string::npos
-                               ? moduleString(program, id)
+                               ? ModuleString(program, id)
                                : line.text.substr(quote + 1, line.text.rfind('"') - quote - 1);
         if (text.empty())
             fail(args[1], line.number, "string " + first + " is missing or empty");
@@ -174,7 +174,7 @@ int CommandWave(const std::vector<std::string>& args) {
         return 2;
     }
     bool ok = false;
-    for (const Line& line : readLines(args[0], ok)) {
+    for (const Line& line : ReadLines(args[0], ok)) {
         size_t space = line.text.find_first_of(" \t");
         if (line.text.substr(0, space) != args[1]) continue;
         std::vector<uint8_t> samples;

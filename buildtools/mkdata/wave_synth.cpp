@@ -32,7 +32,7 @@ struct Segment {
     bool decay = false;
 };
 
-std::vector<double> frequencies(const std::string& field) {
+std::vector<double> Frequencies(const std::string& field) {
     std::vector<double> out;
     std::stringstream s(field);
     std::string part;
@@ -40,7 +40,7 @@ std::vector<double> frequencies(const std::string& field) {
     return out;
 }
 
-bool parseSegment(const std::string& text, Segment& seg, std::string& error) {
+bool ParseSegment(const std::string& text, Segment& seg, std::string& error) {
     std::stringstream in(text);
     std::string from, to, extra;
     if (!(in >> seg.wave >> from >> to >> seg.ms >> seg.volume)) {
@@ -57,8 +57,8 @@ bool parseSegment(const std::string& text, Segment& seg, std::string& error) {
     static const char* waves[] = {"sine", "square", "triangle", "saw", "noise", "rest"};
     bool known = false;
     for (const char* w : waves) known |= seg.wave == w;
-    seg.from = frequencies(from);
-    seg.to = to == "=" ? seg.from : frequencies(to);
+    seg.from = Frequencies(from);
+    seg.to = to == "=" ? seg.from : Frequencies(to);
     if (!known || seg.from.empty() || seg.to.size() != seg.from.size() || seg.ms <= 0 ||
         seg.ms > 10000 || seg.volume < 0 || seg.volume > 1) {
         error = "bad segment '" + text + "'";
@@ -84,7 +84,7 @@ bool SynthRecipe(const std::string& name, const std::string& recipe, std::vector
     std::string part;
     while (std::getline(in, part, '|')) {
         Segment seg;
-        if (!parseSegment(part, seg, error)) return false;
+        if (!ParseSegment(part, seg, error)) return false;
         segments.push_back(seg);
     }
     if (segments.empty()) {

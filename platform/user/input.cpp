@@ -380,6 +380,9 @@ void SetActive(Window* w, int how) {
     s.lastActive = next;
     if (next && FindQuiet(next)) {
         if (Window* nw = FindQuiet(next)) RaiseToTop(nw);
+        // The window that comes to the front may realise its own palette.
+        SendTo(next, WM_QUERYNEWPALETTE, 0, 0);
+        if (!FindQuiet(next) || s.active != next) return;
         SendTo(next, WM_NCACTIVATE, TRUE, 0);
         SendTo(next, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(next) ? 1 : 0),
                reinterpret_cast<LPARAM>(old));
@@ -613,7 +616,10 @@ int ShowCursor(BOOL show) {
 
 BOOL SetCursorPos(int x, int y) {
     EnsureStarted();
-    InputMouseMove(x, y);
+    // Putting the pointer where it already is moves nothing, so no mouse message follows.
+    const POINT target = clampToScreen(x, y);
+    const POINT now = state().pointer;
+    if (target.x != now.x || target.y != now.y) InputMouseMove(x, y);
     POINT p = state().pointer;
     if (const Backend* b = BackendActive(); b && b->warpPointer) b->warpPointer(p.x, p.y);
     return TRUE;

@@ -3,6 +3,7 @@
 
 #include "instance_link.h"
 #include "win/errors.h"
+#include "win/gdi.h"
 #include "wm.h"
 
 namespace winlayer::wm {
@@ -84,6 +85,56 @@ void invalidateUncovered(Window* w, const std::vector<RECT>& before) {
         Invalidate(w, &local, true, true);
     }
 }
+
+bool hasVisibleChildren(const Window* w) {
+    for (const Window* c : w->children)
+        if (c->style & WS_VISIBLE) return true;
+    return false;
+}
+
+// A window moved without a change of size keeps its pixels: what was on screen before is copied
+// to the new place, and only what was hidden before is painted. False when the copy cannot be
+// made (the caller then repaints the window).
+bool moveByCopy(Window* w, const std::vector<RECT>& before, const RECT& oldScreen) {
+    const RECT nowScreen = WindowRectScreen(w);
+    const int dx = nowScreen.left - oldScreen.left, dy = nowScreen.top - oldScreen.top;
+    const int width = oldScreen.right - oldScreen.left, height = oldScreen.bottom - oldScreen.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    if (!screen) return false;
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP kept = memory ? CreateCompatibleBitmap(screen, width, height) : nullptr;
+    if (!kept) {
+        if (memory) DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        return false;
+    }
+    HGDIOBJ previous = SelectObject(memory, kept);
+    BitBlt(memory, 0, 0, width, height, screen, oldScreen.left, oldScreen.top, SRCCOPY);
+    const std::vector<RECT> now = VisibleArea(w, true);
+    std::vector<RECT> repaint = now;
+    for (const RECT& r : before) {
+        std::vector<RECT> pieces = now;
+        RectListClip(pieces, RectOffset(r, dx, dy));
+        for (const RECT& p : pieces) {
+            BitBlt(screen, p.left, p.top, p.right - p.left, p.bottom - p.top, memory,
+                   p.left - dx - oldScreen.left, p.top - dy - oldScreen.top, SRCCOPY);
+            RectListSubtract(repaint, p);
+        }
+    }
+    SelectObject(memory, previous);
+    DeleteObject(kept);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    const POINT o = ClientOrigin(w);
+    for (const RECT& r : repaint) {
+        w->frame = true;
+        RECT local = RectOffset(r, -o.x, -o.y);
+        Invalidate(w, &local, true, true);
+    }
+    return true;
+}
+
 } // namespace
 
 void RaiseToTop(Window* w) {
@@ -168,7 +219,12 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
             if (nowVisible) RectListSubtract(exposed, WindowRectScreen(w));
             for (const RECT& r : exposed) InvalidateExposed(w->parent, r);
         }
-        if (nowVisible && (!wasVisible || moved || sized || (flags & SWP_FRAMECHANGED))) {
+        const bool copyBits = wasVisible && nowVisible && moved && !sized && !restacked &&
+                              !(flags & (SWP_NOCOPYBITS | SWP_FRAMECHANGED)) &&
+                              !hasVisibleChildren(w);
+        if (copyBits && moveByCopy(w, visibleBefore, oldScreen)) {
+            // The pixels moved with the window.
+        } else if (nowVisible && (!wasVisible || moved || sized || (flags & SWP_FRAMECHANGED))) {
             w->frame = true;
             Invalidate(w, nullptr, true, true);
         } else if (nowVisible && restacked) {

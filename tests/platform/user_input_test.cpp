@@ -253,6 +253,10 @@ TEST_F(UserInput, SetCursorPosMovesThePointerAndSendsAMove) {
     auto moves = Entries(WM_MOUSEMOVE, w);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].lParam, MAKELPARAM(50, 60));
+    // Where the pointer already is, nothing moves and no message follows.
+    SetCursorPos(150, 160);
+    drain();
+    EXPECT_EQ(Entries(WM_MOUSEMOVE, w).size(), 1u);
     RECT clip{0, 0, 120, 120};
     ClipCursor(&clip);
     GetCursorPos(&p);

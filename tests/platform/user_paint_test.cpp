@@ -255,3 +255,38 @@ TEST_F(UserPaint, RedrawWindowPaintsEverythingAtOnce) {
     DestroyWindow(a);
     DestroyWindow(b);
 }
+
+TEST_F(UserPaint, AMovedWindowTakesItsPixelsAlongAndPaintsOnlyWhatWasHidden) {
+    HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 100, 100, 60, 40);
+    drain();
+    HDC dc = GetDC(w);
+    RECT mark{5, 5, 15, 15};
+    FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(w, dc);
+    MoveWindow(w, 150, 120, 60, 40, TRUE);
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE)) << "everything was on screen: no paint";
+    EXPECT_EQ(HeadlessPixel(160, 130), kBlack) << "the mark moved with the window";
+    EXPECT_EQ(HeadlessPixel(150 + 20, 120 + 20), kWhite);
+    drain();
+    EXPECT_NE(HeadlessPixel(110, 110), kBlack) << "the old place was repainted";
+
+    // Partly off the screen, then back: only the part that was off screen is painted.
+    MoveWindow(w, -30, 120, 60, 40, TRUE);
+    drain();
+    MoveWindow(w, 100, 120, 60, 40, TRUE);
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+    EXPECT_EQ(update.left, 0);
+    EXPECT_EQ(update.right, 30);
+    EXPECT_EQ(update.top, 0);
+    EXPECT_EQ(update.bottom, 40);
+    drain();
+
+    // Without copying, or with a new size, the window paints again.
+    SetWindowPos(w, nullptr, 120, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS);
+    EXPECT_TRUE(GetUpdateRect(w, nullptr, FALSE));
+    drain();
+    MoveWindow(w, 130, 120, 61, 40, TRUE);
+    EXPECT_TRUE(GetUpdateRect(w, nullptr, FALSE));
+    DestroyWindow(w);
+}

@@ -355,3 +355,20 @@ TEST_F(UserWindows, HostileCoordinatesAreKeptInRange) {
     winlayer::HeadlessDispatchAll();
     DestroyWindow(w);
 }
+
+TEST_F(UserWindows, ActivationAsksTheNewWindowToRealiseItsPalette) {
+    HWND first = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND second = MakeWindow(WS_POPUP | WS_VISIBLE, 50, 50, 100, 100);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(GetActiveWindow(), second);
+    const std::vector<UINT> order{WM_ACTIVATEAPP, WM_QUERYNEWPALETTE, WM_NCACTIVATE, WM_ACTIVATE};
+    EXPECT_EQ(Messages(order, second),
+              (std::vector<UINT>{WM_QUERYNEWPALETTE, WM_NCACTIVATE, WM_ACTIVATE}));
+    // Only the window that comes to the front is asked, not the one that goes back.
+    size_t before = Entries(WM_QUERYNEWPALETTE, second).size();
+    SetActiveWindow(first);
+    EXPECT_EQ(Entries(WM_QUERYNEWPALETTE, first).size(), 2u);
+    EXPECT_EQ(Entries(WM_QUERYNEWPALETTE, second).size(), before);
+    DestroyWindow(second);
+    DestroyWindow(first);
+}

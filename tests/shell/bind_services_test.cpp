@@ -10,11 +10,15 @@
 #include "core/settings.h"
 #include "core/settings_options.h"
 #include "core/warnings.h"
+#include "document/doc_services.h"
+#include "document/marquee.h"
+#include "document/picture_window.h"
 #include "image/frame.h"
 #include "media/sound.h"
 #include "program_module.h"
 #include "shell/bind_services.h"
 #include "shell/saver.h"
+#include "shell/services.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
@@ -96,4 +100,37 @@ TEST(BindServices, CoreServicesReadTheShellState) {
 TEST(BindServices, LongWorkPumpsTheSoundLayer) {
     AppBindCoreServices();
     EXPECT_EQ(AppGetHooks().soundPump, &SndPump) << "a busy cursor never stops a playing sound";
+}
+
+TEST(BindServices, ThePictureWindowsAnswerTheDocumentsCalls) {
+    DocGetServices() = DocServices{};
+    AppBindCoreServices();
+    const DocServices& doc = DocGetServices();
+    EXPECT_EQ(AppGetHooks().currentPicture, &PicWndCurrentPicture);
+    EXPECT_EQ(doc.marqueeFreeze, &MarqFreeze);
+    EXPECT_EQ(doc.invalidateSelection, &MarqInvalidateSelection);
+    EXPECT_EQ(doc.selectPalette, &PicWndSelectPalette);
+    EXPECT_NE(doc.redrawRect, nullptr);
+    EXPECT_NE(doc.refreshDoc, nullptr);
+    EXPECT_NE(doc.soundPlayLoop, nullptr);
+    EXPECT_NE(doc.soundStopAll, nullptr);
+    // Without a picture the calls answer "none".
+    EXPECT_EQ(doc.redrawRect(nullptr, nullptr), 0);
+    EXPECT_EQ(doc.marqueeFreeze(0), 0);
+    DocGetServices() = DocServices{};
+}
+
+TEST(BindServices, TheShellReachesThePictureWindows) {
+    ShellServices& s = AppServices();
+    const ShellServices saved = s;
+    AppBindShellServices();
+    ASSERT_TRUE(s.docIsCurrent && s.docCurrentWindow && s.docNeedsMarquee && s.marqIdleTick &&
+                s.picWndActivate && s.imageWndIsListed && s.canvasCursor && s.toolEndStroke);
+    // Without a picture every answer is "none".
+    EXPECT_EQ(s.docIsCurrent(), 0);
+    EXPECT_EQ(s.docCurrentWindow(), nullptr);
+    EXPECT_EQ(s.docNeedsMarquee(), 0);
+    EXPECT_EQ(s.imageWndIsListed(nullptr), 0);
+    s.marqIdleTick(0);
+    s = saved;
 }
