@@ -1,9 +1,10 @@
-// The built-in bitmap font.
+// Font faces: outline fonts where a file can be had, and the built-in bitmap font.
 #include "platform/gdi/font.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 namespace gdi {
 namespace {
@@ -167,32 +168,23 @@ double scaleOf(const FontFace& face) {
     return face.cellHeight / double(kCellRows);
 }
 
-} // namespace
+// Faces the built-in font draws even where font files exist: those of the stock fonts.
+constexpr const char* kRasterFaces[] = {"System", "MS Sans Serif", "Courier", "Fixedsys",
+                                        "Terminal"};
 
-FontFace FontFaceFor(const LOGFONT& font) {
-    FontFace face;
-    int h = font.lfHeight;
-    if (h < 0) h = int(std::lround(-h * double(kCellRows) / (kCellRows - 1)));
-    if (h == 0) h = 16;
-    face.cellHeight = std::clamp(h, 4, 1024);
-    face.bold = font.lfWeight >= FW_SEMIBOLD || std::strstr(font.lfFaceName, "Bold") != nullptr;
-    face.italic = font.lfItalic != 0 || std::strstr(font.lfFaceName, "Italic") != nullptr;
-    face.underline = font.lfUnderline != 0;
-    face.strikeOut = font.lfStrikeOut != 0;
-    return face;
+bool isRasterFace(const char* name) {
+    for (const char* r : kRasterFaces)
+        if (strcasecmp(r, name) == 0) return true;
+    return false;
 }
 
-int FontAscent(const FontFace& face) {
-    return int(std::lround(face.cellHeight * double(kBaseAscent) / kCellRows));
+int bitmapUnit(const FontFace& face) {
+    return std::max(1, face.cellHeight / kCellRows);
 }
 
-int FontCharWidth(const FontFace& face, unsigned char c) {
-    const Glyph& g = glyph(c);
-    int units = g.width + 1 + (face.bold ? 1 : 0);
-    return std::max(1, int(std::lround(units * scaleOf(face))));
-}
-
-void FontGlyphRow(const FontFace& face, unsigned char c, int row, uint8_t* out) {
+// One row (0 = top of the cell) of a built-in glyph: out[x] is 1 where there is ink, for x in
+// [0, FontCharWidth).
+void bitmapGlyphRow(const FontFace& face, unsigned char c, int row, uint8_t* out) {
     int width = FontCharWidth(face, c);
     std::fill(out, out + width, uint8_t(0));
     if (row < 0 || row >= face.cellHeight) return;
@@ -207,16 +199,104 @@ void FontGlyphRow(const FontFace& face, unsigned char c, int row, uint8_t* out) 
             ink = true;
         out[x] = ink ? 1 : 0;
     }
+}
+
+} // namespace
+
+FontFace FontFaceFor(const LOGFONT& font) {
+    FontFace face;
+    int h = font.lfHeight;
+    if (h < 0) h = int(std::lround(-h * double(kCellRows) / (kCellRows - 1)));
+    if (h == 0) h = 16;
+    face.cellHeight = std::clamp(h, 4, 1024);
+    face.bold = font.lfWeight >= FW_SEMIBOLD || std::strstr(font.lfFaceName, "Bold") != nullptr;
+    face.italic = font.lfItalic != 0 || std::strstr(font.lfFaceName, "Italic") != nullptr;
+    face.underline = font.lfUnderline != 0;
+    face.strikeOut = font.lfStrikeOut != 0;
+    face.escapement = int(font.lfEscapement % 3600);
+    if (face.escapement < 0) face.escapement += 3600;
+    if (!isRasterFace(font.lfFaceName)) {
+        face.outline = OutlineFontFor(font.lfFaceName, font.lfHeight, font.lfWeight >= FW_SEMIBOLD,
+                                      font.lfItalic != 0);
+        if (face.outline) face.cellHeight = OutlineFontMetrics(*face.outline).height;
+    }
+    return face;
+}
+
+int FontAscent(const FontFace& face) {
+    if (face.outline) return OutlineFontMetrics(*face.outline).ascent;
+    return int(std::lround(face.cellHeight * double(kBaseAscent) / kCellRows));
+}
+
+int FontCharWidth(const FontFace& face, unsigned char c) {
+    if (face.outline) return OutlineCharWidth(*face.outline, c);
+    const Glyph& g = glyph(c);
+    int units = g.width + 1 + (face.bold ? 1 : 0);
+    return std::max(1, int(std::lround(units * scaleOf(face))));
+}
+
+const GlyphCoverage& FontGlyph(const FontFace& face, unsigned char c, GlyphCoverage& scratch) {
+    if (face.outline) return OutlineGlyph(*face.outline, c);
+    int width = FontCharWidth(face, c);
+    scratch.left = 0;
+    scratch.top = FontAscent(face);
+    scratch.width = width;
+    scratch.height = face.cellHeight;
+    scratch.coverage.assign(size_t(width) * size_t(face.cellHeight), 0);
+    for (int row = 0; row < face.cellHeight; ++row) {
+        uint8_t* out = &scratch.coverage[size_t(row) * size_t(width)];
+        bitmapGlyphRow(face, c, row, out);
+        for (int x = 0; x < width; ++x) out[x] = out[x] ? 255 : 0;
+    }
+    return scratch;
+}
+
+FontLine FontUnderline(const FontFace& face) {
     int ascent = FontAscent(face);
-    int unit = std::max(1, face.cellHeight / kCellRows);
-    if (face.underline && row >= ascent + unit / 2 && row < ascent + unit / 2 + unit)
-        std::fill(out, out + width, uint8_t(1));
-    if (face.strikeOut && row >= ascent * 2 / 3 && row < ascent * 2 / 3 + unit)
-        std::fill(out, out + width, uint8_t(1));
+    if (face.outline) {
+        const OutlineMetrics& m = OutlineFontMetrics(*face.outline);
+        return {ascent + m.underlineBelow, m.underlineThickness};
+    }
+    int unit = bitmapUnit(face);
+    return {ascent + unit / 2, unit};
+}
+
+FontLine FontStrikeOut(const FontFace& face) {
+    int ascent = FontAscent(face);
+    if (face.outline) {
+        const OutlineMetrics& m = OutlineFontMetrics(*face.outline);
+        return {ascent - m.strikeAbove, m.strikeThickness};
+    }
+    return {ascent * 2 / 3, bitmapUnit(face)};
 }
 
 void FontMetrics(const FontFace& face, TEXTMETRIC& tm) {
     std::memset(&tm, 0, sizeof(tm));
+    if (face.outline) {
+        const OutlineMetrics& m = OutlineFontMetrics(*face.outline);
+        tm.tmHeight = m.height;
+        tm.tmAscent = m.ascent;
+        tm.tmDescent = m.height - m.ascent;
+        tm.tmInternalLeading = m.internalLeading;
+        tm.tmExternalLeading = m.externalLeading;
+        tm.tmAveCharWidth = m.aveCharWidth;
+        tm.tmMaxCharWidth = m.maxCharWidth;
+        tm.tmWeight = face.bold ? FW_BOLD : FW_NORMAL;
+        tm.tmDigitizedAspectX = 96;
+        tm.tmDigitizedAspectY = 96;
+        tm.tmFirstChar = 0x20;
+        tm.tmLastChar = 0xFF;
+        tm.tmDefaultChar = 0x1F;
+        tm.tmBreakChar = 0x20;
+        tm.tmItalic = face.italic;
+        tm.tmUnderlined = face.underline;
+        tm.tmStruckOut = face.strikeOut;
+        // Low bits: 1 variable pitch, 2 vector, 4 TrueType.
+        tm.tmPitchAndFamily =
+            BYTE((m.fixedPitch ? FF_MODERN : FF_SWISS) | (m.fixedPitch ? 0 : 1) | 2 | 4);
+        tm.tmCharSet = ANSI_CHARSET;
+        return;
+    }
     tm.tmHeight = face.cellHeight;
     tm.tmAscent = FontAscent(face);
     tm.tmDescent = tm.tmHeight - tm.tmAscent;

@@ -1,6 +1,7 @@
-// EnumFonts over the faces the layer draws: the faces of its stock fonts, all of them drawn by
-// the built-in bitmap font and so reported as raster fonts.
+// EnumFonts over the faces the layer draws: the faces of its stock fonts, drawn by the built-in
+// bitmap font and so reported as raster fonts, then the installed outline faces as TrueType.
 #include <cstring>
+#include <string>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
@@ -32,7 +33,25 @@ int EnumFonts(HDC dc, LPCSTR face, FONTENUMPROC proc, LPARAM data) {
         TEXTMETRIC metrics;
         FontMetrics(f->face, metrics);
         result = proc(&f->logFont, &metrics, RASTER_FONTTYPE, data);
-        if (!result) break;
+        if (!result) return result;
+    }
+    for (const std::string& name : OutlineFaceNames()) {
+        if (face && lstrcmpi(face, name.c_str()) != 0) continue;
+        LOGFONT lf{};
+        lf.lfHeight = 16;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = ANSI_CHARSET;
+        lf.lfOutPrecision = OUT_STRING_PRECIS;
+        lf.lfQuality = DRAFT_QUALITY;
+        std::strncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+        FontFace made = FontFaceFor(lf);
+        if (!made.outline) continue; // the files went away
+        TEXTMETRIC metrics;
+        FontMetrics(made, metrics);
+        bool fixed = OutlineFontMetrics(*made.outline).fixedPitch;
+        lf.lfPitchAndFamily = BYTE(fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS);
+        result = proc(&lf, &metrics, TRUETYPE_FONTTYPE, data);
+        if (!result) return result;
     }
     return result;
 }

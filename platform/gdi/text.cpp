@@ -1,5 +1,6 @@
 // Fonts and text: CreateFont, TextOut, ExtTextOut, DrawText, extents and metrics.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -26,43 +27,210 @@ int lengthOf(LPCSTR text, int count) {
     return count < 0 ? int(std::strlen(text)) : count;
 }
 
-// Draws text with its cell's top-left at surface (x, y): an opaque background box first, then
-// the glyphs in the text colour. Text ignores the DC's mix mode.
-void drawText(Dc& dc, Surface& s, const Region& clip, int x, int y, const char* text, int count,
-              const INT* advances, bool opaque) {
-    FontFace face = faceOf(dc);
-    int total = 0;
-    for (int i = 0; i < count; ++i)
-        total += advances ? advances[i] : FontCharWidth(face, static_cast<unsigned char>(text[i]));
-    Ink ink;
-    ink.table = 0xF0;
-    if (opaque) {
-        ink.solid = DcColorValue(dc, s, dc.state.bkColor);
-        for (int row = 0; row < face.cellHeight; ++row)
-            InkSpan(s, clip, ink, y + row, x, x + total);
-    }
-    ink.solid = DcColorValue(dc, s, dc.state.textColor);
-    std::vector<uint8_t> bits;
-    int penX = x;
+// The text's coverage in text space: x from the pen's start along the baseline, y down from the
+// top of the cell. Only the part inside [view) is kept.
+struct TextMask {
+    int x0 = 0, y0 = 0; // text-space position of coverage[0]
+    int width = 0, height = 0;
+    std::vector<uint8_t> coverage;
+};
+
+void maskLine(TextMask& m, FontLine line, int from, int to) {
+    for (int y = std::max(line.first, m.y0); y < std::min(line.first + line.count, m.y0 + m.height);
+         ++y)
+        for (int x = std::max(from, m.x0); x < std::min(to, m.x0 + m.width); ++x)
+            m.coverage[size_t(y - m.y0) * size_t(m.width) + size_t(x - m.x0)] = 255;
+}
+
+TextMask buildMask(const FontFace& face, const char* text, int count, const INT* advances,
+                   int total, const RECT& view) {
+    int ascent = FontAscent(face);
+    GlyphCoverage scratch;
+    RECT bounds{0, 0, total, face.cellHeight};
+    // Glyphs reach at most about a cell beyond their advance; those farther from the view are
+    // not looked at.
+    const int64_t reach = int64_t(face.cellHeight) * 2 + 64;
+    auto near = [&](int64_t from, int64_t to) {
+        return std::max(from, to) + reach > view.left && std::min(from, to) - reach < view.right;
+    };
+    int64_t pen = 0;
     for (int i = 0; i < count; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        int w = FontCharWidth(face, c);
-        bits.resize(size_t(w));
-        for (int row = 0; row < face.cellHeight; ++row) {
-            FontGlyphRow(face, c, row, bits.data());
-            int k = 0;
-            while (k < w) {
-                if (!bits[size_t(k)]) {
-                    ++k;
-                    continue;
-                }
-                int e = k;
-                while (e < w && bits[size_t(e)]) ++e;
-                InkSpan(s, clip, ink, y + row, penX + k, penX + e);
-                k = e;
+        int64_t start = pen;
+        pen += advances ? advances[i] : FontCharWidth(face, c);
+        if (!near(start, pen)) continue;
+        const GlyphCoverage& g = FontGlyph(face, c, scratch);
+        if (g.width > 0 && start + g.left < view.right && start + g.left + g.width > view.left) {
+            bounds.left = std::min<LONG>(bounds.left, LONG(start + g.left));
+            bounds.right = std::max<LONG>(bounds.right, LONG(start + g.left + g.width));
+            bounds.top = std::min<LONG>(bounds.top, ascent - g.top);
+            bounds.bottom = std::max<LONG>(bounds.bottom, ascent - g.top + g.height);
+        }
+    }
+    TextMask m;
+    RECT kept = RectIntersection(bounds, view);
+    if (kept.right <= kept.left || kept.bottom <= kept.top) return m;
+    m.x0 = kept.left;
+    m.y0 = kept.top;
+    m.width = kept.right - kept.left;
+    m.height = kept.bottom - kept.top;
+    m.coverage.assign(size_t(m.width) * size_t(m.height), 0);
+    pen = 0;
+    for (int i = 0; i < count; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        int64_t gx = pen;
+        pen += advances ? advances[i] : FontCharWidth(face, c);
+        if (!near(gx, pen)) continue;
+        const GlyphCoverage& g = FontGlyph(face, c, scratch);
+        for (int row = 0; row < g.height; ++row) {
+            int y = ascent - g.top + row - m.y0;
+            if (y < 0 || y >= m.height) continue;
+            for (int col = 0; col < g.width; ++col) {
+                int64_t x = gx + g.left + col - m.x0;
+                if (x < 0 || x >= m.width) continue;
+                uint8_t& out = m.coverage[size_t(y) * size_t(m.width) + size_t(x)];
+                out = std::max(out, g.coverage[size_t(row) * size_t(g.width) + size_t(col)]);
             }
         }
-        penX += advances ? advances[i] : w;
+    }
+    if (face.underline) maskLine(m, FontUnderline(face), 0, total);
+    if (face.strikeOut) maskLine(m, FontStrikeOut(face), 0, total);
+    return m;
+}
+
+// A turn by the escapement: text space to surface offsets and back. Right angles are exact.
+struct Turn {
+    double cosine = 1, sine = 0;
+    explicit Turn(int tenths) {
+        switch (tenths) {
+        case 0: break;
+        case 900: cosine = 0, sine = 1; break;
+        case 1800: cosine = -1, sine = 0; break;
+        case 2700: cosine = 0, sine = -1; break;
+        default: {
+            double a = tenths * 3.14159265358979323846 / 1800;
+            cosine = std::cos(a);
+            sine = std::sin(a);
+        }
+        }
+    }
+    // Counter-clockwise on the screen, whose y grows downwards.
+    void toSurface(double u, double v, double& x, double& y) const {
+        x = u * cosine + v * sine;
+        y = -u * sine + v * cosine;
+    }
+    void toText(double x, double y, double& u, double& v) const {
+        u = x * cosine - y * sine;
+        v = x * sine + y * cosine;
+    }
+};
+
+// Draws text whose reference point (text space ref) lies at surface point (px, py): an opaque
+// background box first, then the glyphs in the text colour, blended by their coverage on
+// true-colour surfaces and at half coverage or more elsewhere. Text ignores the DC's mix mode.
+void drawText(Dc& dc, Surface& s, const Region& clip, int px, int py, double refX, double refY,
+              const char* text, int count, const INT* advances, int total, bool opaque) {
+    FontFace face = faceOf(dc);
+    Turn turn(face.escapement);
+    RECT clipBox = RegionBox(clip);
+    if (clipBox.right <= clipBox.left || clipBox.bottom <= clipBox.top) return;
+    // The clip box in text space, widened by a pixel for the sampling.
+    double lo[2] = {1e18, 1e18}, hi[2] = {-1e18, -1e18};
+    for (int corner = 0; corner < 4; ++corner) {
+        double x = double(corner & 1 ? clipBox.right : clipBox.left) - px;
+        double y = double(corner & 2 ? clipBox.bottom : clipBox.top) - py;
+        double u, v;
+        turn.toText(x, y, u, v);
+        u += refX;
+        v += refY;
+        lo[0] = std::min(lo[0], u), hi[0] = std::max(hi[0], u);
+        lo[1] = std::min(lo[1], v), hi[1] = std::max(hi[1], v);
+    }
+    auto clampInt = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+    RECT view{clampInt(std::floor(lo[0])) - 1, clampInt(std::floor(lo[1])) - 1,
+              clampInt(std::ceil(hi[0])) + 1, clampInt(std::ceil(hi[1])) + 1};
+    TextMask mask = buildMask(face, text, count, advances, total, view);
+    RECT box = opaque ? RectIntersection(RECT{0, 0, total, face.cellHeight}, view) : RECT{};
+    RECT area = mask.width > 0 ? RECT{mask.x0, mask.y0, mask.x0 + mask.width, mask.y0 + mask.height}
+                               : RECT{};
+    if (box.right > box.left && box.bottom > box.top)
+        area = area.right > area.left
+                   ? RECT{std::min(area.left, box.left), std::min(area.top, box.top),
+                          std::max(area.right, box.right), std::max(area.bottom, box.bottom)}
+                   : box;
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    // The area's bounding box on the surface.
+    double sl = 1e18, st = 1e18, sr = -1e18, sb = -1e18;
+    for (int corner = 0; corner < 4; ++corner) {
+        double x, y;
+        turn.toSurface(double(corner & 1 ? area.right : area.left) - refX,
+                       double(corner & 2 ? area.bottom : area.top) - refY, x, y);
+        sl = std::min(sl, x + px), sr = std::max(sr, x + px);
+        st = std::min(st, y + py), sb = std::max(sb, y + py);
+    }
+    RECT target = RectIntersection(RECT{clampInt(std::floor(sl)), clampInt(std::floor(st)),
+                                        clampInt(std::ceil(sr)), clampInt(std::ceil(sb))},
+                                   clipBox);
+    if (target.right <= target.left || target.bottom <= target.top) return;
+
+    const bool trueColour = s.bitsPerPixel >= 16;
+    const uint32_t textValue = DcColorValue(dc, s, dc.state.textColor);
+    const uint32_t backValue = DcColorValue(dc, s, dc.state.bkColor);
+    const uint32_t textRgb = SurfaceRgbOfValue(s, textValue);
+    const uint32_t backRgb = SurfaceRgbOfValue(s, backValue);
+    auto coverageAt = [&](int x, int y) -> int {
+        x -= mask.x0;
+        y -= mask.y0;
+        if (x < 0 || y < 0 || x >= mask.width || y >= mask.height) return 0;
+        return mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)];
+    };
+    const bool level = face.escapement == 0 && refX == std::floor(refX);
+    std::vector<uint32_t> row;
+    for (int sy = target.top; sy < target.bottom; ++sy) {
+        ForClippedSpans(clip, sy, target.left, target.right, [&](int a, int b) {
+            row.resize(size_t(b - a));
+            SurfaceReadRow(s, a, sy, b - a, row.data());
+            bool changed = false;
+            for (int sx = a; sx < b; ++sx) {
+                int cover;
+                bool inBox;
+                if (level) { // pixels of the mask, one for one
+                    int u = sx - px + int(refX), v = sy - py + int(refY);
+                    inBox =
+                        opaque && u >= box.left && u < box.right && v >= box.top && v < box.bottom;
+                    cover = coverageAt(u, v);
+                } else { // the pixel's centre in text space, and the mask sampled there
+                    double u, v;
+                    turn.toText(sx + 0.5 - px, sy + 0.5 - py, u, v);
+                    u += refX;
+                    v += refY;
+                    inBox =
+                        opaque && u >= box.left && u < box.right && v >= box.top && v < box.bottom;
+                    double fu = u - 0.5, fv = v - 0.5;
+                    int iu = int(std::floor(fu)), iv = int(std::floor(fv));
+                    double wu = fu - iu, wv = fv - iv;
+                    double c =
+                        (1 - wv) * ((1 - wu) * coverageAt(iu, iv) + wu * coverageAt(iu + 1, iv)) +
+                        wv * ((1 - wu) * coverageAt(iu, iv + 1) + wu * coverageAt(iu + 1, iv + 1));
+                    cover = int(std::lround(c));
+                }
+                if (cover <= 0 && !inBox) continue;
+                uint32_t& out = row[size_t(sx - a)];
+                changed = true;
+                if (!trueColour || cover >= 255 || cover <= 0) {
+                    out = cover >= 128 ? textValue : inBox ? backValue : out;
+                    continue;
+                }
+                uint32_t base = inBox ? backRgb : SurfaceRgbOfValue(s, out);
+                uint32_t mixed = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    int from = int((base >> shift) & 0xFF), to = int((textRgb >> shift) & 0xFF);
+                    mixed |= uint32_t(from + ((to - from) * cover + 127) / 255) << shift;
+                }
+                out = SurfaceValueOfRgb(s, mixed);
+            }
+            if (changed) SurfaceWriteRow(s, a, sy, b - a, row.data());
+        });
     }
     SurfaceTouched(s);
 }
@@ -117,19 +285,26 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
         x = dc->state.position.x;
         y = dc->state.position.y;
     }
-    int left = x;
+    // The reference point in text space: along the baseline from the pen's start, down from the
+    // top of the cell.
+    double refX = 0;
     if ((align & TA_CENTER) == TA_CENTER)
-        left = x - width / 2;
+        refX = width / 2;
     else if (align & TA_RIGHT)
-        left = x - width;
-    int top = y;
+        refX = width;
+    double refY = 0;
     if ((align & TA_BASELINE) == TA_BASELINE)
-        top = y - FontAscent(face);
+        refY = FontAscent(face);
     else if (align & TA_BOTTOM)
-        top = y - face.cellHeight;
-    // The current position moves past the text (back over it when right-aligned).
-    if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
-        dc->state.position.x = (align & TA_RIGHT) ? left : left + width;
+        refY = face.cellHeight;
+    // The current position moves past the text (back over it when right-aligned), along the
+    // baseline.
+    if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER) {
+        double dx, dy;
+        Turn(face.escapement).toSurface((align & TA_RIGHT) ? -width : width, 0, dx, dy);
+        dc->state.position.x = ClampCoordinate(x + std::llround(dx));
+        dc->state.position.y = ClampCoordinate(y + std::llround(dy));
+    }
     Region clip = dc->effectiveClip;
     if (rect) {
         POINT a = DcToSurface(*dc, rect->left, rect->top),
@@ -145,8 +320,8 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
         }
         if (options & ETO_CLIPPED) clip = RegionCombine(clip, box, RGN_AND);
     }
-    POINT p = DcToSurface(*dc, left, top);
-    drawText(*dc, *s, clip, p.x, p.y, text, n, dx, dc->state.bkMode == OPAQUE);
+    POINT p = DcToSurface(*dc, x, y);
+    drawText(*dc, *s, clip, p.x, p.y, refX, refY, text, n, dx, width, dc->state.bkMode == OPAQUE);
     return TRUE;
 }
 
@@ -181,6 +356,35 @@ BOOL GetCharWidth(HDC handle, UINT first, UINT last, LPINT widths) {
     FontFace face = faceOf(*dc);
     for (UINT c = first; c <= last; ++c)
         widths[c - first] = FontCharWidth(face, static_cast<unsigned char>(c));
+    return TRUE;
+}
+
+BOOL GetCharABCWidths(HDC handle, UINT first, UINT last, LPABC widths) {
+    Dc* dc = DcOf(handle);
+    if (!dc || !widths || last < first || last > 0xFF) return FALSE;
+    FontFace face = faceOf(*dc);
+    GlyphCoverage scratch;
+    for (UINT c = first; c <= last; ++c) {
+        unsigned char code = static_cast<unsigned char>(c);
+        int advance = FontCharWidth(face, code);
+        ABC& abc = widths[c - first];
+        const GlyphCoverage& g = FontGlyph(face, code, scratch);
+        // The inked columns; a glyph without ink is all advance.
+        int from = g.width, to = 0;
+        for (int row = 0; row < g.height; ++row)
+            for (int col = 0; col < g.width; ++col)
+                if (g.coverage[size_t(row) * size_t(g.width) + size_t(col)]) {
+                    from = std::min(from, col);
+                    to = std::max(to, col + 1);
+                }
+        if (from >= to) {
+            abc = ABC{0, 0, advance};
+            continue;
+        }
+        abc.abcA = g.left + from;
+        abc.abcB = UINT(to - from);
+        abc.abcC = advance - abc.abcA - int(abc.abcB);
+    }
     return TRUE;
 }
 

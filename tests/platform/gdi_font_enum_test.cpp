@@ -1,4 +1,5 @@
-// EnumFonts: every face the layer draws once, as a font that CreateFont gives back.
+// EnumFonts: every face the layer draws once, built-in and installed, as a font that CreateFont
+// gives back.
 #include "memory_canvas.h"
 
 #include <string>
@@ -32,7 +33,9 @@ TEST(GdiFontEnum, EveryFaceOnceAndDrawable) {
         const Listed& f = all.faces[i];
         for (size_t k = 0; k < i; ++k)
             EXPECT_NE(lstrcmpi(f.font.lfFaceName, all.faces[k].font.lfFaceName), 0);
-        EXPECT_EQ(f.type, DWORD(RASTER_FONTTYPE)) << f.font.lfFaceName;
+        // The stock fonts' faces are the built-in raster font; the rest are outline fonts.
+        const bool raster = f.type == RASTER_FONTTYPE;
+        EXPECT_TRUE(raster || f.type == TRUETYPE_FONTTYPE) << f.font.lfFaceName;
         // The listed font, made again, is the font drawn.
         HFONT made = CreateFontIndirect(&f.font);
         HGDIOBJ old = SelectObject(canvas.dc, made);
@@ -42,6 +45,7 @@ TEST(GdiFontEnum, EveryFaceOnceAndDrawable) {
         TEXTMETRIC tm{};
         GetTextMetrics(canvas.dc, &tm);
         EXPECT_EQ(tm.tmHeight, f.metrics.tmHeight) << face;
+        EXPECT_EQ((tm.tmPitchAndFamily & 0x04) != 0, !raster) << face; // drawn as listed
         SelectObject(canvas.dc, old);
         DeleteObject(made);
     }
@@ -51,6 +55,34 @@ TEST(GdiFontEnum, EveryFaceOnceAndDrawable) {
     ASSERT_EQ(again.faces.size(), all.faces.size());
     for (size_t i = 0; i < all.faces.size(); ++i)
         EXPECT_STREQ(again.faces[i].font.lfFaceName, all.faces[i].font.lfFaceName);
+}
+
+TEST(GdiFontEnum, InstalledFacesFollowTheBuiltInOnes) {
+    MemoryCanvas canvas(8, 8, 24);
+    Collector all;
+    EnumFonts(canvas.dc, nullptr, Collect, LPARAM(&all));
+    auto indexOf = [&](const char* name) {
+        for (size_t i = 0; i < all.faces.size(); ++i)
+            if (lstrcmpi(all.faces[i].font.lfFaceName, name) == 0) return int(i);
+        return -1;
+    };
+    const int system = indexOf("System");
+    ASSERT_GE(system, 0);
+    EXPECT_EQ(all.faces[size_t(system)].type, DWORD(RASTER_FONTTYPE));
+    // The names the program asks for, and the installed families behind them.
+    for (const char* name :
+         {"Arial", "Times New Roman", "Courier New", "Liberation Sans", "DejaVu Sans"}) {
+        const int at = indexOf(name);
+        ASSERT_GT(at, system) << name;
+        EXPECT_EQ(all.faces[size_t(at)].type, DWORD(TRUETYPE_FONTTYPE)) << name;
+        EXPECT_EQ(all.faces[size_t(at)].font.lfCharSet, ANSI_CHARSET) << name;
+    }
+    const int mono = indexOf("Courier New");
+    EXPECT_EQ(all.faces[size_t(mono)].font.lfPitchAndFamily & 0x03, FIXED_PITCH);
+    Collector named;
+    EXPECT_EQ(EnumFonts(canvas.dc, "times new roman", Collect, LPARAM(&named)), 7);
+    ASSERT_EQ(named.faces.size(), 1u);
+    EXPECT_EQ(named.faces[0].type, DWORD(TRUETYPE_FONTTYPE));
 }
 
 TEST(GdiFontEnum, NamedFaceStopAndBadArguments) {

@@ -20,7 +20,12 @@
 //   device bitmaps through the DCs' text and background colours.
 // - StretchBlt's default mode is BLACKONWHITE; a negative extent mirrors from x back to
 //   x + extent + 1. Coordinates are clamped to GDI's 28-bit space.
-// - Text uses a built-in bitmap font scaled to the requested height (no escapement yet).
+// - Fonts are the installed outline fonts (FreeType, found with fontconfig); a face asked for
+//   maps to a metric-compatible installed family, else to DejaVu Sans. The stock fonts' faces,
+//   and every face where no font file can be had, use a built-in bitmap font scaled to the
+//   requested height. Text is anti-aliased on 16, 24 and 32-bit surfaces; on palette and 1-bit
+//   surfaces a pixel takes the text colour where a glyph covers half of it or more.
+//   GetCharABCWidths answers for every font, the built-in one too.
 #pragma once
 
 #include "win/types.h"
@@ -397,6 +402,12 @@ struct LOGFONT {
     CHAR lfFaceName[LF_FACESIZE];
 };
 typedef LOGFONT* LPLOGFONT;
+struct ABC {
+    int abcA;
+    UINT abcB;
+    int abcC;
+};
+typedef ABC* LPABC;
 struct TEXTMETRIC {
     LONG tmHeight;
     LONG tmAscent;
@@ -584,6 +595,7 @@ BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
 BOOL GetCharWidth(HDC dc, UINT first, UINT last, LPINT widths);
+BOOL GetCharABCWidths(HDC dc, UINT first, UINT last, LPABC widths);
 UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);
 int GetTextFace(HDC dc, int count, LPSTR face);
