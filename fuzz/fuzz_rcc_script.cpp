@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     rcc::Options options;
     options.readsFiles = false;
-    options.defines["FUZZ"] = "1";
+    options.defines.emplace("FUZZ", std::string(1, '1'));
     std::vector<std::string> dependencies;
     try {
         std::vector<rcc::Token> tokens =

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,8 +18,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Appends by resizing and copying: GCC 12 warns wrongly about vector::insert at the end here.
+void Append(Bytes& a, const Bytes& b) {
+    const size_t at = a.size();
+    a.resize(at + b.size());
+    std::copy(b.begin(), b.end(), a.begin() + ptrdiff_t(at));
+}
+
 Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
+    Append(a, b);
     return a;
 }
 
@@ -29,7 +37,7 @@ void Put16(Bytes& b, int v) {
 void Chunk(Bytes& b, int type, const Bytes& data) {
     Put16(b, int(data.size()));
     b.push_back(uint8_t(type));
-    b.insert(b.end(), data.begin(), data.end());
+    Append(b, data);
 }
 Bytes Version(int v = 3) {
     Bytes b;
@@ -42,7 +50,7 @@ Bytes Name(const std::string& name) {
 Bytes Colors(int n, int count, uint8_t base = 0) {
     Bytes d;
     Put16(d, count);
-    for (int i = 0; i < n; ++i) d.insert(d.end(), {uint8_t(base + i), uint8_t(i), 7, 0});
+    for (int i = 0; i < n; ++i) Append(d, Bytes{uint8_t(base + i), uint8_t(i), 7, 0});
     return d;
 }
 // A names entry {kind, length, index, data}.
