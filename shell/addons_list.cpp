@@ -14,14 +14,14 @@ constexpr char kSection[] = "Addons";
 constexpr UINT kAddonNameString = 151;
 
 // Add-ons folder + name + "\" + name + ".DLL"; false when it does not fit.
-bool addonModulePath(char* out, size_t size, const char* name) {
+bool AddonModulePath(char* out, size_t size, const char* name) {
     const char* folder = App().addonsFolder;
     if (std::strlen(folder) + 2 * std::strlen(name) + 5 >= size) return false;
     wnsprintf(out, static_cast<int>(size), "%s%s\\%s.DLL", folder, name, name);
     return true;
 }
 
-int visitFolder(const char* source, const char*, void*, int) {
+int VisitFolder(const char* source, const char*, void*, int) {
     const char* name = std::strrchr(source, '\\');
     name = name ? name + 1 : source;
     return AppRegisterAddon(source, name);
@@ -38,7 +38,7 @@ int AppRegisterAddon(const char* folderPath, const char* folderName) {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
     if (!CfgIsSafeName(folderName)) return 1;
     char path[MAX_PATH];
-    if (!addonModulePath(path, sizeof path, folderName)) return 1;
+    if (!AddonModulePath(path, sizeof path, folderName)) return 1;
     HMODULE module = LoadLibraryEx(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return 1;
     char text[81] = "";
@@ -53,5 +53,5 @@ void AppRebuildAddons() {
     std::strcpy(app.artistName, kSection);
     CfgDeleteSection(kSection);
     app.artistName[0] = 0;
-    if (app.addonsFolder[0]) FileForEachFolder(app.addonsFolder, "", visitFolder, nullptr);
+    if (app.addonsFolder[0]) FileForEachFolder(app.addonsFolder, "", VisitFolder, nullptr);
 }

@@ -21,16 +21,16 @@ constexpr int kRoomSignIn = 16001;
 constexpr UINT kMenuSound = 10150, kMenuTourGuide = 20111, kMenuNew = 20001, kMenuOpen = 20002,
                kMenuSaveAs = 20004, kMenuWallpaper = 20010;
 
-LRESULT defaultFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefaultFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefFrameProc(window, App().canvasHost, message, wParam, lParam);
 }
 
-void endStroke() {
+void EndStroke() {
     if (AppServices().toolEndStroke) AppServices().toolEndStroke();
 }
 
 // The closing steps of WM_CLOSE and of the end of the session.
-void closeProgram() {
+void CloseProgram() {
     AppState& app = App();
     ShellServices& s = AppServices();
     if (s.toyPlayerIsRunning && s.toyPlayerIsRunning() && s.toolStopToys) s.toolStopToys();
@@ -41,19 +41,19 @@ void closeProgram() {
         DlgClose(AppPaintingRoom(), 1);
         app.paintingMode = 0;
     }
-    endStroke();
+    EndStroke();
     // The settings store opens and closes its key around every call: nothing stays open.
     if (s.sndShutdown) s.sndShutdown();
     AppCloseDocuments(1, nullptr);
-    endStroke();
+    EndStroke();
 }
 
-LRESULT activateApp(HWND window, WPARAM wParam, LPARAM lParam) {
+LRESULT ActivateApp(HWND window, WPARAM wParam, LPARAM lParam) {
     AppState& app = App();
     ShellServices& s = AppServices();
     if (!wParam && app.active) {
         app.active = 0;
-        LRESULT result = defaultFrame(window, WM_ACTIVATEAPP, wParam, lParam);
+        LRESULT result = DefaultFrame(window, WM_ACTIVATEAPP, wParam, lParam);
         if (s.sndActivate) s.sndActivate(0);
         if (s.clickWaits) s.clickWaits(0);
         return result;
@@ -61,7 +61,7 @@ LRESULT activateApp(HWND window, WPARAM wParam, LPARAM lParam) {
     if (wParam && !app.active) {
         if (s.clickWaits) s.clickWaits(1);
         if (s.sndActivate) s.sndActivate(1);
-        LRESULT result = defaultFrame(window, WM_ACTIVATEAPP, wParam, lParam);
+        LRESULT result = DefaultFrame(window, WM_ACTIVATEAPP, wParam, lParam);
         app.active = 1;
         if (s.docIsCurrent && s.docIsCurrent() && s.picWndActivate)
             s.picWndActivate(s.docCurrentWindow ? s.docCurrentWindow() : nullptr);
@@ -70,13 +70,13 @@ LRESULT activateApp(HWND window, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void displayChanged(HWND window) {
+void DisplayChanged(HWND window) {
     MoveWindow(window, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
     RoomCentre(RoomGetWindow());
     RoomCentre(AppPaintingRoom());
 }
 
-void dropFiles(HDROP drop) {
+void DropFiles(HDROP drop) {
     // Pictures open only into the painting room's canvas host.
     ShellServices& s = AppServices();
     if (AppPaintingUp() && s.picOpen) {
@@ -89,7 +89,7 @@ void dropFiles(HDROP drop) {
     DragFinish(drop);
 }
 
-void realizeDisplayPalette(HWND window) {
+void RealizeDisplayPalette(HWND window) {
     HPALETTE palette = PalGetDisplayPalette();
     if (!palette) return;
     HDC dc = GetDC(window);
@@ -99,7 +99,7 @@ void realizeDisplayPalette(HWND window) {
     ReleaseDC(window, dc);
 }
 
-void charToSignIn(UINT message, WPARAM wParam, LPARAM lParam) {
+void CharToSignIn(UINT message, WPARAM wParam, LPARAM lParam) {
     ShellServices& s = AppServices();
     HWND signIn = DlgFind(kRoomSignIn);
     if (signIn && IsWindowVisible(signIn) && s.signInDlgProc)
@@ -177,35 +177,35 @@ LRESULT CALLBACK AppMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 1;
     case WM_ENDSESSION:
         if (wParam) {
-            closeProgram();
+            CloseProgram();
             DestroyWindow(window);
         }
         return 1;
     case WM_CLOSE:
-        closeProgram();
+        CloseProgram();
         DestroyWindow(window);
         return 1;
-    case WM_ACTIVATEAPP: return activateApp(window, wParam, lParam);
+    case WM_ACTIVATEAPP: return ActivateApp(window, wParam, lParam);
     case WM_SETCURSOR:
         if (AppSetCursorHint(reinterpret_cast<HWND>(wParam), lParam, 0)) return 1;
-        return defaultFrame(window, message, wParam, lParam);
-    case WM_DISPLAYCHANGE: displayChanged(window); return 1;
-    case WM_CHAR: charToSignIn(message, wParam, lParam); return 1;
+        return DefaultFrame(window, message, wParam, lParam);
+    case WM_DISPLAYCHANGE: DisplayChanged(window); return 1;
+    case WM_CHAR: CharToSignIn(message, wParam, lParam); return 1;
     case WM_COMMAND:
         if (!(wParam & 0x8000) && s.appCommand) {
             if (LRESULT result = s.appCommand(window, wParam, lParam)) return result;
         }
-        return defaultFrame(window, message, wParam, lParam);
+        return DefaultFrame(window, message, wParam, lParam);
     case WM_INITMENU: AppInitMenu(reinterpret_cast<HMENU>(wParam)); return 1;
     case WM_MENUSELECT:
         if (!(HIWORD(wParam) & MF_SYSMENU) && s.sndPlayNamed) s.sndPlayNamed("menus", 0);
         return 1;
-    case WM_DROPFILES: dropFiles(reinterpret_cast<HDROP>(wParam)); return 1;
+    case WM_DROPFILES: DropFiles(reinterpret_cast<HDROP>(wParam)); return 1;
     case WM_RENDERFORMAT:
         return s.clipRenderFormat ? s.clipRenderFormat(static_cast<UINT>(wParam)) : 0;
     case WM_RENDERALLFORMATS: return s.clipRenderFormat ? s.clipRenderFormat(0) : 0;
-    case WM_QUERYNEWPALETTE: realizeDisplayPalette(window); return 1;
+    case WM_QUERYNEWPALETTE: RealizeDisplayPalette(window); return 1;
     case WM_PALETTECHANGED: UiSendToDescendants(window, message, wParam, lParam); return 1;
-    default: return defaultFrame(window, message, wParam, lParam);
+    default: return DefaultFrame(window, message, wParam, lParam);
     }
 }

@@ -20,22 +20,22 @@ struct IdleState {
     DWORD nextToyTick = 0;
 };
 
-IdleState& idle() {
+IdleState& Idle() {
     static IdleState state;
     return state;
 }
 
-bool marqueePending() {
+bool MarqueePending() {
     ShellServices& s = AppServices();
     return s.docNeedsMarquee && s.docNeedsMarquee();
 }
 
-bool toysRunning() {
+bool ToysRunning() {
     ShellServices& s = AppServices();
     return s.toyPlayerIsRunning && s.toyPlayerIsRunning();
 }
 
-bool hidesHint(UINT message) {
+bool HidesHint(UINT message) {
     switch (message) {
     case WM_MOVE:
     case WM_SIZE:
@@ -48,12 +48,12 @@ bool hidesHint(UINT message) {
     }
 }
 
-bool translate(HACCEL table, MSG* msg) {
+bool Translate(HACCEL table, MSG* msg) {
     return table && TranslateAccelerator(App().mainWindow, table, msg);
 }
 
 // Milliseconds from now to tick; 0 when it has come.
-DWORD until(DWORD tick, DWORD now) {
+DWORD Until(DWORD tick, DWORD now) {
     int32_t left = static_cast<int32_t>(tick - now);
     return left > 0 ? static_cast<DWORD>(left) : 0;
 }
@@ -61,42 +61,42 @@ DWORD until(DWORD tick, DWORD now) {
 } // namespace
 
 int AppIdleWorkPending() {
-    return App().active && (marqueePending() || toysRunning() || SaverIsEnabled());
+    return App().active && (MarqueePending() || ToysRunning() || SaverIsEnabled());
 }
 
 void AppIdleStep() {
-    IdleState& state = idle();
+    IdleState& state = Idle();
     DWORD now = GetTickCount();
-    if (toysRunning()) {
+    if (ToysRunning()) {
         ShellServices& s = AppServices();
-        if (until(state.nextToyTick, now) == 0 && s.toyPlayerTick)
+        if (Until(state.nextToyTick, now) == 0 && s.toyPlayerTick)
             state.nextToyTick = s.toyPlayerTick();
         return;
     }
-    if (marqueePending() && now - state.lastMarquee > kMarqueeStep) {
+    if (MarqueePending() && now - state.lastMarquee > kMarqueeStep) {
         state.lastMarquee = now;
         if (AppServices().marqIdleTick) AppServices().marqIdleTick(0);
     }
 }
 
 DWORD AppIdleTimeout() {
-    IdleState& state = idle();
+    IdleState& state = Idle();
     ShellServices& s = AppServices();
     DWORD now = GetTickCount();
     DWORD wait = INFINITE;
-    if (toysRunning())
-        wait = until(state.nextToyTick, now);
-    else if (marqueePending())
-        wait = until(state.lastMarquee + kMarqueeStep + 1, now);
+    if (ToysRunning())
+        wait = Until(state.nextToyTick, now);
+    else if (MarqueePending())
+        wait = Until(state.lastMarquee + kMarqueeStep + 1, now);
     if (SaverIsEnabled()) {
         const SaverState& saver = SaverGetState();
         DWORD frame = 0;
         if (saver.stage && s.saverFrameDue && s.saverFrameDue(&frame))
-            wait = std::min(wait, until(frame, now));
+            wait = std::min(wait, Until(frame, now));
         // The idle expiry counts only while it is ahead: once passed, the saver's bookkeeping
         // has had its look at it.
         if (!saver.stage && saver.idleTime && saver.lastActivity != 0xFFFFFFFFu) {
-            DWORD expiry = until(saver.lastActivity + saver.idleTime, now);
+            DWORD expiry = Until(saver.lastActivity + saver.idleTime, now);
             if (expiry) wait = std::min(wait, expiry);
         }
     }
@@ -118,12 +118,12 @@ int AppGetMessage(MSG* msg) {
 }
 
 void AppDispatchMessage(MSG* msg) {
-    if (hidesHint(msg->message)) HintHide();
+    if (HidesHint(msg->message)) HintHide();
     const AppResources& res = AppGetResources();
-    if (translate(res.accelerators[0], msg)) return;
+    if (Translate(res.accelerators[0], msg)) return;
     if (AppPaintingUp()) {
-        if (translate(res.accelerators[1], msg)) return;
-        if (App().paintingMode == 2 && translate(res.accelerators[2], msg)) return;
+        if (Translate(res.accelerators[1], msg)) return;
+        if (App().paintingMode == 2 && Translate(res.accelerators[2], msg)) return;
     }
     ShellServices& s = AppServices();
     if (s.puzzlerKeyHook && s.puzzlerKeyHook(msg)) return;

@@ -14,6 +14,7 @@
 #include "image/display.h"
 #include "image/frame.h"
 #include "image/palette.h"
+#include "resources/resource.h"
 #include "rooms/room_background.h"
 #include "rooms/room_manager.h"
 #include "shell/addons_list.h"
@@ -46,18 +47,18 @@ constexpr Reserve kReserves[] = {{518400, 2}, {308264, 2}, {1440, 3}, {480, 2}};
 
 // The picture window's procedure comes with the picture document; until then its class answers
 // with the default procedure.
-WNDPROC imageWindowProc() {
+WNDPROC ImageWindowProc() {
     return DefWindowProc;
 }
 
 // Start-up failed: release what exists; the process ends with 0.
-int fail() {
+int Fail() {
     AppShutdown();
     return 0;
 }
 
 // Step 1: another copy owns the desktop; raise it.
-bool raiseRunningCopy() {
+bool RaiseRunningCopy() {
     HWND running = FindWindow(kMainClass, nullptr);
     if (!running) return false;
     if (IsIconic(running))
@@ -68,14 +69,14 @@ bool raiseRunningCopy() {
 }
 
 // Step 4: the image library's shared block, asked for twice.
-bool takeSharedBuffers() {
+bool TakeSharedBuffers() {
     FrameQuarters quarters;
     if (!FrameSharedBuffers(&quarters) && !FrameSharedBuffers(&quarters)) return false;
     AppGetResources().sharedBuffers = 1;
     return true;
 }
 
-bool reserveBlocks() {
+bool ReserveBlocks() {
     for (const Reserve& r : kReserves)
         for (int i = 0; i < r.count; ++i)
             if (!MemReserve(r.size, 1, 0)) return false;
@@ -83,7 +84,7 @@ bool reserveBlocks() {
 }
 
 // Step 9: the folder of the setup file's data module, without the file name.
-bool readCdFolder(char* folder) {
+bool ReadCdFolder(char* folder) {
     char location[MAX_PATH + 1] = "";
     GetPrivateProfileString("Setup", "CDEXELocation", "", location, sizeof location, kSetupFile);
     if (std::strlen(location) >= MAX_PATH) location[0] = 0; // over-long: not installed
@@ -92,7 +93,7 @@ bool readCdFolder(char* folder) {
     return folder[0] != 0;
 }
 
-bool dataModulePresent(const char* folder) {
+bool DataModulePresent(const char* folder) {
     char path[MAX_PATH];
     if (!PathJoin(path, sizeof path, folder, kDataModule)) return false;
     WIN32_FIND_DATA found;
@@ -103,23 +104,23 @@ bool dataModulePresent(const char* folder) {
 }
 
 // Step 10: asks for the CD until the data module is there; false when the user gives up.
-bool waitForCd(const char* folder) {
+bool WaitForCd(const char* folder) {
     UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    bool present = dataModulePresent(folder);
+    bool present = DataModulePresent(folder);
     while (!present) {
         char text[512];
-        AppLoadString(ResProgramModule(), kIdsCdMissing, text, sizeof text);
+        AppLoadString(ResProgramModule(), IDS_CD_MISSING, text, sizeof text);
         if (MessageBox(nullptr, text, App().caption, MB_ICONEXCLAMATION | MB_RETRYCANCEL) !=
             IDRETRY)
             break;
-        present = dataModulePresent(folder);
+        present = DataModulePresent(folder);
     }
     SetErrorMode(mode);
     return present;
 }
 
 // Step 11: the CD folder with its backslash, upper case, and the data module loaded from it.
-bool loadDataModule(const char* folder) {
+bool LoadDataModule(const char* folder) {
     AppState& app = App();
     char cd[MAX_PATH], path[MAX_PATH];
     std::strcpy(cd, folder);
@@ -132,7 +133,7 @@ bool loadDataModule(const char* folder) {
     return true;
 }
 
-void makeDrawingObjects() {
+void MakeDrawingObjects() {
     AppState& app = App();
     app.grayBrush = CreateSolidBrush(RGB(128, 128, 128));
     app.lightGrayBrush = CreateSolidBrush(RGB(192, 192, 192));
@@ -145,12 +146,12 @@ void makeDrawingObjects() {
     app.lightGrayPen = CreatePen(PS_SOLID, 1, RGB(192, 192, 192));
 }
 
-template <typename T> void deleteObject(T& object) {
+template <typename T> void DeleteDrawingObject(T& object) {
     if (object) DeleteObject(object);
     object = nullptr;
 }
 
-bool makeDisplay() {
+bool MakeDisplay() {
     AppResources& res = AppGetResources();
     HDC dc = GetDC(App().mainWindow);
     App().display = DispCreate(dc, static_cast<uint8_t*>(res.scratchBlock), 1, 1);
@@ -158,7 +159,7 @@ bool makeDisplay() {
     return App().display != nullptr;
 }
 
-void applyEarlySettings() {
+void ApplyEarlySettings() {
     const EarlySettings& early = CfgShared().early;
     FrameSetMemoryReserve(early.frameReserveKb);
     DispSetGamma(App().display, early.gamma[0], early.gamma[1], early.gamma[2]);
@@ -168,13 +169,13 @@ void applyEarlySettings() {
 // was made.
 enum StartResult { kStarted, kFailed, kFailedBeforeState };
 
-StartResult noMemory(StartResult result) {
-    MsgWarning(kIdsNoMemory);
+StartResult NoMemory(StartResult result) {
+    MsgWarning(IDS_NO_MEMORY_OPERATION);
     return result;
 }
 
 // Steps 2 to 31.
-StartResult startSteps(HINSTANCE instance) {
+StartResult StartSteps(HINSTANCE instance) {
     AppState& app = App();
     ShellServices& services = AppServices();
     AppResources& res = AppGetResources();
@@ -186,12 +187,12 @@ StartResult startSteps(HINSTANCE instance) {
 
     ResSetProgramModule(instance);
     ResUseProgramStrings();
-    AppLoadString(instance, kIdsCaption, app.caption, sizeof app.caption);
+    AppLoadString(instance, IDS_CAPTION, app.caption, sizeof app.caption);
     winlayer::CrtSrand(winlayer::CrtTime());
-    if (!takeSharedBuffers()) return noMemory(kFailedBeforeState);
+    if (!TakeSharedBuffers()) return NoMemory(kFailedBeforeState);
 
-    if (!(res.scratchBlock = MemAlloc(kScratchBytes))) return noMemory(kFailed);
-    if (!reserveBlocks()) return noMemory(kFailed);
+    if (!(res.scratchBlock = MemAlloc(kScratchBytes))) return NoMemory(kFailed);
+    if (!ReserveBlocks()) return NoMemory(kFailed);
     if (!AppRegisterClasses(instance)) return kFailed;
 
     GetModuleFileName(nullptr, app.programFolder, sizeof app.programFolder);
@@ -199,11 +200,11 @@ StartResult startSteps(HINSTANCE instance) {
     PathAddBackslash(app.programFolder, sizeof app.programFolder);
 
     char cd[MAX_PATH];
-    if (!readCdFolder(cd)) {
-        MsgWarning(kIdsNotInstalled);
+    if (!ReadCdFolder(cd)) {
+        MsgWarning(IDS_NOT_INSTALLED);
         return kFailed;
     }
-    if (!waitForCd(cd) || !loadDataModule(cd)) return kFailed;
+    if (!WaitForCd(cd) || !LoadDataModule(cd)) return kFailed;
 
     if (!PathJoin(app.addonsFolder, sizeof app.addonsFolder, app.programFolder, "Addons") ||
         !PathAddBackslash(app.addonsFolder, sizeof app.addonsFolder))
@@ -221,17 +222,17 @@ StartResult startSteps(HINSTANCE instance) {
                                     GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                     nullptr, nullptr, instance, nullptr);
     if (!app.mainWindow) return kFailed;
-    makeDrawingObjects();
+    MakeDrawingObjects();
     res.labelSet = CfgGetInt("LabelSet", 12);
-    if (!(res.brushSlots = MemAllocFlags(kBrushSlotBytes, GMEM_ZEROINIT))) return noMemory(kFailed);
+    if (!(res.brushSlots = MemAllocFlags(kBrushSlotBytes, GMEM_ZEROINIT))) return NoMemory(kFailed);
     if (services.strokeEngineInit) {
-        if (!services.strokeEngineInit(1)) return noMemory(kFailed);
+        if (!services.strokeEngineInit(1)) return NoMemory(kFailed);
         res.strokeBuffers = 1;
     }
-    if (!makeDisplay()) return noMemory(kFailed);
+    if (!MakeDisplay()) return NoMemory(kFailed);
     SetWindowText(app.mainWindow, app.caption);
     CfgLoadOptions(1);
-    applyEarlySettings();
+    ApplyEarlySettings();
     if (services.sndStartup) services.sndStartup();
     res.upZoom = CfgGetInt("upZoom", 0);
     if (services.printGetDefaultPrinter) services.printGetDefaultPrinter();
@@ -264,7 +265,7 @@ int AppRegisterClasses(HINSTANCE instance) {
     if (!RegisterClass(&main)) return 0;
     WNDCLASS image{};
     image.style = CS_DBLCLKS;
-    image.lpfnWndProc = imageWindowProc();
+    image.lpfnWndProc = ImageWindowProc();
     image.cbWndExtra = 24;
     image.hInstance = instance;
     image.hCursor = main.hCursor;
@@ -285,11 +286,11 @@ void AppShutdown() {
     HintFree();
     RoomLoadBackground(0, nullptr, kRoomFolderCd);
     RoomFreeBackgroundObject();
-    deleteObject(app.grayBrush);
-    deleteObject(app.lightGrayBrush);
-    deleteObject(app.patternBrush);
-    deleteObject(app.grayPen);
-    deleteObject(app.lightGrayPen);
+    DeleteDrawingObject(app.grayBrush);
+    DeleteDrawingObject(app.lightGrayBrush);
+    DeleteDrawingObject(app.patternBrush);
+    DeleteDrawingObject(app.grayPen);
+    DeleteDrawingObject(app.lightGrayPen);
     if (services.brushFree) services.brushFree();
     if (res.brushSlots) MemFree(res.brushSlots);
     res.brushSlots = nullptr;
@@ -315,9 +316,9 @@ void AppShutdown() {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    if (raiseRunningCopy()) return 0;
-    StartResult result = startSteps(instance);
-    if (result != kStarted) return result == kFailed ? fail() : 0;
+    if (RaiseRunningCopy()) return 0;
+    StartResult result = StartSteps(instance);
+    if (result != kStarted) return result == kFailed ? Fail() : 0;
     MSG msg;
     while (AppGetMessage(&msg)) AppDispatchMessage(&msg);
     AppShutdown();

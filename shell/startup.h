@@ -6,16 +6,14 @@
 
 struct DisplayContext;
 
-inline constexpr UINT kIdsCaption = 30000, kIdsNotInstalled = 30182, kIdsCdMissing = 30181,
-                      kIdsNoMemory = 32503;
 inline constexpr int kRoomOpening = 16000, kRoomSignIn = 16001;
 
 // What start-up makes beside the application state, released by AppShutdown.
 struct AppResources {
-    int sharedBuffers;  // 1 while the image library's 64 KB block is held
-    void* scratchBlock; // 65,536 bytes, the display context's band buffer
-    void* brushSlots;   // 3,288 bytes, zero-filled
-    int strokeBuffers;  // 1 while the stroke engine's buffers exist
+    int sharedBuffers;      // 1 while the image library's 64 KB block is held
+    void* scratchBlock;     // 65,536 bytes, the display context's band buffer
+    void* brushSlots;       // 3,288 bytes, zero-filled
+    int strokeBuffers;      // 1 while the stroke engine's buffers exist
     HACCEL accelerators[3]; // tables 101, 102 and 103
     int labelSet;           // "LabelSet", default 12
     int upZoom;             // "upZoom", default 0

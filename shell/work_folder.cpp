@@ -13,22 +13,22 @@ namespace {
 constexpr char kArtists[] = "Artists";
 
 // An existing folder that is not read-only.
-bool writableFolder(const char* path) {
+bool WritableFolder(const char* path) {
     DWORD attributes = GetFileAttributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
            !(attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 // The configured folder with its backslash, made when missing; false when it cannot be used.
-bool useConfigured(char* path) {
+bool UseConfigured(char* path) {
     if (!path[0] || !PathAddBackslash(path, MAX_PATH)) return false;
     CreateDirectory(path, nullptr);
-    return writableFolder(path);
+    return WritableFolder(path);
 }
 
 // "Artists" under the Windows folder's parent, or under the Windows folder itself when the
 // parent cannot be written.
-void useFallback(char* path) {
+void UseFallback(char* path) {
     char windows[MAX_PATH] = "";
     GetWindowsDirectory(windows, sizeof windows);
     OemToChar(windows, windows);
@@ -39,7 +39,7 @@ void useFallback(char* path) {
     char* cut = std::max(std::strrchr(candidate, '\\'), std::strrchr(candidate, ':'));
     if (cut) cut[1] = 0;
     PathAddBackslash(candidate, sizeof candidate);
-    if (!writableFolder(candidate)) {
+    if (!WritableFolder(candidate)) {
         std::strcpy(candidate, windows);
         PathAddBackslash(candidate, sizeof candidate);
     }
@@ -62,7 +62,7 @@ void AppSettleWorkFolder() {
     char path[MAX_PATH] = "";
     CfgGetString(CfgValueName("Control.WorkPath"), "", path, sizeof path);
     if (!path[0] && !PathJoin(path, sizeof path, app.programFolder, kArtists)) path[0] = 0;
-    if (!useConfigured(path)) useFallback(path);
+    if (!UseConfigured(path)) UseFallback(path);
     StrToUpper(path);
     std::strcpy(app.workFolder, path);
     CfgSetString(CfgValueName("Control.WorkPath"), app.workFolder);

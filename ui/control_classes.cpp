@@ -38,17 +38,17 @@ constexpr ControlClass kQuillstatic{"quillstatic", 0, 16, kCursorPointingHand, k
 constexpr const char* kRoomClass = kRoomClassName;
 constexpr const char* kCeditClass = "CEDIT";
 
-HCURSOR cursorOf(HINSTANCE instance, int id) {
+HCURSOR CursorOf(HINSTANCE instance, int id) {
     return LoadCursor(instance, MAKEINTRESOURCE(id));
 }
 
-int registerControl(HINSTANCE instance, const ControlClass& c) {
+int RegisterControl(HINSTANCE instance, const ControlClass& c) {
     WNDCLASS wc{};
     wc.style = c.style;
     wc.lpfnWndProc = c.procedure ? c.procedure : DefWindowProc;
     wc.cbWndExtra = c.windowExtra;
     wc.hInstance = instance;
-    wc.hCursor = cursorOf(instance, c.cursor);
+    wc.hCursor = CursorOf(instance, c.cursor);
     wc.hbrBackground =
         c.background == kLightGray ? static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)) : nullptr;
     wc.lpszClassName = c.name;
@@ -57,7 +57,7 @@ int registerControl(HINSTANCE instance, const ControlClass& c) {
 
 // Rooms, panels and the painting rooms are dialogs of this class, laid out in pixels. It copies
 // the system dialog class.
-int registerRoomClass(HINSTANCE instance) {
+int RegisterRoomClass(HINSTANCE instance) {
     WNDCLASS wc{};
     if (!GetClassInfo(nullptr, WC_DIALOG, &wc)) {
         wc = WNDCLASS{};
@@ -68,7 +68,7 @@ int registerRoomClass(HINSTANCE instance) {
     wc.cbClsExtra = 0;
     wc.hInstance = instance;
     wc.hIcon = nullptr;
-    wc.hCursor = cursorOf(instance, kCursorOpenHand);
+    wc.hCursor = CursorOf(instance, kCursorOpenHand);
     wc.hbrBackground = nullptr;
     wc.lpszMenuName = nullptr;
     wc.lpszClassName = kRoomClass;
@@ -76,12 +76,12 @@ int registerRoomClass(HINSTANCE instance) {
 }
 
 // The filtering edit field is the system edit control with its own cursor and background.
-int registerCedit(HINSTANCE instance) {
+int RegisterCedit(HINSTANCE instance) {
     WNDCLASS wc{};
     if (!GetClassInfo(nullptr, "EDIT", &wc)) return 0;
     wc.hInstance = instance;
     wc.hIcon = nullptr;
-    wc.hCursor = cursorOf(instance, kCursorTextHand);
+    wc.hCursor = CursorOf(instance, kCursorTextHand);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     wc.lpszMenuName = nullptr;
     wc.lpszClassName = kCeditClass;
@@ -89,7 +89,7 @@ int registerCedit(HINSTANCE instance) {
 }
 
 // Sets the check word; true when it changed (the control is then invalidated).
-bool setCheckWord(HWND item, int on) {
+bool SetCheckWord(HWND item, int on) {
     WORD value = on ? 1 : 0;
     if (!item || GetWindowWord(item, kIconCheckWord) == value) return false;
     SetWindowWord(item, kIconCheckWord, value);
@@ -101,10 +101,10 @@ bool setCheckWord(HWND item, int on) {
 
 int CtlRegisterClasses(HINSTANCE instance) {
     for (const ControlClass* c : {&kIcon, &kBlock, &kToy, &kColor2, &kSpin, &kImage})
-        if (!registerControl(instance, *c)) return 0;
-    return registerRoomClass(instance) && registerControl(instance, kTvscreen) &&
-           registerControl(instance, kSlider) && registerCedit(instance) &&
-           registerControl(instance, kQuillstatic);
+        if (!RegisterControl(instance, *c)) return 0;
+    return RegisterRoomClass(instance) && RegisterControl(instance, kTvscreen) &&
+           RegisterControl(instance, kSlider) && RegisterCedit(instance) &&
+           RegisterControl(instance, kQuillstatic);
 }
 
 void CtlUnregisterClasses(HINSTANCE instance) {
@@ -117,10 +117,10 @@ void CtlUnregisterClasses(HINSTANCE instance) {
 void CtlIconCheckRadio(HWND dialog, int firstId, int lastId, int chosenId) {
     for (long id = firstId; id <= lastId; ++id) {
         HWND item = GetDlgItem(dialog, static_cast<int>(id));
-        if (setCheckWord(item, id == chosenId)) UpdateWindow(item);
+        if (SetCheckWord(item, id == chosenId)) UpdateWindow(item);
     }
 }
 
 void CtlIconSetCheck(HWND dialog, int id, int on) {
-    setCheckWord(GetDlgItem(dialog, id), on);
+    SetCheckWord(GetDlgItem(dialog, id), on);
 }
