@@ -6,6 +6,7 @@
 #include "core/app_hooks.h"
 #include "core/app_state.h"
 #include "core/strings.h"
+#include "document/toy_control_clips.h"
 #include "image/gdi_frames.h"
 #include "media/sound.h"
 #include "ui/control_classes.h"
@@ -58,11 +59,28 @@ void SendClick(HWND toy, LPARAM lParam) {
     SendMessage(GetParent(toy), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(toy)), lParam);
 }
 
+// An animated toy's click animation, played to its end; then the place it played over is drawn
+// again. False for a toy that is not animated.
+bool PlayClickAnimation(HWND toy, long style) {
+    if (ClipOf(toy) <= 0) return false;
+    ToyClickPlay(toy);
+    if (style & kToyHotSpot) {
+        HWND parent = GetParent(toy);
+        RECT area;
+        GetWindowRect(toy, &area);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+        InvalidateRect(parent, &area, FALSE);
+        UpdateWindow(parent);
+    } else {
+        UpdateWindow(toy);
+    }
+    return true;
+}
+
 void Press(HWND toy) {
     long style = StyleOf(toy);
     if (style & kToyInactive) return;
-    // An animated toy plays its click animation first, once the clip player is there.
-    bool animated = ClipOf(toy) > 0;
+    const bool animated = PlayClickAnimation(toy, style);
     ToyClass& t = Toys();
     if (style & kToyOnPress) {
         SendClick(toy, 0);
@@ -81,8 +99,9 @@ void Press(HWND toy) {
 void KeyPress(HWND toy) {
     long style = StyleOf(toy);
     if (style & kToyInactive) return;
+    const bool animated = PlayClickAnimation(toy, style);
     SendClick(toy, 0);
-    if (ClipOf(toy) <= 0 && !(style & kToySilent)) SndPlayNamed("icons", 0);
+    if (!animated && !(style & kToySilent)) SndPlayNamed("icons", 0);
 }
 
 void Release(HWND toy) {
@@ -119,8 +138,9 @@ HBITMAP BitmapOf(HWND toy) {
 void Paint(HWND toy) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(toy, &ps);
-    // The still picture of an animated toy comes with the clip player.
-    HBITMAP bitmap = dc && ClipOf(toy) <= 0 ? BitmapOf(toy) : nullptr;
+    // An animated toy shows the still picture of its clip, made for this paint only.
+    const bool animated = ClipOf(toy) > 0;
+    HBITMAP bitmap = !dc ? nullptr : animated ? ToyGetStillBitmap(toy) : BitmapOf(toy);
     if (bitmap) {
         RECT client;
         GetClientRect(toy, &client);
@@ -143,6 +163,7 @@ void Paint(HWND toy) {
             if (from) DeleteDC(from);
             if (to) DeleteDC(to);
         }
+        if (animated) DeleteObject(bitmap);
     }
     EndPaint(toy, &ps);
 }
@@ -150,8 +171,10 @@ void Paint(HWND toy) {
 void Resized(HWND toy) {
     long style = StyleOf(toy);
     if (style & kToyHotSpot) return;
-    // An animated toy takes its still picture's size once the clip player is there.
-    if (ClipOf(toy) <= 0) CtlToyFitBitmap(toy);
+    if (ClipOf(toy) > 0)
+        ToyFitToStill(toy);
+    else
+        CtlToyFitBitmap(toy);
 }
 
 void Destroyed(HWND toy) {

@@ -143,6 +143,22 @@ TEST_F(Toy, PressMoveAndReleaseGiveTheirCommands) {
     }
 }
 
+TEST_F(Toy, AnAnimatedToyGivesItsCommandWithoutTheIconsSound) {
+    // Its clip module is missing here: no animation plays, and the toy still answers.
+    for (long style : {0L, kToyOnPress}) {
+        HWND toy = Make("0602", style, 901);
+        Commands().clear();
+        SndClearRequests();
+        SendMessage(toy, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessage(toy, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        SendMessage(toy, WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_EQ(Commands(), (std::vector<std::string>{"901/0", "901/0"})) << style;
+        EXPECT_TRUE(Sounds().empty()) << style;
+        UpdateWindow(toy); // an animated toy without its module paints nothing
+        DestroyWindow(toy);
+    }
+}
+
 TEST_F(Toy, DestroyingTheCapturedToyLetsTheNextOneCapture) {
     HWND first = Make("", 0, 901), second = Make("", 0, 902, 60, 60);
     SendMessage(first, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
