@@ -11,6 +11,7 @@
 #include "core/string_res.h"
 #include "core/strings.h"
 #include "core/warnings.h"
+#include "document/picture_window.h"
 #include "image/display.h"
 #include "image/frame.h"
 #include "image/palette.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr size_t kScratchBytes = 65536;
 constexpr size_t kBrushSlotBytes = 3288;
 constexpr char kMainClass[] = "ROOT_MAIN";
-constexpr char kImageClass[] = "ROOT_IMAGE";
 constexpr char kSetupFile[] = "DAUBEL2.INI";
 constexpr char kDataModule[] = "ROOT.EXE";
 constexpr char kClipboardFormat[] = "QUILLMOOR_BRIVORA";
@@ -44,12 +44,6 @@ struct Reserve {
 // A 480x360 RGB picture, a 640x480 8-bit picture with its header and colour table, and the small
 // blocks asked for most often.
 constexpr Reserve kReserves[] = {{518400, 2}, {308264, 2}, {1440, 3}, {480, 2}};
-
-// The picture window's procedure comes with the picture document; until then its class answers
-// with the default procedure.
-WNDPROC ImageWindowProc() {
-    return DefWindowProc;
-}
 
 // Start-up failed: release what exists; the process ends with 0.
 int Fail() {
@@ -263,15 +257,7 @@ int AppRegisterClasses(HINSTANCE instance) {
     main.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     main.lpszClassName = kMainClass;
     if (!RegisterClass(&main)) return 0;
-    WNDCLASS image{};
-    image.style = CS_DBLCLKS;
-    image.lpfnWndProc = ImageWindowProc();
-    image.cbWndExtra = 24;
-    image.hInstance = instance;
-    image.hCursor = main.hCursor;
-    image.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    image.lpszClassName = kImageClass;
-    if (!RegisterClass(&image)) return 0;
+    if (!PicWndRegisterClass(instance)) return 0;
     CtlRegisterClasses(instance);
     return 1;
 }
