@@ -3,6 +3,7 @@
 #include "core/picture_cursor.h"
 #include "document/doc_objects.h"
 #include "document/marquee.h"
+#include "document/open_save.h"
 #include "document/picture_window.h"
 #include "document/toy_player.h"
 #include "media/sound.h"
@@ -30,6 +31,10 @@ void AppBindShellServices() {
     s.docNeedsMarquee = [] { return DocNeedsMarquee(PicWndCurrentDoc()); };
     s.marqIdleTick = [](int) { MarqIdleTick(); };
     s.picWndActivate = [](HWND window) { PicWndActivate(window); };
+    s.picOpen = [](const char* path, int type, int flags) {
+        const PicOpenRequest request{type, path, flags};
+        return PicOpen(&request);
+    };
     s.imageWndIsListed = AppImageWndIsListed;
     s.canvasCursor = UiPictureCursor;
     s.toolEndStroke = ToolEndStroke;
