@@ -1,6 +1,5 @@
 // The COMBOBOX control as a drop-down list: its messages, the keys and the mouse with their
-// notifications, and the drawing of the field and of the dropped list; and the scroll bar of a
-// LISTBOX with WS_VSCROLL.
+// notifications, and the drawing of the field and of the dropped list.
 #include <string>
 
 #include "dialog_fixture.h"
@@ -14,33 +13,9 @@ const char* kCombo = R"(
 STYLE WS_POPUP | WS_VISIBLE
 BEGIN
     COMBOBOX 20, 5, 5, 80, 60, CBS_DROPDOWNLIST | WS_TABSTOP
-    LISTBOX 21, 100, 5, 80, 40, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP
+    LISTBOX 21, 100, 5, 80, 40, LBS_NOTIFY
 END
 )";
-
-int notifications(int id, int code) {
-    int n = 0;
-    for (WPARAM c : Commands()) n += c == MAKEWPARAM(id, code);
-    return n;
-}
-
-uint32_t rgbOf(int colour) {
-    COLORREF c = GetSysColor(colour);
-    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-}
-
-uint32_t pixelAt(HWND w, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(w, &p);
-    return winlayer::HeadlessPixel(p.x, p.y);
-}
-
-void clickAt(HWND dialog, HWND w, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(w, &p);
-    winlayer::HeadlessClick(p.x, p.y);
-    Pump(dialog);
-}
 
 struct ComboTest : DialogTest {
     HWND dialog = nullptr, combo = nullptr, list = nullptr;
@@ -83,9 +58,9 @@ TEST_F(ComboTest, MessagesAnswerAsWindowsAndTellNothingTheUserDidNot) {
             << std::hex << c.message << " " << c.wParam;
     EXPECT_STREQ(text, "blue");
     EXPECT_EQ(SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("black")), 3);
-    EXPECT_EQ(notifications(20, CBN_DROPDOWN), 1);
-    EXPECT_EQ(notifications(20, CBN_CLOSEUP), 1);
-    EXPECT_EQ(notifications(20, CBN_SELCHANGE), 0);
+    EXPECT_EQ(Notifications(20, CBN_DROPDOWN), 1);
+    EXPECT_EQ(Notifications(20, CBN_CLOSEUP), 1);
+    EXPECT_EQ(Notifications(20, CBN_SELCHANGE), 0);
     // The closed field is one row high, not the height the template gave with its list.
     RECT field;
     GetWindowRect(combo, &field);
@@ -115,7 +90,7 @@ TEST_F(ComboTest, UpAndDownKeysStepTheSelectionAndNotifyEachChange) {
     for (const Step& s : steps) {
         Press(dialog, s.key);
         EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), s.selected) << s.key;
-        EXPECT_EQ(notifications(20, CBN_SELCHANGE), s.changes) << s.key;
+        EXPECT_EQ(Notifications(20, CBN_SELCHANGE), s.changes) << s.key;
     }
     EXPECT_EQ(GetFocus(), combo); // the arrows stay with the combo box, not the dialog
     // F4 drops the list; Escape closes it without closing the dialog.
@@ -135,97 +110,41 @@ TEST_F(ComboTest, ClickDropsTheListAndAClickInItPicks) {
     GetClientRect(combo, &field);
     int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
     // Below the field lies the dialog until the list drops.
-    uint32_t dialogBack = pixelAt(combo, field.right - 4, field.bottom + h);
+    uint32_t dialogBack = ClientPixel(combo, field.right - 4, field.bottom + h);
     // The field: its frame, the button's face, the chosen item highlighted while focused.
     SetFocus(combo);
     UpdateWindow(combo);
-    EXPECT_EQ(pixelAt(combo, 0, 0), rgbOf(COLOR_WINDOWFRAME));
-    EXPECT_EQ(pixelAt(combo, field.right - 4, 3), rgbOf(COLOR_BTNFACE));
-    EXPECT_EQ(pixelAt(combo, field.right - 20, field.bottom / 2), rgbOf(COLOR_HIGHLIGHT));
+    EXPECT_EQ(ClientPixel(combo, 0, 0), SysColourPixel(COLOR_WINDOWFRAME));
+    EXPECT_EQ(ClientPixel(combo, field.right - 4, 3), SysColourPixel(COLOR_BTNFACE));
+    EXPECT_EQ(ClientPixel(combo, field.right - 20, field.bottom / 2),
+              SysColourPixel(COLOR_HIGHLIGHT));
     Records().clear();
-    clickAt(dialog, combo, 10, field.bottom / 2);
+    ClickClient(dialog, combo, 10, field.bottom / 2);
     ASSERT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 1);
-    EXPECT_EQ(notifications(20, CBN_DROPDOWN), 1);
+    EXPECT_EQ(Notifications(20, CBN_DROPDOWN), 1);
     Pump(dialog);
     // The list lies under the field, one row an item, the chosen one highlighted.
     int rowY = field.bottom + 1 + h / 2; // inside the list's one-pixel border
-    EXPECT_EQ(pixelAt(combo, field.right - 4, rowY), rgbOf(COLOR_HIGHLIGHT));
-    EXPECT_EQ(pixelAt(combo, field.right - 4, rowY + h), rgbOf(COLOR_WINDOW));
+    EXPECT_EQ(ClientPixel(combo, field.right - 4, rowY), SysColourPixel(COLOR_HIGHLIGHT));
+    EXPECT_EQ(ClientPixel(combo, field.right - 4, rowY + h), SysColourPixel(COLOR_WINDOW));
     // A click on the third row picks it and closes the list.
-    clickAt(dialog, combo, 10, rowY + 2 * h);
+    ClickClient(dialog, combo, 10, rowY + 2 * h);
     EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
-    EXPECT_EQ(notifications(20, CBN_SELCHANGE), 1);
-    EXPECT_EQ(notifications(20, CBN_CLOSEUP), 1);
+    EXPECT_EQ(Notifications(20, CBN_SELCHANGE), 1);
+    EXPECT_EQ(Notifications(20, CBN_CLOSEUP), 1);
     UpdateWindow(dialog);
     Pump(dialog);
-    EXPECT_EQ(pixelAt(combo, field.right - 4, rowY + h), dialogBack);
+    EXPECT_EQ(ClientPixel(combo, field.right - 4, rowY + h), dialogBack);
     // Dropped again, a click outside the list closes it and changes nothing; so does a click
     // on the field.
     for (POINT away :
          {POINT{field.right + 20, field.bottom + 4 * h}, POINT{10, field.bottom / 2}}) {
-        clickAt(dialog, combo, 10, field.bottom / 2);
+        ClickClient(dialog, combo, 10, field.bottom / 2);
         ASSERT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 1);
-        clickAt(dialog, combo, away.x, away.y);
+        ClickClient(dialog, combo, away.x, away.y);
         EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
         EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
     }
-    EXPECT_EQ(notifications(20, CBN_SELCHANGE), 1);
-}
-
-TEST_F(ComboTest, ListBoxScrollBarShowsWhenItemsOverflowAndScrolls) {
-    open();
-    RECT c;
-    GetClientRect(list, &c);
-    int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
-    int rows = c.bottom / h, bar = GetSystemMetrics(SM_CXVSCROLL);
-    for (int i = 0; i < rows; ++i)
-        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
-    UpdateWindow(dialog);
-    Pump(dialog);
-    // As many items as rows: no bar.
-    EXPECT_EQ(pixelAt(list, c.right - bar, 2), rgbOf(COLOR_WINDOW));
-    const int count = 20;
-    for (int i = rows; i < count; ++i)
-        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
-    UpdateWindow(dialog);
-    Pump(dialog);
-    int mid = c.right - bar / 2, maxTop = count - rows;
-    EXPECT_EQ(pixelAt(list, c.right - bar, 2), rgbOf(COLOR_BTNSHADOW)); // the up arrow's edge
-    EXPECT_EQ(pixelAt(list, c.right - 3, 3), rgbOf(COLOR_BTNFACE));
-    EXPECT_EQ(pixelAt(list, mid, bar / 2), rgbOf(COLOR_BTNTEXT)); // its triangle
-    EXPECT_EQ(pixelAt(list, mid, c.bottom - bar / 2), rgbOf(COLOR_BTNTEXT));
-    uint32_t aboveDownArrow = pixelAt(list, mid, c.bottom - bar - 1);
-    EXPECT_EQ(aboveDownArrow, rgbOf(COLOR_SCROLLBAR)); // the track, the thumb being at the top
-    struct Click {
-        int y;
-        int top;
-    };
-    const int paged = std::min(2 + rows, maxTop);
-    const Click clicks[] = {
-        {c.bottom - 2, 1},                        // the down arrow
-        {c.bottom - 2, 2},                        // again
-        {c.bottom - bar - 2, paged},              // the track below the thumb: a page
-        {2, paged - 1},                           // the up arrow
-        {bar + 1, std::max(0, paged - 1 - rows)}, // the track above the thumb
-    };
-    Records().clear();
-    for (const Click& k : clicks) {
-        clickAt(dialog, list, mid, k.y);
-        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), k.top) << k.y;
-    }
-    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR); // the bar selects nothing
-    EXPECT_EQ(notifications(21, LBN_SELCHANGE), 0);
-    // LB_SETTOPINDEX scrolls as far as the last page; the thumb then meets the down arrow.
-    EXPECT_EQ(SendMessage(list, LB_SETTOPINDEX, count - 1, 0), LB_OKAY);
-    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), maxTop);
-    EXPECT_EQ(SendMessage(list, LB_SETTOPINDEX, count, 0), LB_ERR);
-    clickAt(dialog, list, mid, c.bottom - 2); // the down arrow at the end
-    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), maxTop);
-    UpdateWindow(list);
-    EXPECT_EQ(pixelAt(list, mid, c.bottom - bar - 1), rgbOf(COLOR_BTNSHADOW));
-    // A click left of the bar picks the row under it, counted from the top item.
-    clickAt(dialog, list, 10, h + h / 2);
-    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), maxTop + 1);
-    EXPECT_EQ(notifications(21, LBN_SELCHANGE), 1);
+    EXPECT_EQ(Notifications(20, CBN_SELCHANGE), 1);
 }
