@@ -186,6 +186,10 @@ LRESULT CALLBACK comboProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_SETCURSEL:
         d.selected = valid ? index : CB_ERR;
         InvalidateRect(w, nullptr, TRUE);
+        if (d.list) {
+            ControlData<DropData>(d.list).hot = d.selected;
+            InvalidateRect(d.list, nullptr, TRUE);
+        }
         return d.selected;
     case CB_GETLBTEXT:
         if (!valid || !lParam) return CB_ERR;
