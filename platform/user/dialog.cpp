@@ -184,6 +184,7 @@ void DialogRegisterClasses() {
     RegisterButtonClass();
     RegisterEditClass();
     RegisterListBoxClass();
+    RegisterComboBoxClass();
 }
 
 } // namespace winlayer

@@ -21,11 +21,13 @@ struct DialogState {
 // The state of a window made by the dialog functions, or null.
 DialogState* DialogFind(HWND dialog);
 
-// Registers "#32770", "STATIC", "BUTTON", "EDIT" and "LISTBOX" as system classes.
+// Registers "#32770", "STATIC", "BUTTON", "EDIT", "LISTBOX" and "COMBOBOX" as system
+// classes.
 void DialogRegisterClasses();
 void RegisterStaticClass();
 void RegisterButtonClass();
 void RegisterEditClass();
 void RegisterListBoxClass();
+void RegisterComboBoxClass();
 
 } // namespace winlayer

@@ -1,7 +1,7 @@
 // The common file dialogs, answered from the scripted answers of win/headless.h and recorded, or
 // (on a real screen, or when a test asks) shown as a modal dialog of a name field, the folder's
-// files of the chosen filter, the filter list, OK and Cancel. Each flag behaves as documented for
-// its kind of dialog.
+// files of the chosen filter (a list that scrolls), the filters' drop-down list, OK and Cancel.
+// Each flag behaves as documented for its kind of dialog.
 #include <cstring>
 #include <deque>
 #include <string>
@@ -126,18 +126,18 @@ INT_PTR CALLBACK boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_INITDIALOG:
         shown = shownBox() = reinterpret_cast<Shown*>(lParam);
         for (size_t i = 0; i + 1 < shown->filters.size(); i += 2)
-            SendDlgItemMessage(dialog, kFiltersId, LB_ADDSTRING, 0,
+            SendDlgItemMessage(dialog, kFiltersId, CB_ADDSTRING, 0,
                                reinterpret_cast<LPARAM>(shown->filters[i].c_str()));
-        SendDlgItemMessage(dialog, kFiltersId, LB_SETCURSEL,
+        SendDlgItemMessage(dialog, kFiltersId, CB_SETCURSEL,
                            shown->filterIndex ? shown->filterIndex - 1 : 0, 0);
         SetDlgItemText(dialog, kNameId, shown->ofn->lpstrFile);
         listFiles(dialog, *shown);
         return TRUE;
     case WM_COMMAND: {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
-        if (id == kFiltersId && code == LBN_SELCHANGE) {
+        if (id == kFiltersId && code == CBN_SELCHANGE) {
             shown->filterIndex =
-                DWORD(SendDlgItemMessage(dialog, kFiltersId, LB_GETCURSEL, 0, 0) + 1);
+                DWORD(SendDlgItemMessage(dialog, kFiltersId, CB_GETCURSEL, 0, 0) + 1);
             listFiles(dialog, *shown);
         } else if (id == kFilesId && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
             char name[MAX_PATH] = {};
@@ -197,7 +197,7 @@ bool showBox(LPOPENFILENAME ofn, bool save, winlayer::FileDialogRecord& record) 
     t.item(WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_SORT, 7, 32, 160, 80, kFilesId,
            0x0083, "");
     t.item(0, 7, 116, 100, 9, WORD(-1), 0x0082, "Files of &type:");
-    t.item(WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 7, 126, 160, 30, kFiltersId, 0x0083, "");
+    t.item(WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 7, 126, 160, 60, kFiltersId, 0x0085, "");
     t.item(WS_TABSTOP | BS_DEFPUSHBUTTON, 175, 16, 50, 14, IDOK, 0x0080, save ? "&Save" : "&Open");
     t.item(WS_TABSTOP, 175, 34, 50, 14, IDCANCEL, 0x0080, "Cancel");
     Shown shown{ofn, save, record.filters, ofn->nFilterIndex, "", &record};

@@ -125,12 +125,27 @@ void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     DialogAction()(dialog);
 }
+std::string ClassOf(HWND w) {
+    char name[64] = {};
+    GetClassName(w, name, sizeof name);
+    return name;
+}
 std::vector<std::string> ListItems(HWND dialog, int id) {
     std::vector<std::string> out;
     const LRESULT n = SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
         char text[MAX_PATH] = {};
         SendDlgItemMessage(dialog, id, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        out.emplace_back(text);
+    }
+    return out;
+}
+std::vector<std::string> ComboItems(HWND dialog, int id) {
+    std::vector<std::string> out;
+    const LRESULT n = SendDlgItemMessage(dialog, id, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        char text[MAX_PATH] = {};
+        SendDlgItemMessage(dialog, id, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
         out.emplace_back(text);
     }
     return out;
@@ -142,13 +157,17 @@ TEST_F(CommonDialogs, ShownDialogListsTheFilterAndTakesTheTypedName) {
     HeadlessShowFileDialogs(true);
     ofn.Flags = OFN_FILEMUSTEXIST;
     std::vector<std::string> files, filters, tifFiles;
+    std::string filterClass;
+    LONG filesStyle = 0;
     DialogAction() = [&](HWND dialog) {
         files = ListItems(dialog, 1120);
-        filters = ListItems(dialog, 1136);
-        // The second filter lists the TIFF files; a missing name is refused with a box.
-        SendDlgItemMessage(dialog, 1136, LB_SETCURSEL, 1, 0);
-        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(1136, LBN_SELCHANGE),
-                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1136)));
+        filters = ComboItems(dialog, 1136);
+        filterClass = ClassOf(GetDlgItem(dialog, 1136));
+        filesStyle = GetWindowLong(GetDlgItem(dialog, 1120), GWL_STYLE);
+        // The second filter, picked with the down key, lists the TIFF files; a missing name is
+        // refused with a box.
+        SetFocus(GetDlgItem(dialog, 1136));
+        SendDlgItemMessage(dialog, 1136, WM_KEYDOWN, VK_DOWN, 0);
         tifFiles = ListItems(dialog, 1120);
         SetDlgItemText(dialog, 1152, "missing.tif");
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
@@ -159,6 +178,8 @@ TEST_F(CommonDialogs, ShownDialogListsTheFilterAndTakesTheTypedName) {
     ASSERT_TRUE(GetOpenFileName(&ofn));
     EXPECT_EQ(files, std::vector<std::string>{"there.art"});
     EXPECT_EQ(filters, (std::vector<std::string>{"Art (*.art)", "Tiff (*.tif)"}));
+    EXPECT_STRCASEEQ(filterClass.c_str(), "COMBOBOX");
+    EXPECT_TRUE(filesStyle & WS_VSCROLL);
     EXPECT_EQ(tifFiles, std::vector<std::string>{"other.tif"});
     EXPECT_EQ(std::string(path), folder + "\\other.tif");
     EXPECT_EQ(ofn.nFilterIndex, 2u);

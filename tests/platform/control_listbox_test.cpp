@@ -1,5 +1,5 @@
 // The LISTBOX control: strings, sorting, finding, selection by program, keys and mouse, and
-// the notifications of LBS_NOTIFY.
+// the notifications of LBS_NOTIFY, and the scroll bar of WS_VSCROLL.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,12 +24,6 @@ std::string itemText(HWND list, int i) {
     char b[64];
     LRESULT n = SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(b));
     return n == LB_ERR ? "<err>" : std::string(b, static_cast<size_t>(n));
-}
-
-int notifications(int id, int code) {
-    int n = 0;
-    for (WPARAM c : Commands()) n += c == MAKEWPARAM(id, code);
-    return n;
 }
 
 } // namespace
@@ -68,8 +62,8 @@ TEST_F(DialogTest, ListBoxStringsSortingAndFinding) {
     EXPECT_EQ(SendMessage(sorted, LB_GETCURSEL, 0, 0), LB_ERR);
     SendMessage(sorted, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessage(sorted, LB_GETCOUNT, 0, 0), 0);
-    EXPECT_EQ(notifications(10, LBN_SELCHANGE), 0); // nothing the user did
-    EXPECT_EQ(notifications(10, LBN_SETFOCUS), 1);  // the first tab stop
+    EXPECT_EQ(Notifications(10, LBN_SELCHANGE), 0); // nothing the user did
+    EXPECT_EQ(Notifications(10, LBN_SETFOCUS), 1);  // the first tab stop
     DestroyWindow(d);
 }
 
@@ -95,7 +89,7 @@ TEST_F(DialogTest, ListBoxUserSelectionNotifies) {
     winlayer::HeadlessTypeText("b");
     Pump(d);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
-    EXPECT_EQ(notifications(10, LBN_SELCHANGE), 4);
+    EXPECT_EQ(Notifications(10, LBN_SELCHANGE), 4);
     // A double click on the third row selects it and tells the parent.
     Records().clear();
     int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
@@ -105,8 +99,8 @@ TEST_F(DialogTest, ListBoxUserSelectionNotifies) {
     winlayer::HeadlessClick(p.x, p.y);
     Pump(d);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
-    EXPECT_EQ(notifications(10, LBN_SELCHANGE), 1);
-    EXPECT_EQ(notifications(10, LBN_DBLCLK), 1);
+    EXPECT_EQ(Notifications(10, LBN_SELCHANGE), 1);
+    EXPECT_EQ(Notifications(10, LBN_DBLCLK), 1);
     // Without LBS_NOTIFY the parent hears nothing.
     Records().clear();
     POINT q{10, h / 2};
@@ -114,7 +108,7 @@ TEST_F(DialogTest, ListBoxUserSelectionNotifies) {
     winlayer::HeadlessClick(q.x, q.y);
     Pump(d);
     EXPECT_EQ(SendMessage(quiet, LB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(notifications(11, LBN_SELCHANGE), 0);
+    EXPECT_EQ(Notifications(11, LBN_SELCHANGE), 0);
     DestroyWindow(d);
 }
 
@@ -159,4 +153,68 @@ TEST_F(DialogTest, DlgDirListFillsWithWritableFilesAndMovesTheCurrentFolder) {
     EXPECT_EQ(DlgDirList(d, spec, 10, 0, DDL_READWRITE), 0);
     SetCurrentDirectory(saved);
     DestroyWindow(d);
+}
+
+TEST_F(DialogTest, ListBoxScrollBarShowsWhenItemsOverflowAndScrolls) {
+    HMODULE m = Module(kLists);
+    HWND dialog = CreateDialogParam(m, MAKEINTRESOURCE(1), nullptr, RecordingProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    HWND list = GetDlgItem(dialog, 10);
+    RECT c;
+    GetClientRect(list, &c);
+    int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    int rows = c.bottom / h, bar = GetSystemMetrics(SM_CXVSCROLL);
+    for (int i = 0; i < rows; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
+    UpdateWindow(dialog);
+    Pump(dialog);
+    // As many items as rows: no bar.
+    EXPECT_EQ(ClientPixel(list, c.right - bar, 2), SysColourPixel(COLOR_WINDOW));
+    const int count = 20;
+    for (int i = rows; i < count; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
+    UpdateWindow(dialog);
+    Pump(dialog);
+    int mid = c.right - bar / 2, maxTop = count - rows;
+    EXPECT_EQ(ClientPixel(list, c.right - bar, 2),
+              SysColourPixel(COLOR_BTNSHADOW)); // the up arrow's edge
+    EXPECT_EQ(ClientPixel(list, c.right - 3, 3), SysColourPixel(COLOR_BTNFACE));
+    EXPECT_EQ(ClientPixel(list, mid, bar / 2), SysColourPixel(COLOR_BTNTEXT)); // its triangle
+    EXPECT_EQ(ClientPixel(list, mid, c.bottom - bar / 2), SysColourPixel(COLOR_BTNTEXT));
+    uint32_t aboveDownArrow = ClientPixel(list, mid, c.bottom - bar - 1);
+    EXPECT_EQ(aboveDownArrow,
+              SysColourPixel(COLOR_SCROLLBAR)); // the track, the thumb being at the top
+    struct Click {
+        int y;
+        int top;
+    };
+    const int paged = std::min(2 + rows, maxTop);
+    const Click clicks[] = {
+        {c.bottom - 2, 1},                        // the down arrow
+        {c.bottom - 2, 2},                        // again
+        {c.bottom - bar - 2, paged},              // the track below the thumb: a page
+        {2, paged - 1},                           // the up arrow
+        {bar + 1, std::max(0, paged - 1 - rows)}, // the track above the thumb
+    };
+    Records().clear();
+    for (const Click& k : clicks) {
+        ClickClient(dialog, list, mid, k.y);
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), k.top) << k.y;
+    }
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR); // the bar selects nothing
+    EXPECT_EQ(Notifications(10, LBN_SELCHANGE), 0);
+    // LB_SETTOPINDEX scrolls as far as the last page; the thumb then meets the down arrow.
+    EXPECT_EQ(SendMessage(list, LB_SETTOPINDEX, count - 1, 0), LB_OKAY);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), maxTop);
+    EXPECT_EQ(SendMessage(list, LB_SETTOPINDEX, count, 0), LB_ERR);
+    ClickClient(dialog, list, mid, c.bottom - 2); // the down arrow at the end
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), maxTop);
+    UpdateWindow(list);
+    EXPECT_EQ(ClientPixel(list, mid, c.bottom - bar - 1), SysColourPixel(COLOR_BTNSHADOW));
+    // A click left of the bar picks the row under it, counted from the top item.
+    ClickClient(dialog, list, 10, h + h / 2);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), maxTop + 1);
+    EXPECT_EQ(Notifications(10, LBN_SELCHANGE), 1);
+    DestroyWindow(dialog);
 }

@@ -107,6 +107,34 @@ inline std::string ClassOf(HWND w) {
     return std::string(name, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
+// A system colour as the headless screen reads it (0xRRGGBB).
+inline uint32_t SysColourPixel(int colour) {
+    COLORREF c = GetSysColor(colour);
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+// The screen's pixel at a point of a window's client area.
+inline uint32_t ClientPixel(HWND w, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(w, &p);
+    return winlayer::HeadlessPixel(p.x, p.y);
+}
+
+// Clicks a point of a window's client area and handles what follows.
+inline void ClickClient(HWND dialog, HWND w, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(w, &p);
+    winlayer::HeadlessClick(p.x, p.y);
+    Pump(dialog);
+}
+
+// How many WM_COMMAND notifications of the code from the control id the dialog got.
+inline int Notifications(int id, int code) {
+    int n = 0;
+    for (WPARAM c : Commands()) n += c == MAKEWPARAM(id, code);
+    return n;
+}
+
 inline std::string TextOf(HWND w) {
     char text[256];
     int n = GetWindowText(w, text, sizeof text);

@@ -1,6 +1,7 @@
 // The "LISTBOX" control, single selection: strings (sorted with LBS_SORT) with item data, the
 // current selection, finding, the keyboard and the mouse, LBN_SELCHANGE and LBN_DBLCLK with
-// LBS_NOTIFY.
+// LBS_NOTIFY, and with WS_VSCROLL a scroll bar drawn inside the client area while there are
+// more items than rows.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -52,11 +53,106 @@ int visibleRows(HWND w, const ListData& d) {
     return std::max(1, (r.bottom - r.top) / itemHeight(w, d));
 }
 
+// The highest top index: the last page full.
+int maxTop(HWND w, const ListData& d) {
+    return std::max(0, static_cast<int>(d.items.size()) - visibleRows(w, d));
+}
+
+bool hasScrollBar(HWND w, const ListData& d) {
+    return (GetWindowLong(w, GWL_STYLE) & WS_VSCROLL) && maxTop(w, d) > 0;
+}
+
+void setTop(HWND w, ListData& d, int top) {
+    top = std::clamp(top, 0, maxTop(w, d));
+    if (top == d.top) return;
+    d.top = top;
+    InvalidateRect(w, nullptr, TRUE);
+}
+
 void showSelection(HWND w, ListData& d) {
     if (d.selected < 0) return;
     int rows = visibleRows(w, d);
     if (d.selected < d.top) d.top = d.selected;
     if (d.selected >= d.top + rows) d.top = d.selected - rows + 1;
+}
+
+// The scroll bar's parts in client coordinates: the whole bar, its arrows' height and the thumb.
+struct BarParts {
+    RECT bar;
+    int arrow;
+    int thumbTop, thumbBottom;
+};
+
+BarParts barParts(HWND w, const ListData& d) {
+    RECT r;
+    GetClientRect(w, &r);
+    BarParts p{};
+    p.bar = RECT{r.right - GetSystemMetrics(SM_CXVSCROLL), 0, r.right, r.bottom};
+    p.arrow = std::min<int>(GetSystemMetrics(SM_CYVSCROLL), r.bottom / 2);
+    int track = r.bottom - 2 * p.arrow, count = static_cast<int>(d.items.size());
+    int rows = visibleRows(w, d), last = maxTop(w, d);
+    int thumb = std::min(track, std::max(8, track * rows / std::max(count, 1)));
+    p.thumbTop = p.arrow + (last ? (track - thumb) * d.top / last : 0);
+    p.thumbBottom = p.thumbTop + thumb;
+    return p;
+}
+
+// A small triangle pointing up or down, centred in the box.
+void paintArrow(HDC dc, const RECT& box, bool up) {
+    HBRUSH ink = GetSysColorBrush(COLOR_BTNTEXT);
+    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    for (int i = 0; i < 4; ++i) {
+        int y = up ? cy - 2 + i : cy + 1 - i;
+        RECT row{cx - i, y, cx + i + 1, y + 1};
+        FillRect(dc, &row, ink);
+    }
+}
+
+void paintButtonBox(HDC dc, const RECT& box) {
+    FillRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
+    RECT face{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+    FillRect(dc, &face, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void paintScrollBar(HWND w, HDC dc, const ListData& d) {
+    BarParts p = barParts(w, d);
+    RECT track{p.bar.left, p.arrow, p.bar.right, p.bar.bottom - p.arrow};
+    FillRect(dc, &track, GetSysColorBrush(COLOR_SCROLLBAR));
+    RECT up{p.bar.left, 0, p.bar.right, p.arrow};
+    RECT down{p.bar.left, p.bar.bottom - p.arrow, p.bar.right, p.bar.bottom};
+    paintButtonBox(dc, up);
+    paintArrow(dc, up, true);
+    paintButtonBox(dc, down);
+    paintArrow(dc, down, false);
+    RECT thumb{p.bar.left, p.thumbTop, p.bar.right, p.thumbBottom};
+    paintButtonBox(dc, thumb);
+}
+
+// A click on the scroll bar: the arrows scroll a row, the track on either side of the thumb a
+// page.
+void clickScrollBar(HWND w, int y) {
+    BarParts p = barParts(w, ControlData<ListData>(w));
+    WPARAM code = y < p.arrow                   ? SB_LINEUP
+                  : y >= p.bar.bottom - p.arrow ? SB_LINEDOWN
+                  : y < p.thumbTop              ? SB_PAGEUP
+                  : y >= p.thumbBottom          ? SB_PAGEDOWN
+                                                : SB_ENDSCROLL;
+    if (code != SB_ENDSCROLL) SendMessage(w, WM_VSCROLL, code, 0);
+}
+
+void scroll(HWND w, ListData& d, WPARAM wParam) {
+    int rows = visibleRows(w, d);
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: setTop(w, d, d.top - 1); break;
+    case SB_LINEDOWN: setTop(w, d, d.top + 1); break;
+    case SB_PAGEUP: setTop(w, d, d.top - rows); break;
+    case SB_PAGEDOWN: setTop(w, d, d.top + rows); break;
+    case SB_TOP: setTop(w, d, 0); break;
+    case SB_BOTTOM: setTop(w, d, maxTop(w, d)); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: setTop(w, d, HIWORD(wParam)); break;
+    default: break;
+    }
 }
 
 // Finds from after start round to it: exact names, or names that begin with the text.
@@ -106,6 +202,8 @@ void paint(HWND w, HDC dc, ListData& d) {
     if (brush) FillRect(dc, &r, brush);
     HGDIOBJ old = d.font ? SelectObject(dc, d.font) : nullptr;
     int h = itemHeight(w, d);
+    bool bar = hasScrollBar(w, d);
+    if (bar) r.right = barParts(w, d).bar.left;
     if (!IsWindowEnabled(w)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     for (int i = d.top, y = 0; i < static_cast<int>(d.items.size()) && y < r.bottom; ++i, y += h) {
         RECT row{0, y, r.right, y + h};
@@ -122,6 +220,7 @@ void paint(HWND w, HDC dc, ListData& d) {
         }
     }
     if (old) SelectObject(dc, old);
+    if (bar) paintScrollBar(w, dc, d);
 }
 
 LRESULT CALLBACK listProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -147,7 +246,7 @@ LRESULT CALLBACK listProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
             d.selected = LB_ERR;
         else if (d.selected > index)
             --d.selected;
-        d.top = std::min(d.top, std::max(0, count - 2));
+        setTop(w, d, d.top);
         InvalidateRect(w, nullptr, TRUE);
         return count - 1;
     case LB_RESETCONTENT:
@@ -188,10 +287,10 @@ LRESULT CALLBACK listProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_GETTOPINDEX: return d.top;
     case LB_SETTOPINDEX:
         if (!valid) return LB_ERR;
-        d.top = index;
-        InvalidateRect(w, nullptr, TRUE);
+        setTop(w, d, index);
         return LB_OKAY;
     case LB_GETITEMHEIGHT: return itemHeight(w, d);
+    case WM_VSCROLL: scroll(w, d, wParam); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: {
         int rows = visibleRows(w, d);
@@ -217,6 +316,10 @@ LRESULT CALLBACK listProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (GetFocus() != w) SetFocus(w);
+        if (hasScrollBar(w, d) && GET_X_LPARAM(lParam) >= barParts(w, d).bar.left) {
+            clickScrollBar(w, GET_Y_LPARAM(lParam));
+            return 0;
+        }
         int row = d.top + GET_Y_LPARAM(lParam) / itemHeight(w, d);
         if (row < count) {
             select(w, d, row, true);
