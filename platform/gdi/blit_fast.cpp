@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <immintrin.h>
 #include <type_traits>
 #include <utility>
 
@@ -163,10 +164,46 @@ using Bytes8 = uint32_t __attribute__((vector_size(8)));
 using Bytes16 = uint32_t __attribute__((vector_size(16)));
 using Bytes32 = uint32_t __attribute__((vector_size(32)));
 
+// For 32 pixels of 24 bits, 96 bytes in three vectors: each byte's mask byte of the four, its
+// bit there, and its byte of either value.
+void monoLanes24(const uint32_t packed[2], uint64_t mask, uint8_t lanes[4][96]) {
+    for (int g = 0; g < 96; ++g) {
+        int pixel = g / 3, shift = 8 * (g % 3);
+        lanes[0][g] = uint8_t(pixel >> 3);
+        lanes[1][g] = uint8_t(0x80 >> (pixel & 7));
+        lanes[2][g] = uint8_t((packed[0] & mask) >> shift);
+        lanes[3][g] = uint8_t((packed[1] & mask) >> shift);
+    }
+}
+
+// n (a multiple of 32) 24-bit pixels ANDed with their values, chosen by the mask bits.
+[[gnu::target("avx2")]] void andMono24Wide(uint8_t* to, const uint8_t* bits, int n,
+                                           const uint8_t lanes[4][96]) {
+    __m256i select[3], bit[3], off[3], on[3];
+    for (int k = 0; k < 3; ++k) {
+        select[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes[0] + 32 * k));
+        bit[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes[1] + 32 * k));
+        off[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes[2] + 32 * k));
+        on[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes[3] + 32 * k));
+    }
+    for (int i = 0; i < n; i += 32, to += 96, bits += 4) {
+        uint32_t four;
+        std::memcpy(&four, bits, 4);
+        __m256i word = _mm256_set1_epi32(int(four));
+        for (int k = 0; k < 3; ++k) {
+            __m256i b = _mm256_and_si256(_mm256_shuffle_epi8(word, select[k]), bit[k]);
+            __m256i v = _mm256_blendv_epi8(off[k], on[k], _mm256_cmpeq_epi8(b, bit[k]));
+            auto* at = reinterpret_cast<__m256i*>(to + 32 * k);
+            _mm256_storeu_si256(at, _mm256_and_si256(_mm256_loadu_si256(at), v));
+        }
+    }
+}
+
 // SRCAND from a 1-bit source, the sprite's mask: each destination byte ANDed with its pixel's
 // bytes straight from the eight-pixel table, without a row in between.
 // Runs of rows go in one call, so the table and the masks are set up once for all of them.
-template <int B>
+// With Avx2, 24-bit rows go 32 pixels at a time from the mask bits themselves.
+template <int B, bool Avx2>
 [[gnu::always_inline]] inline void andMonoRowBody(uint8_t* to, ptrdiff_t toStride,
                                                   const uint8_t* row, ptrdiff_t rowStride, int x0,
                                                   int n, int rows, uint64_t mask) {
@@ -192,9 +229,17 @@ template <int B>
     }
     // Held here, since the stores below might otherwise be taken to change where it points.
     const uint8_t(*const octets)[32] = s.octets;
+    alignas(32) uint8_t lanes[4][96];
+    if constexpr (B == 3 && Avx2) monoLanes24(s.packed, mask, lanes);
     for (int r = 0; r < rows; ++r, to += toStride, row += rowStride) {
         int i = 0;
         for (; i < n && ((x0 + i) & 7); ++i) one(i);
+        if constexpr (B == 3 && Avx2) {
+            if (int wide = (n - i) & ~31) {
+                andMono24Wide(to + i * 3, row + ((x0 + i) >> 3), wide, lanes);
+                i += wide;
+            }
+        }
         if constexpr (B == 3) {
             // Sixteen pixels at once, 48 bytes: the first 32 from the first byte's 24 and the
             // second's first 8 (a load that ends where the second's slot begins 24 bytes in).
@@ -241,14 +286,14 @@ using AndMonoFunction = void (*)(uint8_t*, ptrdiff_t, const uint8_t*, ptrdiff_t,
 template <int B>
 void andMonoRowsPlain(uint8_t* to, ptrdiff_t toStride, const uint8_t* row, ptrdiff_t rowStride,
                       int x0, int n, int rows, uint64_t m) {
-    andMonoRowBody<B>(to, toStride, row, rowStride, x0, n, rows, m);
+    andMonoRowBody<B, false>(to, toStride, row, rowStride, x0, n, rows, m);
 }
 
 template <int B>
 [[gnu::target("avx2")]] void andMonoRowsAvx2(uint8_t* to, ptrdiff_t toStride, const uint8_t* row,
                                              ptrdiff_t rowStride, int x0, int n, int rows,
                                              uint64_t m) {
-    andMonoRowBody<B>(to, toStride, row, rowStride, x0, n, rows, m);
+    andMonoRowBody<B, true>(to, toStride, row, rowStride, x0, n, rows, m);
 }
 
 // `rows` rows of n pixels ANDed with a mono source's pixels from x0 on.

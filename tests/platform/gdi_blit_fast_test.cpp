@@ -178,13 +178,13 @@ TEST(GdiBlitFast, MonoMasksInARectangleGiveTheGeneralEnginesBytes) {
     for (int depth : kDepths)
         for (int i = 0; i < 60; ++i) {
             Scene sc;
-            int width = random.in(17, 90), height = random.in(1, 10);
+            int width = random.in(17, 120), height = random.in(1, 10);
             sc.dest = RandomSurface(random, width, height, depth);
-            int left = random.in(-3, width / 2), top = random.in(-3, height / 2);
-            sc.clip = RegionCombine(RegionFromRect(RECT{left, top, left + random.in(1, width + 3),
+            int left = random.in(-3, 8), top = random.in(-3, height / 2);
+            sc.clip = RegionCombine(RegionFromRect(RECT{left, top, left + width - random.in(0, 12),
                                                         top + random.in(1, height + 3)}),
                                     RegionFromRect(RECT{0, 0, width, height}), RGN_AND);
-            sc.source = RandomSurface(random, random.in(8, width + 10), random.in(1, 12), 1);
+            sc.source = RandomSurface(random, width + random.in(-12, 10), random.in(1, 12), 1);
             BlitJob& job = sc.job;
             job.dest = &sc.dest;
             job.clip = &sc.clip;
@@ -192,7 +192,7 @@ TEST(GdiBlitFast, MonoMasksInARectangleGiveTheGeneralEnginesBytes) {
             job.table = 0x88;
             job.x = random.in(-9, 5);
             job.y = random.in(-3, 3);
-            job.width = job.srcWidth = random.in(1, width + 9);
+            job.width = job.srcWidth = width + random.in(-12, 9);
             job.height = job.srcHeight = random.in(1, height + 3);
             job.xSrc = random.in(-9, 9);
             job.ySrc = random.in(-3, 3);
