@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <immintrin.h>
 #include <type_traits>
 #include <utility>
 
@@ -163,19 +164,55 @@ using Bytes8 = uint32_t __attribute__((vector_size(8)));
 using Bytes16 = uint32_t __attribute__((vector_size(16)));
 using Bytes32 = uint32_t __attribute__((vector_size(32)));
 
+// For 32 pixels of 24 bits, 96 bytes in three vectors: each byte's mask byte of the four, its
+// bit there, and its byte of either value.
+void monoLanes24(const uint32_t packed[2], uint64_t mask, uint8_t lanes[4][96]) {
+    for (int g = 0; g < 96; ++g) {
+        int pixel = g / 3, shift = 8 * (g % 3);
+        lanes[0][g] = uint8_t(pixel >> 3);
+        lanes[1][g] = uint8_t(0x80 >> (pixel & 7));
+        lanes[2][g] = uint8_t((packed[0] & mask) >> shift);
+        lanes[3][g] = uint8_t((packed[1] & mask) >> shift);
+    }
+}
+
+// n (a multiple of 32) 24-bit pixels ANDed with their values, chosen by the mask bits.
+[[gnu::target("avx2")]] void andMono24Wide(uint8_t* to, const uint8_t* bits, int n,
+                                           const uint8_t lanes[4][96]) {
+    __m256i select[3], bit[3], off[3], on[3];
+    for (int k = 0; k < 3; ++k) {
+        select[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes[0] + 32 * k));
+        bit[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes[1] + 32 * k));
+        off[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes[2] + 32 * k));
+        on[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes[3] + 32 * k));
+    }
+    for (int i = 0; i < n; i += 32, to += 96, bits += 4) {
+        uint32_t four;
+        std::memcpy(&four, bits, 4);
+        __m256i word = _mm256_set1_epi32(int(four));
+        for (int k = 0; k < 3; ++k) {
+            __m256i b = _mm256_and_si256(_mm256_shuffle_epi8(word, select[k]), bit[k]);
+            __m256i v = _mm256_blendv_epi8(off[k], on[k], _mm256_cmpeq_epi8(b, bit[k]));
+            auto* at = reinterpret_cast<__m256i*>(to + 32 * k);
+            _mm256_storeu_si256(at, _mm256_and_si256(_mm256_loadu_si256(at), v));
+        }
+    }
+}
+
 // SRCAND from a 1-bit source, the sprite's mask: each destination byte ANDed with its pixel's
 // bytes straight from the eight-pixel table, without a row in between.
-template <int B>
-[[gnu::always_inline]] inline void andMonoRowBody(uint8_t* to, const uint8_t* row, int x0, int n,
-                                                  uint64_t mask) {
+// Runs of rows go in one call, so the table and the masks are set up once for all of them.
+// With Avx2, 24-bit rows go 32 pixels at a time from the mask bits themselves.
+template <int B, bool Avx2>
+[[gnu::always_inline]] inline void andMonoRowBody(uint8_t* to, ptrdiff_t toStride,
+                                                  const uint8_t* row, ptrdiff_t rowStride, int x0,
+                                                  int n, int rows, uint64_t mask) {
     const Scratch& s = scratch();
     auto one = [&](int i) {
         int px = x0 + i;
         uint32_t v = s.packed[(row[px >> 3] >> (7 - (px & 7))) & 1];
         for (int k = 0; k < B; ++k) to[i * B + k] &= uint8_t((v & (mask >> (8 * k))) >> (8 * k));
     };
-    int i = 0;
-    for (; i < n && ((x0 + i) & 7); ++i) one(i);
     // Eight pixels are B words, held in vectors so that nothing goes through memory between
     // the loads and the store: one vector, or at 24 bits one of 16 bytes and one of 8.
     using V = std::conditional_t<B == 4, Bytes32, std::conditional_t<B == 1, Bytes8, Bytes16>>;
@@ -184,69 +221,90 @@ template <int B>
     Bytes8 m8;
     std::memcpy(&m, words, sizeof m);
     std::memcpy(&m8, words, sizeof m8);
+    Bytes32 firstPart{}, m32{};
     if constexpr (B == 3) {
-        // Sixteen pixels at once, 48 bytes: the first 32 from the first byte's 24 and the
-        // second's first 8 (a load that ends where the second's slot begins 24 bytes in).
-        Bytes32 firstPart;
         const uint64_t parts[4] = {~0ull, ~0ull, ~0ull, 0};
         std::memcpy(&firstPart, parts, 32);
-        const Bytes32 m32 = {uint32_t(mask),       uint32_t(mask >> 32), uint32_t(mask),
-                             uint32_t(mask >> 32), uint32_t(mask),       uint32_t(mask >> 32),
-                             uint32_t(mask),       uint32_t(mask >> 32)};
-        for (; i + 16 <= n; i += 16) {
-            const uint8_t* a = s.octets[row[(x0 + i) >> 3]];
-            const uint8_t* b = s.octets[row[(x0 + i + 8) >> 3]];
-            uint8_t* d = to + i * 3;
-            Bytes32 av, bv, dv;
-            std::memcpy(&av, a, 32);
-            std::memcpy(&bv, b - 24, 32);
-            std::memcpy(&dv, d, 32);
-            dv &= ((av & firstPart) | (bv & ~firstPart)) & m32;
-            std::memcpy(d, &dv, 32);
-            Bytes16 b2, d2;
-            std::memcpy(&b2, b + 8, 16);
-            std::memcpy(&d2, d + 32, 16);
-            d2 &= b2 & m;
-            std::memcpy(d + 32, &d2, 16);
-        }
+        std::memcpy(&m32, words, 32);
     }
-    for (; i + 8 <= n; i += 8) {
-        const uint8_t* o = s.octets[row[(x0 + i) >> 3]];
-        uint8_t* d = to + i * B;
-        V dv, ov;
-        std::memcpy(&dv, d, sizeof(V));
-        std::memcpy(&ov, o, sizeof(V));
-        dv &= ov & m;
-        std::memcpy(d, &dv, sizeof(V));
+    // Held here, since the stores below might otherwise be taken to change where it points.
+    const uint8_t(*const octets)[32] = s.octets;
+    alignas(32) uint8_t lanes[4][96];
+    if constexpr (B == 3 && Avx2) monoLanes24(s.packed, mask, lanes);
+    for (int r = 0; r < rows; ++r, to += toStride, row += rowStride) {
+        int i = 0;
+        for (; i < n && ((x0 + i) & 7); ++i) one(i);
+        if constexpr (B == 3 && Avx2) {
+            if (int wide = (n - i) & ~31) {
+                andMono24Wide(to + i * 3, row + ((x0 + i) >> 3), wide, lanes);
+                i += wide;
+            }
+        }
         if constexpr (B == 3) {
-            Bytes8 dt, ot;
-            std::memcpy(&dt, d + 16, 8);
-            std::memcpy(&ot, o + 16, 8);
-            dt &= ot & m8;
-            std::memcpy(d + 16, &dt, 8);
+            // Sixteen pixels at once, 48 bytes: the first 32 from the first byte's 24 and the
+            // second's first 8 (a load that ends where the second's slot begins 24 bytes in).
+            for (; i + 16 <= n; i += 16) {
+                const uint8_t* a = octets[row[(x0 + i) >> 3]];
+                const uint8_t* b = octets[row[(x0 + i + 8) >> 3]];
+                uint8_t* d = to + i * 3;
+                Bytes32 av, bv, dv;
+                std::memcpy(&av, a, 32);
+                std::memcpy(&bv, b - 24, 32);
+                std::memcpy(&dv, d, 32);
+                dv &= ((av & firstPart) | (bv & ~firstPart)) & m32;
+                std::memcpy(d, &dv, 32);
+                Bytes16 b2, d2;
+                std::memcpy(&b2, b + 8, 16);
+                std::memcpy(&d2, d + 32, 16);
+                d2 &= b2 & m;
+                std::memcpy(d + 32, &d2, 16);
+            }
         }
+        for (; i + 8 <= n; i += 8) {
+            const uint8_t* o = octets[row[(x0 + i) >> 3]];
+            uint8_t* d = to + i * B;
+            V dv, ov;
+            std::memcpy(&dv, d, sizeof(V));
+            std::memcpy(&ov, o, sizeof(V));
+            dv &= ov & m;
+            std::memcpy(d, &dv, sizeof(V));
+            if constexpr (B == 3) {
+                Bytes8 dt, ot;
+                std::memcpy(&dt, d + 16, 8);
+                std::memcpy(&ot, o + 16, 8);
+                dt &= ot & m8;
+                std::memcpy(d + 16, &dt, 8);
+            }
+        }
+        for (; i < n; ++i) one(i);
     }
-    for (; i < n; ++i) one(i);
 }
 
-template <int B> void andMonoRowPlain(uint8_t* to, const uint8_t* row, int x0, int n, uint64_t m) {
-    andMonoRowBody<B>(to, row, x0, n, m);
+using AndMonoFunction = void (*)(uint8_t*, ptrdiff_t, const uint8_t*, ptrdiff_t, int, int, int,
+                                 uint64_t);
+
+template <int B>
+void andMonoRowsPlain(uint8_t* to, ptrdiff_t toStride, const uint8_t* row, ptrdiff_t rowStride,
+                      int x0, int n, int rows, uint64_t m) {
+    andMonoRowBody<B, false>(to, toStride, row, rowStride, x0, n, rows, m);
 }
 
 template <int B>
-[[gnu::target("avx2")]] void andMonoRowAvx2(uint8_t* to, const uint8_t* row, int x0, int n,
-                                            uint64_t m) {
-    andMonoRowBody<B>(to, row, x0, n, m);
+[[gnu::target("avx2")]] void andMonoRowsAvx2(uint8_t* to, ptrdiff_t toStride, const uint8_t* row,
+                                             ptrdiff_t rowStride, int x0, int n, int rows,
+                                             uint64_t m) {
+    andMonoRowBody<B, true>(to, toStride, row, rowStride, x0, n, rows, m);
 }
 
-void andMonoRow(int bytes, uint8_t* to, const uint8_t* row, int x0, int n, uint64_t mask) {
+// `rows` rows of n pixels ANDed with a mono source's pixels from x0 on.
+void andMonoRows(int bytes, uint8_t* to, ptrdiff_t toStride, const uint8_t* row,
+                 ptrdiff_t rowStride, int x0, int n, int rows, uint64_t mask) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    switch (bytes) {
-    case 1: (avx2 ? andMonoRowAvx2<1> : andMonoRowPlain<1>)(to, row, x0, n, mask); break;
-    case 2: (avx2 ? andMonoRowAvx2<2> : andMonoRowPlain<2>)(to, row, x0, n, mask); break;
-    case 3: (avx2 ? andMonoRowAvx2<3> : andMonoRowPlain<3>)(to, row, x0, n, mask); break;
-    default: (avx2 ? andMonoRowAvx2<4> : andMonoRowPlain<4>)(to, row, x0, n, mask); break;
-    }
+    AndMonoFunction f = bytes == 1   ? (avx2 ? andMonoRowsAvx2<1> : andMonoRowsPlain<1>)
+                        : bytes == 2 ? (avx2 ? andMonoRowsAvx2<2> : andMonoRowsPlain<2>)
+                        : bytes == 3 ? (avx2 ? andMonoRowsAvx2<3> : andMonoRowsPlain<3>)
+                                     : (avx2 ? andMonoRowsAvx2<4> : andMonoRowsPlain<4>);
+    f(to, toStride, row, rowStride, x0, n, rows, mask);
 }
 
 void expandRowAt(int bytes, const uint8_t* row, int bits, int x0, int n, uint8_t* out) {
@@ -325,7 +383,21 @@ bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
         op = RowBitsNarrowFor(job.table);
     }
 
-    if (job.clip->rects.size() == 1 && !expand && !inRow) {
+    bool oneRect = job.clip->rects.size() == 1;
+    if (oneRect && expandInPlace && job.table == 0x88) {
+        // A mono mask in a rectangle: every row's span at once. The source is a different
+        // surface, so the rows may go in any order.
+        const RECT& r = job.clip->rects.front();
+        int a = std::max<int>(first, r.left), b = std::min<int>(last, r.right);
+        int top = std::max({int(area.top), int(r.top), g.y - g.ySrc});
+        int bottom = std::min({int(area.bottom), int(r.bottom), g.y - g.ySrc + src->height});
+        if (a >= b || top >= bottom) return true;
+        andMonoRows(bytes, rowAt(dst, top) + ptrdiff_t(a) * bytes, dst.stride,
+                    rowAt(*src, g.ySrc + (top - g.y)), src->stride, a - g.x + g.xSrc, b - a,
+                    bottom - top, mask);
+        return true;
+    }
+    if (oneRect && !expand && !inRow) {
         // A rectangular clip: one span a row, walked with pointers; rows that follow each other
         // in memory on both sides are one run.
         const RECT& r = job.clip->rects.front();
@@ -375,7 +447,8 @@ bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
                         expandRowAt(bytes, line, src->bitsPerPixel, x, b - a,
                                     to + ptrdiff_t(a) * bytes);
                     else
-                        andMonoRow(bytes, to + ptrdiff_t(a) * bytes, line, x, b - a, mask);
+                        andMonoRows(bytes, to + ptrdiff_t(a) * bytes, 0, line, 0, x, b - a, 1,
+                                    mask);
                 });
                 continue;
             }

@@ -171,6 +171,39 @@ TEST(GdiBlitFast, UnscaledBlitsGiveTheGeneralEnginesBytes) {
             }
 }
 
+// A sprite's mask: a mono source ANDed into a rectangle, wide enough for the sixteen and
+// eight-pixel loops, at source offsets on and off a byte, rows cut by either surface's edge.
+TEST(GdiBlitFast, MonoMasksInARectangleGiveTheGeneralEnginesBytes) {
+    Random random(160120);
+    for (int depth : kDepths)
+        for (int i = 0; i < 60; ++i) {
+            Scene sc;
+            int width = random.in(17, 120), height = random.in(1, 10);
+            sc.dest = RandomSurface(random, width, height, depth);
+            int left = random.in(-3, 8), top = random.in(-3, height / 2);
+            sc.clip = RegionCombine(RegionFromRect(RECT{left, top, left + width - random.in(0, 12),
+                                                        top + random.in(1, height + 3)}),
+                                    RegionFromRect(RECT{0, 0, width, height}), RGN_AND);
+            sc.source = RandomSurface(random, width + random.in(-12, 10), random.in(1, 12), 1);
+            BlitJob& job = sc.job;
+            job.dest = &sc.dest;
+            job.clip = &sc.clip;
+            job.source = &sc.source;
+            job.table = 0x88;
+            job.x = random.in(-9, 5);
+            job.y = random.in(-3, 3);
+            job.width = job.srcWidth = width + random.in(-12, 9);
+            job.height = job.srcHeight = random.in(1, height + 3);
+            job.xSrc = random.in(-9, 9);
+            job.ySrc = random.in(-3, 3);
+            job.map.kind = SourceMap::Lookup;
+            job.map.lookup = {0, 0xFFFFFF};
+            if (random.chance(30)) job.map.lookup = {random.word(), random.word()};
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectEnginesAgree(sc, Describe(depth, SourceKind::Mono, sc.job)));
+        }
+}
+
 TEST(GdiBlitFast, StretchesGiveTheGeneralEnginesBytes) {
     Random random(7);
     for (int depth : kDepths)
@@ -262,6 +295,7 @@ TEST(GdiBlitFast, TheProgramsCommonBlitsTakeAFastPath) {
         {"SRCCOPY 8", 8, 8, SourceMap::Raw, 0xCC, 32, false},
         {"SRCPAINT 32", 32, 32, SourceMap::Raw, 0xEE, 32, false},
         {"mono mask SRCAND", 32, 1, SourceMap::Lookup, 0x88, 32, false},
+        {"mono mask SRCAND 24", 24, 1, SourceMap::Lookup, 0x88, 32, false},
         {"8-bit DIB to 32", 32, 8, SourceMap::Lookup, 0xCC, 32, false},
         {"PATCOPY solid 16", 16, 0, SourceMap::Raw, 0xF0, 32, true},
         {"DSTINVERT 24", 24, 0, SourceMap::Raw, 0x55, 32, false},
