@@ -32,13 +32,7 @@ struct DropData {
 };
 
 int itemHeight(HWND w, const ComboData& d) {
-    HDC dc = GetDC(w);
-    HGDIOBJ old = d.font ? SelectObject(dc, d.font) : nullptr;
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(w, dc);
-    return std::max<int>(tm.tmHeight, 1);
+    return ControlTextHeight(w, d.font);
 }
 
 // The closed combo box is as high as an item and its frame.

@@ -18,6 +18,16 @@ HBRUSH ControlColour(HWND control, HDC dc, UINT message) {
     return reinterpret_cast<HBRUSH>(brush);
 }
 
+int ControlTextHeight(HWND control, HFONT font) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return tm.tmHeight > 1 ? int(tm.tmHeight) : 1;
+}
+
 void ControlNotify(HWND control, UINT code) {
     HWND parent = GetParent(control);
     if (parent)

@@ -31,6 +31,9 @@ HBRUSH ControlColour(HWND control, HDC dc, UINT message);
 // Sends WM_COMMAND with the control's id and the notification code to its parent.
 void ControlNotify(HWND control, UINT code);
 
+// The height of a row of text in the control's font (the DC's own font when null), at least 1.
+int ControlTextHeight(HWND control, HFONT font);
+
 // Registers a standard control's system class (double clicks, the given system cursor).
 void ControlRegisterClass(const char* name, WNDPROC proc, int windowExtraBytes, LPCSTR cursor);
 

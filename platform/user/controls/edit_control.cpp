@@ -50,13 +50,7 @@ int widthOf(HWND w, const EditData& d, size_t n) {
 }
 
 int lineHeight(HWND w, const EditData& d) {
-    HDC dc = GetDC(w);
-    HGDIOBJ old = d.font ? SelectObject(dc, d.font) : nullptr;
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(w, dc);
-    return tm.tmHeight;
+    return ControlTextHeight(w, d.font);
 }
 
 int clientWidth(HWND w) {

@@ -38,13 +38,7 @@ int compareNoCase(const std::string& a, const std::string& b, size_t n = std::st
 }
 
 int itemHeight(HWND w, const ListData& d) {
-    HDC dc = GetDC(w);
-    HGDIOBJ old = d.font ? SelectObject(dc, d.font) : nullptr;
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(w, dc);
-    return std::max<int>(tm.tmHeight, 1);
+    return ControlTextHeight(w, d.font);
 }
 
 int visibleRows(HWND w, const ListData& d) {
