@@ -15,6 +15,7 @@
 #include "shell/saver.h"
 #include "shell/services.h"
 #include "ui/hints.h"
+#include "ui/image.h"
 #include "win/win32.h"
 
 namespace {
@@ -76,4 +77,6 @@ void AppBindCoreServices() {
     doc.playToyClip = PlayToyClip;
     doc.playBitmapScript = PlayBitmapScript;
     doc.roomBackground = RoomGetBackgroundDib;
+    doc.renderPicture = CtlImageRenderPicture;
+    doc.renderObject = CtlImageRenderObject;
 }

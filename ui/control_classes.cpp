@@ -1,7 +1,11 @@
 #include "ui/control_classes.h"
 
 #include "ui/block.h"
+#include "ui/color_swatch.h"
+#include "ui/icon.h"
+#include "ui/image.h"
 #include "ui/room_class.h"
+#include "ui/slider.h"
 #include "ui/toy.h"
 #include "win/win32.h"
 
@@ -20,19 +24,21 @@ struct ControlClass {
 
 // Each control's own procedure comes with the control; until then its class answers with the
 // default procedure, so that templates naming it still load.
-constexpr ControlClass kIcon{"icon", CS_GLOBALCLASS | CS_DBLCLKS, 16, kCursorPointingHand,
-                             kNoBrush};
+constexpr ControlClass kIcon{
+    "icon", CS_GLOBALCLASS | CS_DBLCLKS, 16, kCursorPointingHand, kNoBrush, CtlIconWndProc};
 constexpr ControlClass kBlock{
     "block", CS_GLOBALCLASS | CS_DBLCLKS, 12, kCursorTextHand, kNoBrush, CtlBlockWndProc};
 constexpr ControlClass kToy{
     "toy", CS_GLOBALCLASS | CS_DBLCLKS, 22, kCursorPointingHand, kNoBrush, CtlToyWndProc};
-constexpr ControlClass kColor2{"color2", CS_GLOBALCLASS | CS_DBLCLKS, 18, kCursorPointingHand,
-                               kNoBrush};
+constexpr ControlClass kColor2{
+    "color2", CS_GLOBALCLASS | CS_DBLCLKS, 18, kCursorPointingHand, kNoBrush, CtlSwatchWndProc};
 constexpr ControlClass kSpin{"spin", CS_GLOBALCLASS, 30, kCursorPointingHand, kNoBrush};
-constexpr ControlClass kImage{"image", CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 24,
-                              kCursorPointingHand, kNoBrush};
+constexpr ControlClass kImage{"image",  CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                              24,       kCursorPointingHand,
+                              kNoBrush, CtlImageWndProc};
 constexpr ControlClass kTvscreen{"tvscreen", 0, 0, kCursorOpenHand, kNoBrush};
-constexpr ControlClass kSlider{"slider", CS_DBLCLKS, 20, kCursorPointingHand, kLightGray};
+constexpr ControlClass kSlider{"slider",   CS_DBLCLKS,      20, kCursorPointingHand,
+                               kLightGray, CtlSliderWndProc};
 constexpr ControlClass kQuillstatic{"quillstatic", 0, 16, kCursorPointingHand, kLightGray};
 
 constexpr const char* kRoomClass = kRoomClassName;
