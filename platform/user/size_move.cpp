@@ -52,27 +52,24 @@ RECT rectInParent(HWND window) {
     return r;
 }
 
-// Moves the chosen edges of start by (dx, dy), keeping the size within the tracking sizes by
-// holding the opposite edge; a move keeps the size.
-RECT trackedRect(const RECT& start, int dx, int dy, bool move, const Edges& e,
+// The dragged edges of start moved by (dx, dy); the other edges stay where the window has them
+// now (it may have corrected an earlier step), the opposite edge holding while the size is kept
+// within the tracking sizes. A move keeps the window's size.
+RECT trackedRect(const RECT& start, const RECT& now, int dx, int dy, bool move, const Edges& e,
                  const MINMAXINFO& mmi) {
-    if (move) return RECT{start.left + dx, start.top + dy, start.right + dx, start.bottom + dy};
-    RECT r = start;
+    if (move)
+        return RECT{start.left + dx, start.top + dy, start.left + dx + (now.right - now.left),
+                    start.top + dy + (now.bottom - now.top)};
+    RECT r = now;
     const auto limit = [](int size, LONG low, LONG high) {
         return std::max<int>(std::min<int>(size, std::max(low, high)), low);
     };
-    if (e.left)
-        r.left = r.right -
-                 limit(start.right - start.left - dx, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
-    if (e.right)
-        r.right = r.left +
-                  limit(start.right - start.left + dx, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
-    if (e.top)
-        r.top = r.bottom -
-                limit(start.bottom - start.top - dy, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
-    if (e.bottom)
-        r.bottom = r.top +
-                   limit(start.bottom - start.top + dy, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+    const POINT& low = mmi.ptMinTrackSize;
+    const POINT& high = mmi.ptMaxTrackSize;
+    if (e.left) r.left = r.right - limit(r.right - (start.left + dx), low.x, high.x);
+    if (e.right) r.right = r.left + limit(start.right + dx - r.left, low.x, high.x);
+    if (e.top) r.top = r.bottom - limit(r.bottom - (start.top + dy), low.y, high.y);
+    if (e.bottom) r.bottom = r.top + limit(start.bottom + dy - r.top, low.y, high.y);
     return r;
 }
 
@@ -98,6 +95,7 @@ void SizeMoveLoop(HWND window, WPARAM command) {
     const RECT start = rectInParent(window);
     POINT origin;
     GetCursorPos(&origin);
+    POINT last = origin;
     SetCapture(window);
     MSG msg;
     bool done = false;
@@ -111,7 +109,11 @@ void SizeMoveLoop(HWND window, WPARAM command) {
         case WM_LBUTTONUP: {
             const POINT p{static_cast<SHORT>(LOWORD(GetMessagePos())),
                           static_cast<SHORT>(HIWORD(GetMessagePos()))};
-            place(window, trackedRect(start, p.x - origin.x, p.y - origin.y, move, edges, mmi));
+            // Only a pointer that moved places the window again.
+            if (p.x != last.x || p.y != last.y)
+                place(window, trackedRect(start, rectInParent(window), p.x - origin.x,
+                                          p.y - origin.y, move, edges, mmi));
+            last = p;
             done = msg.message == WM_LBUTTONUP;
             break;
         }

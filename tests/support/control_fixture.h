@@ -54,7 +54,7 @@ protected:
         wc.lpszClassName = "ControlParent";
         RegisterClass(&wc);
         winlayer::HeadlessSetApplicationActive(true);
-        parent = CreateWindowEx(0, "ControlParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400,
+        parent = CreateWindowEx(0, "ControlParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
                                 nullptr, nullptr, program, nullptr);
         SetActiveWindow(parent);
         winlayer::HeadlessDispatchAll();
