@@ -44,6 +44,11 @@ protected:
         HINSTANCE program = UseProgramModule();
         App().instance = program;
         ASSERT_EQ(CtlRegisterClasses(program), 1);
+        // The shared 50% pattern brush that start-up makes.
+        static const WORD kChecker[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+        HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kChecker);
+        App().patternBrush = CreatePatternBrush(pattern);
+        DeleteObject(pattern);
         HDC screen = GetDC(nullptr);
         App().display = DispCreate(screen, nullptr, 1, 1);
         ReleaseDC(nullptr, screen);
@@ -69,6 +74,8 @@ protected:
         if (GetClassInfo(App().instance, "ControlParent", &wc)) DeleteObject(wc.hbrBackground);
         UnregisterClass("ControlParent", App().instance);
         CtlUnregisterClasses(App().instance);
+        DeleteObject(App().patternBrush);
+        App().patternBrush = nullptr;
         DispDestroy(App().display);
         App().display = nullptr;
         ViewReleaseDisplayContext();
