@@ -90,6 +90,20 @@ void ScaleRow(int bytes, const uint8_t* source, uint8_t* target, int first, int 
         PixResampleRow8(source, 0, target, first, end, step);
 }
 
+// Whether the object's rows show as its image holds them: opaque, unmasked, whole, and nothing
+// drawn above it. Such rows are read in place instead of composited.
+bool ShowsAsItsImage(PictureDoc* doc, const PictureObject* object, const InclusiveRect* source) {
+    const ImageFrame* image = object->image.image;
+    if (object->mask || object->opacity != 255 || object->marked || object->hidden ||
+        object->drawWord || object->transformed || source->left < 0 || source->top < 0 ||
+        source->right >= image->width || source->bottom >= image->height)
+        return false;
+    for (const PictureObject* o = doc ? DocNextObject(doc, object, 1, 0) : object->next; o;
+         o = doc ? DocNextObject(doc, o, 1, 0) : o->next)
+        if (!o->hidden && !o->drawWord && !o->marked && o->image.image) return false;
+    return true;
+}
+
 PictureObject* ObjectOf(HWND control) {
     return static_cast<PictureObject*>(WinTokenToPtr(GetWindowLong(control, kImageSourceLong)));
 }
@@ -123,20 +137,31 @@ int CtlImageComposite(HDC dc, HBITMAP target, PictureDoc* doc, PictureObject* ob
     RealizePalette(output.dc);
     const Fixed stepY = FixDiv(sourceHeight, destHeight), stepX = FixDiv(sourceWidth, destWidth);
     const int first = drawn.left - dest->left, end = drawn.right - dest->left + 1;
-    uint8_t* scaled = Rows().scaled;
+    const bool inPlace = ShowsAsItsImage(doc, object, source);
+    const uint8_t* shown = nullptr;
     int32_t lastRow = -1;
     bool ok = true;
     for (int32_t y = drawn.top; y <= drawn.bottom && ok; ++y) {
         const int64_t along = int64_t(stepY / 2) + int64_t(stepY) * (y - dest->top);
         const int32_t row = std::min<int32_t>(source->top + int32_t(along >> 16), source->bottom);
         if (row != lastRow) {
-            ok = DocCompositeRow(doc, object, object->rect.left + source->left,
-                                 object->rect.top + row, sourceWidth, sourceRow) != 0;
+            const uint8_t* pixels = sourceRow;
+            if (inPlace)
+                ok = (pixels = FrameGetPixelPtr(image, source->left, row, 0)) != nullptr;
+            else
+                ok = DocCompositeRow(doc, object, object->rect.left + source->left,
+                                     object->rect.top + row, sourceWidth, sourceRow) != 0;
             if (!ok) break;
-            ScaleRow(bytes, sourceRow, scaled, first, end, stepX);
+            // Rows shown at their own width go as they are.
+            if (stepX == kFixedOne) {
+                shown = pixels + size_t(first) * size_t(bytes);
+            } else {
+                ScaleRow(bytes, pixels, Rows().scaled, first, end, stepX);
+                shown = Rows().scaled;
+            }
             lastRow = row;
         }
-        DispPutRow(&output, scaled);
+        DispPutRow(&output, shown);
     }
     DispPutRow(&output, nullptr);
     SelectPalette(output.dc, previous, FALSE);
