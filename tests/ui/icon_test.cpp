@@ -1,12 +1,16 @@
 // The icon control: its face pixel by pixel across the styles, presses, and the check word.
 #include "ui/icon.h"
 
+#include <cstring>
+
 #include "bmp_fixture.h"
 #include "control_fixture.h"
+#include "image/frame.h"
 #include "memory_canvas.h"
 #include "module_fixture.h"
 #include "test_support.h"
 #include "ui/control_protocol.h"
+#include "ui/image.h"
 #include "win/handles.h"
 
 namespace {
@@ -151,6 +155,36 @@ TEST_F(Icon, FacesAcrossTheStyles) {
     EXPECT_NE(Face(20, 20), Face(21, 20));
     for (int x : {20, 21}) EXPECT_TRUE(Face(x, 20) == kWhite || Face(x, 20) == kMagenta);
     DestroyWindow(veiled);
+}
+
+TEST_F(Icon, ImageSourcesAreFittedInsideTheFrameOrFillAFramelessIcon) {
+    ImageFrame* red = FrameCreate(kPixRgb, 8, 8, 75);
+    for (int y = 0; y < 8; ++y) std::memset(FrameGetPixelPtr(red, 0, y, 1), 0, 24);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) FrameGetPixelPtr(red, x, y, 1)[0] = 255;
+    struct Row {
+        long style;
+        WORD checked;
+        int first, last; // the red square's first and last pixel on the diagonal
+    } rows[] = {
+        {kIconImage, 0, 3, 35}, // fitted 3 pixels inside the 40 x 40 client, the bevel over it
+        {kIconImage, 1, 5, 38}, // pressed: 2 pixels down and right
+        {kIconImage | kIconFrameless, 0, 0, 38}, // the whole client (the last row is not copied)
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.style) + (r.checked ? " checked" : ""));
+        HWND icon = Make("icon", r.style, 600, 10, 10, 40, 40);
+        CtlImageSetFrame(icon, red);
+        SendMessage(icon, BM_SETCHECK, r.checked, 0);
+        Repaint(icon);
+        EXPECT_EQ(Face(r.first, r.first), 0xFF0000u);
+        EXPECT_EQ(Face(r.last, r.last), 0xFF0000u);
+        if (r.first > 0) {
+            EXPECT_NE(Face(r.first - 1, r.first - 1), 0xFF0000u);
+        }
+        DestroyWindow(icon);
+    }
+    FrameFree(red);
 }
 
 TEST_F(Icon, WordTenAndSystemIcons) {

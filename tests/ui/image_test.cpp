@@ -460,3 +460,43 @@ TEST_F(ImageControl, TheOpenPictureRendersForTheToyPlayerAndShowsByNumber) {
     room.Close();
     AppGetHooks().currentPicture = nullptr;
 }
+
+namespace {
+
+int& HintId() {
+    static int id = 0;
+    return id;
+}
+
+int RecordHint(HWND, LPARAM, int fallbackId) {
+    HintId() = fallbackId;
+    return 1;
+}
+
+} // namespace
+
+TEST_F(ImageControl, TheCursorIsTheClassCursorUnlessInactive) {
+    HWND control = MakeImage(0, 10, 10, 50, 50, Halves(20, 20), RecordingHook);
+    // The words hold tokens, never numbers that name picture windows.
+    EXPECT_GT(static_cast<uint32_t>(GetWindowLong(control, kImageSourceLong)), 255u);
+    EXPECT_GT(static_cast<uint32_t>(GetWindowLong(control, kImageHookLong)), 255u);
+    const HCURSOR pointing = LoadCursor(App().instance, MAKEINTRESOURCE(kCursorPointingHand));
+    const HCURSOR open = LoadCursor(App().instance, MAKEINTRESOURCE(kCursorOpenHand));
+    const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    const AppHooks saved = AppGetHooks();
+    AppGetHooks().setCursorHint = RecordHint;
+    const LPARAM over = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    EXPECT_EQ(SendMessage(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), over), 1);
+    EXPECT_EQ(GetCursor(), pointing);
+    EXPECT_EQ(HintId(), kId) << "the tour guide hears of the control";
+    // A room that swaps the class cursor is obeyed by every active image control.
+    const ULONG_PTR before =
+        SetClassLongPtr(control, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(arrow));
+    SendMessage(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), over);
+    EXPECT_EQ(GetCursor(), arrow);
+    SetWindowLong(control, GWL_STYLE, GetWindowLong(control, GWL_STYLE) | kImageInactive);
+    SendMessage(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), over);
+    EXPECT_EQ(GetCursor(), open);
+    SetClassLongPtr(control, GCLP_HCURSOR, static_cast<LONG_PTR>(before));
+    AppGetHooks() = saved;
+}
