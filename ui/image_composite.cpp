@@ -90,18 +90,26 @@ void ScaleRow(int bytes, const uint8_t* source, uint8_t* target, int first, int 
         PixResampleRow8(source, 0, target, first, end, step);
 }
 
-// Whether the object's rows show as its image holds them: opaque, unmasked, whole, and nothing
-// drawn above it. Such rows are read in place instead of composited.
-bool ShowsAsItsImage(PictureDoc* doc, const PictureObject* object, const InclusiveRect* source) {
+// Whether the object itself shows as its image holds them: opaque, unmasked and whole.
+bool ShowsAsItsImage(const PictureObject* object, const InclusiveRect* source) {
     const ImageFrame* image = object->image.image;
-    if (object->mask || object->opacity != 255 || object->marked || object->hidden ||
-        object->drawWord || object->transformed || source->left < 0 || source->top < 0 ||
-        source->right >= image->width || source->bottom >= image->height)
-        return false;
+    return !object->mask && object->opacity == 255 && !object->marked && !object->hidden &&
+           !object->drawWord && !object->transformed && source->left >= 0 && source->top >= 0 &&
+           source->right < image->width && source->bottom < image->height;
+}
+
+// Whether any object above would be laid on the picture row y over columns left..right. Such
+// rows are composited; the others are read in place.
+bool DrawnAbove(PictureDoc* doc, const PictureObject* object, int32_t left, int32_t right,
+                int32_t y) {
     for (const PictureObject* o = doc ? DocNextObject(doc, object, 1, 0) : object->next; o;
-         o = doc ? DocNextObject(doc, o, 1, 0) : o->next)
-        if (!o->hidden && !o->drawWord && !o->marked && o->image.image) return false;
-    return true;
+         o = doc ? DocNextObject(doc, o, 1, 0) : o->next) {
+        if (o->hidden || o->drawWord || o->marked || !o->image.image) continue;
+        if (o->transformed || (o->rect.top <= y && y <= o->rect.bottom && o->rect.left <= right &&
+                               left <= o->rect.right))
+            return true;
+    }
+    return false;
 }
 
 PictureObject* ObjectOf(HWND control) {
@@ -137,7 +145,8 @@ int CtlImageComposite(HDC dc, HBITMAP target, PictureDoc* doc, PictureObject* ob
     RealizePalette(output.dc);
     const Fixed stepY = FixDiv(sourceHeight, destHeight), stepX = FixDiv(sourceWidth, destWidth);
     const int first = drawn.left - dest->left, end = drawn.right - dest->left + 1;
-    const bool inPlace = ShowsAsItsImage(doc, object, source);
+    const bool plain = ShowsAsItsImage(object, source);
+    const int32_t pictureLeft = object->rect.left + source->left;
     const uint8_t* shown = nullptr;
     int32_t lastRow = -1;
     bool ok = true;
@@ -146,11 +155,13 @@ int CtlImageComposite(HDC dc, HBITMAP target, PictureDoc* doc, PictureObject* ob
         const int32_t row = std::min<int32_t>(source->top + int32_t(along >> 16), source->bottom);
         if (row != lastRow) {
             const uint8_t* pixels = sourceRow;
-            if (inPlace)
+            const int32_t pictureRow = object->rect.top + row;
+            if (plain &&
+                !DrawnAbove(doc, object, pictureLeft, pictureLeft + sourceWidth - 1, pictureRow))
                 ok = (pixels = FrameGetPixelPtr(image, source->left, row, 0)) != nullptr;
             else
-                ok = DocCompositeRow(doc, object, object->rect.left + source->left,
-                                     object->rect.top + row, sourceWidth, sourceRow) != 0;
+                ok = DocCompositeRow(doc, object, pictureLeft, pictureRow, sourceWidth,
+                                     sourceRow) != 0;
             if (!ok) break;
             // Rows shown at their own width go as they are.
             if (stepX == kFixedOne) {
