@@ -500,3 +500,31 @@ TEST_F(ImageControl, TheCursorIsTheClassCursorUnlessInactive) {
     SetClassLongPtr(control, GCLP_HCURSOR, static_cast<LONG_PTR>(before));
     AppGetHooks() = saved;
 }
+
+TEST_F(ImageControl, ObjectsAboveThePageShowUnlessMarked) {
+    // A green band of 480 x 20 over rows 100..119 of the page.
+    ImageFrame* green = FrameCreate(kPixRgb, 480, 20, 75);
+    for (int y = 0; y < 20; ++y) {
+        uint8_t* row = FrameGetPixelPtr(green, 0, y, 1);
+        for (int x = 0; x < 480; ++x) row[3 * x] = 0, row[3 * x + 1] = 255, row[3 * x + 2] = 0;
+    }
+    const InclusiveRect band{0, 100, 479, 119};
+    PictureObject* above = ObjCreate(1, green, nullptr, &band, 1);
+    objects.push_back(above);
+    HWND control = MakeImage(kImageObject, 0, 0, 480, 360, Halves(480, 360));
+    PictureObject* page = objects.back(); // made with the control
+    page->next = above;
+    above->prev = page;
+    for (bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "marked" : "shown");
+        above->marked = marked ? 1 : 0;
+        Repaint(control);
+        EXPECT_EQ(At(10, 99), kRed);
+        EXPECT_EQ(At(10, 100), marked ? kRed : 0x00FF00u);
+        EXPECT_EQ(At(470, 119), marked ? kBlue : 0x00FF00u);
+        EXPECT_EQ(At(470, 120), kBlue);
+    }
+    page->next = nullptr;
+    above->prev = nullptr;
+    DestroyWindow(control);
+}
