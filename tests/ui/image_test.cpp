@@ -397,12 +397,12 @@ TEST_F(ImageControl, TheObjectRenderingRestoresLinksAndPlace) {
         uint8_t* row = FrameGetPixelPtr(blue, 0, y, 1);
         for (int x = 0; x < 10; ++x) row[3 * x] = 0, row[3 * x + 1] = 0, row[3 * x + 2] = 255;
     }
-    PictureObject* piece = ObjCreate(1, blue, nullptr, &place, 1);
+    PictureObject* sticker = ObjCreate(1, blue, nullptr, &place, 1);
     PictureObject* above = ObjCreate(1, Halves(480, 360), nullptr, nullptr, 1);
     ObjListAppend(&list, page);
-    ObjListAppend(&list, piece);
+    ObjListAppend(&list, sticker);
     ObjListAppend(&list, above);
-    HBITMAP bitmap = CtlImageRenderObject(piece);
+    HBITMAP bitmap = CtlImageRenderObject(sticker);
     ASSERT_TRUE(bitmap);
     BITMAP info{};
     GetObject(bitmap, sizeof info, &info);
@@ -413,12 +413,12 @@ TEST_F(ImageControl, TheObjectRenderingRestoresLinksAndPlace) {
         for (auto [x, y] : {std::pair{0, 0}, {9, 7}, {5, 3}})
             EXPECT_EQ(GetPixel(canvas.dc, x, y), RGB(0, 0, 255)) << "the object alone";
     }
-    EXPECT_EQ(piece->prev, page);
-    EXPECT_EQ(piece->next, above);
-    EXPECT_EQ(piece->rect.left, 100);
-    EXPECT_EQ(piece->rect.bottom, 57);
+    EXPECT_EQ(sticker->prev, page);
+    EXPECT_EQ(sticker->next, above);
+    EXPECT_EQ(sticker->rect.left, 100);
+    EXPECT_EQ(sticker->rect.bottom, 57);
     EXPECT_EQ(CtlImageRenderObject(nullptr), nullptr);
-    for (PictureObject* o : {page, piece, above}) ObjFree(o);
+    for (PictureObject* o : {page, sticker, above}) ObjFree(o);
 }
 
 TEST_F(ImageControl, TheOpenPictureRendersForTheToyPlayerAndShowsByNumber) {
