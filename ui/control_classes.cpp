@@ -1,6 +1,8 @@
 #include "ui/control_classes.h"
 
 #include "ui/block.h"
+#include "ui/cedit.h"
+#include "ui/label.h"
 #include "ui/room_class.h"
 #include "ui/toy.h"
 #include "win/win32.h"
@@ -33,7 +35,8 @@ constexpr ControlClass kImage{"image", CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW 
                               kCursorPointingHand, kNoBrush};
 constexpr ControlClass kTvscreen{"tvscreen", 0, 0, kCursorOpenHand, kNoBrush};
 constexpr ControlClass kSlider{"slider", CS_DBLCLKS, 20, kCursorPointingHand, kLightGray};
-constexpr ControlClass kQuillstatic{"quillstatic", 0, 16, kCursorPointingHand, kLightGray};
+constexpr ControlClass kQuillstatic{"quillstatic",       0,          16,
+                                    kCursorPointingHand, kLightGray, CtlLabelWndProc};
 
 constexpr const char* kRoomClass = kRoomClassName;
 constexpr const char* kCeditClass = "CEDIT";
@@ -75,19 +78,6 @@ int RegisterRoomClass(HINSTANCE instance) {
     return RegisterClass(&wc) != 0;
 }
 
-// The filtering edit field is the system edit control with its own cursor and background.
-int RegisterCedit(HINSTANCE instance) {
-    WNDCLASS wc{};
-    if (!GetClassInfo(nullptr, "EDIT", &wc)) return 0;
-    wc.hInstance = instance;
-    wc.hIcon = nullptr;
-    wc.hCursor = CursorOf(instance, kCursorTextHand);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    wc.lpszMenuName = nullptr;
-    wc.lpszClassName = kCeditClass;
-    return RegisterClass(&wc) != 0;
-}
-
 // Sets the check word; true when it changed (the control is then invalidated).
 bool SetCheckWord(HWND item, int on) {
     WORD value = on ? 1 : 0;
@@ -103,7 +93,8 @@ int CtlRegisterClasses(HINSTANCE instance) {
     for (const ControlClass* c : {&kIcon, &kBlock, &kToy, &kColor2, &kSpin, &kImage})
         if (!RegisterControl(instance, *c)) return 0;
     return RegisterRoomClass(instance) && RegisterControl(instance, kTvscreen) &&
-           RegisterControl(instance, kSlider) && RegisterCedit(instance) &&
+           RegisterControl(instance, kSlider) &&
+           CtlCeditRegister(instance, CursorOf(instance, kCursorTextHand)) &&
            RegisterControl(instance, kQuillstatic);
 }
 
