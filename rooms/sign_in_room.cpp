@@ -69,11 +69,11 @@ void SetCurrentArtist(const char* name, const char* folder) {
     lstrcpyn(app.artistFolder, folder ? folder : "", sizeof app.artistFolder);
 }
 
-// The field's text, at most 79 characters, with its first character raised.
-std::string FieldText(HWND room) {
+// The field's text, at most 79 characters, with its first character raised when asked.
+std::string FieldText(HWND room, bool raise = true) {
     char text[kArtistNameMax + 1] = {};
     GetWindowText(Item(room, kNameField), text, sizeof text);
-    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (raise) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
 }
 
@@ -164,8 +164,9 @@ bool CreateArtist(HWND room) {
     size_t from = name.find_first_not_of(' '), to = name.find_last_not_of(' ');
     name = from == std::string::npos ? "" : name.substr(from, to - from + 1);
     lstrcpyn(s.chosen, name.c_str(), sizeof s.chosen);
-    // A name must give a folder of its own, and be one the store can keep as a name.
-    std::string folder = FolderNameOf(name);
+    // The folder takes the letters as they were typed; a name must give a folder of its own and
+    // be one the store can keep as a name.
+    std::string folder = FolderNameOf(FieldText(room, false));
     if (name.empty() || folder.empty() || !CfgIsSafeName(name.c_str()) ||
         (CfgUsesProfileFile() && !CfgProfileHolds(name.c_str())))
         return Refuse();

@@ -75,7 +75,10 @@ protected:
             std::filesystem::create_directories(host.substr(0, host.rfind('/')));
             std::ofstream(host) << "x";
         }
-        return App().workFolder + relative;
+        std::string windows = App().workFolder + relative;
+        for (char& c : windows)
+            if (c == '/') c = '\\';
+        return windows;
     }
     std::string workHost;
 };
