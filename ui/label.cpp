@@ -124,10 +124,11 @@ int CtlLabelBlinking() {
 void CtlBlink(HWND label) {
     LabelClass& l = Labels();
     l.blinking = 1;
+    // Each state is painted before its wait, so that all six stand on the screen for 50 ms.
     for (int step = 0; step < kBlinkSteps; ++step) {
-        UiDelay(kBlinkStepMs);
         l.blinking = !l.blinking;
         Repaint(label, FALSE);
+        UiDelay(kBlinkStepMs);
     }
     l.blinking = 0;
     Repaint(label, FALSE);

@@ -126,9 +126,9 @@ TEST_F(Label, BlinksWhiteAndBlackEveryFiftyMillisecondsThenStaysBlack) {
     Shown last = Capture(blinked);
     last.tick = GetTickCount();
     P().blinked.push_back(last);
-    // Each capture shows what stood on the screen up to a repaint: black text until the first
-    // repaint after 50 ms, then the six states one every 50 ms (black, white, black, white,
-    // black, white), and black at the end, after 300 ms.
+    // Each capture shows what stood on the screen up to a repaint: the black text before the
+    // blink, then the six states one every 50 ms (black, white, black, white, black, white), and
+    // black at the end, after 300 ms.
     const bool white[] = {false, false, true, false, true, false, true, false};
     ASSERT_EQ(P().blinked.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
@@ -141,7 +141,7 @@ TEST_F(Label, BlinksWhiteAndBlackEveryFiftyMillisecondsThenStaysBlack) {
             EXPECT_GT(s.black, 0);
             EXPECT_EQ(s.white, 0);
         }
-        EXPECT_EQ(s.tick - start, std::min<DWORD>(50 * (i + 1), 300));
+        EXPECT_EQ(s.tick - start, std::min<DWORD>(50 * i, 300));
     }
     EXPECT_EQ(CtlLabelBlinking(), 0);
     // The other label is never repainted white.
