@@ -138,10 +138,36 @@ int DeletePictureIn(const std::string& section, const char* path) {
     return 1;
 }
 
+// The upper-case names of the plain files of a folder; false when the folder can't be read.
+bool FilesOf(const std::string& folder, std::set<std::string>* names) {
+    int bits = 0;
+    if (folder.empty() || !FileGetAttrBits(folder.c_str(), &bits) || !(bits & kAttrFolder))
+        return false;
+    FileForEachFile(
+        folder.c_str(), nullptr,
+        [](const char* source, const char*, void* user, int) {
+            static_cast<std::set<std::string>*>(user)->insert(Upper(PathFileName(source)));
+            return 1;
+        },
+        names);
+    return true;
+}
+
 void Validate(const std::string& section) {
     if (section.empty()) return;
-    for (const std::string& path : ArtistSectionNames(section.c_str()))
+    // The artist's folder is read once, so that a long list costs one walk, not one search of
+    // the folder per picture; other paths are checked one by one.
+    std::string folder = FolderPathOf(section);
+    std::set<std::string> files;
+    bool listed = FilesOf(folder, &files);
+    for (const std::string& path : ArtistSectionNames(section.c_str())) {
+        bool inFolder = listed && path.size() > folder.size() &&
+                        lstrcmpi(path.substr(0, folder.size()).c_str(), folder.c_str()) == 0 &&
+                        path.find_first_of("\\/", folder.size()) == std::string::npos;
+        // The walk passes over read-only and hidden files: those are asked after one by one.
+        if (inFolder && files.count(Upper(path.substr(folder.size())))) continue;
         if (FileCheckExists(path.c_str()) == 0) DeletePictureIn(section, path.c_str());
+    }
 }
 
 // The number n of a name "PIC<n>" written without leading zeros, or -1.
