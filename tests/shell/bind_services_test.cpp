@@ -16,6 +16,7 @@
 #include "image/frame.h"
 #include "media/sound.h"
 #include "program_module.h"
+#include "rooms/sign_in_room.h"
 #include "shell/bind_services.h"
 #include "shell/saver.h"
 #include "shell/services.h"
@@ -147,5 +148,15 @@ TEST(BindServices, TheShellReachesThePictureWindows) {
     EXPECT_EQ(s.docNeedsMarquee(), 0);
     EXPECT_EQ(s.imageWndIsListed(nullptr), 0);
     s.marqIdleTick(0);
+    s = saved;
+}
+
+TEST(BindServices, TheShellReachesTheSignInRoomAndTheArtistsStore) {
+    ShellServices& s = AppServices();
+    const ShellServices saved = s;
+    AppBindShellServices();
+    EXPECT_EQ(s.signInDlgProc, ArtistSignInDlgProc);
+    EXPECT_EQ(s.artistDeleteMenuUpdate, ArtistDeleteMenuUpdate);
+    EXPECT_NE(s.artistRegisterUninstall, nullptr);
     s = saved;
 }
