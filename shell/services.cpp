@@ -7,6 +7,8 @@
 #include "document/picture_window.h"
 #include "document/toy_player.h"
 #include "media/sound.h"
+#include "rooms/artists_store.h"
+#include "rooms/sign_in_room.h"
 #include "toolkit/tool_state.h"
 #include "win/win32.h"
 
@@ -38,6 +40,9 @@ void AppBindShellServices() {
     s.imageWndIsListed = AppImageWndIsListed;
     s.canvasCursor = UiPictureCursor;
     s.toolEndStroke = ToolEndStroke;
+    s.artistRegisterUninstall = [](const char* path) { ArtistRegisterUninstall(path, 0); };
+    s.artistDeleteMenuUpdate = ArtistDeleteMenuUpdate;
+    s.signInDlgProc = ArtistSignInDlgProc;
     s.toyPlayerIsRunning = ToyPlayerIsRunning;
     // The player ticks on every idle pass while nothing else waits.
     s.toyPlayerTick = [] {

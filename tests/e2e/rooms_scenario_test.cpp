@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/settings.h"
 #include "harness.h"
 #include "media/sound.h"
 #include "ui/dialog_registry.h"
@@ -95,6 +96,10 @@ struct Rooms : ::testing::Test {
 TEST_F(Rooms, SignInRoomShowsItsBackgroundToysAndTheTourGuide) {
     e2e::PresetOption("bNoTheme", 1);
     e2e::PresetOption("Hints", 1);
+    // Six artists: the go toy and the down toy show; one step down shows the up toy too.
+    for (const char* name : {"Ann", "Bob", "Carl", "Dora", "Eve", "Fay"})
+        CfgSetSectionString("Artists", name, name);
+    winlayer::HeadlessAt(1200, [] { winlayer::HeadlessClick(455, 315); });
     const RECT screen{0, 0, 640, 480};
     std::vector<std::string> wrongAtStart, wrongAfterResize;
     std::vector<std::string> misplaced, keysWrong;
@@ -117,14 +122,15 @@ TEST_F(Rooms, SignInRoomShowsItsBackgroundToysAndTheTourGuide) {
                     (r.left != g.x || r.top != g.y || r.right - r.left != g.width ||
                      r.bottom - r.top != g.height))
                     misplaced.push_back(std::to_string(id));
-            // The top-left pixel of the toy's picture is its key: the room shows through it.
+            // The top-left pixel of the toy's picture is its key: the room shows through it. The
+            // room draws its go toy opaque, key and all.
             uint32_t withToy = Pixel(r.left, r.top);
             ShowWindow(toy, SW_HIDE);
             UpdateWindow(room);
             uint32_t without = Pixel(r.left, r.top);
             ShowWindow(toy, SW_SHOW);
             UpdateWindow(room);
-            if (withToy != without) keysWrong.push_back(std::to_string(id));
+            if ((withToy != without) != (id == 5200)) keysWrong.push_back(std::to_string(id));
         }
         before = e2e::RegionChecksum(screen);
         SndClearRequests();

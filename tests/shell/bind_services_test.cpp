@@ -20,6 +20,7 @@
 #include "image/frame.h"
 #include "media/sound.h"
 #include "program_module.h"
+#include "rooms/sign_in_room.h"
 #include "shell/bind_services.h"
 #include "shell/saver.h"
 #include "shell/services.h"
@@ -155,6 +156,7 @@ TEST(BindServices, TheShellReachesThePictureWindows) {
     s = saved;
 }
 
+<<<<<<< HEAD
 namespace {
 
 LRESULT CALLBACK StageHostProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -222,4 +224,14 @@ TEST(BindServices, TheToyPlayerFliesPicturesRenderedByTheImageControl) {
     ViewReleaseDisplayContext();
     winlayer::ClockUseReal();
     DocGetServices() = DocServices{};
+=======
+TEST(BindServices, TheShellReachesTheSignInRoomAndTheArtistsStore) {
+    ShellServices& s = AppServices();
+    const ShellServices saved = s;
+    AppBindShellServices();
+    EXPECT_EQ(s.signInDlgProc, ArtistSignInDlgProc);
+    EXPECT_EQ(s.artistDeleteMenuUpdate, ArtistDeleteMenuUpdate);
+    EXPECT_NE(s.artistRegisterUninstall, nullptr);
+    s = saved;
+>>>>>>> signin
 }
