@@ -113,6 +113,8 @@ LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void RemoveWindowMessages(HWND window);
 void WindowGone(Window* w); // capture, focus, activation, timers forget the window
 void KillWindowTimers(HWND window);
+// ---- clipboard (clipboard.cpp) ----
+void ClipboardWindowDestroying(HWND window); // before its WM_DESTROY
 void ActivateAfterHide(Window* w);
 void SetActive(Window* w, int how);
 // The character the back end reported for the key press msg was made from, or -1 when the
