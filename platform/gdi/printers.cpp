@@ -12,6 +12,7 @@ namespace {
 struct PrinterState {
     HeadlessPrinterSetup setup;
     std::map<PrintCall, DWORD> failures;
+    std::function<void(PrintCall)> hook;
     std::vector<std::string> printed;
 };
 
@@ -96,6 +97,7 @@ const HeadlessPrinterSetup& PrinterSetup() {
 }
 
 DWORD PrinterTakeFailure(PrintCall call) {
+    if (printers().hook) printers().hook(call);
     auto& failures = printers().failures;
     auto it = failures.find(call);
     if (it == failures.end()) return 0;
@@ -114,6 +116,10 @@ void HeadlessSetPrinter(const HeadlessPrinterSetup& setup) {
 
 void HeadlessFailPrintCall(PrintCall call, DWORD error) {
     printers().failures[call] = error;
+}
+
+void HeadlessSetPrintCallHook(std::function<void(PrintCall)> hook) {
+    printers().hook = std::move(hook);
 }
 
 const std::vector<std::string>& HeadlessPrintedFiles() {

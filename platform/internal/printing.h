@@ -21,7 +21,7 @@ const HeadlessPrinterSetup& PrinterSetup();
 bool PrinterPaperIsLetter();
 // 300 dots per inch (headless: the test's horizontal resolution).
 int PrinterDefaultDpi();
-// The error a test armed for the call (consumed), or 0.
+// Runs the test's hook for the call; then the error a test armed for it (consumed), or 0.
 DWORD PrinterTakeFailure(PrintCall call);
 // Records a PDF written for "Save as PDF".
 void PrinterRecordFile(const std::string& hostPath);

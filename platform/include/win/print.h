@@ -17,6 +17,7 @@
 // printers, name the program that takes jobs and make a call fail with an error code.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,8 @@ struct HeadlessPrinterSetup {
 void HeadlessSetPrinter(const HeadlessPrinterSetup& setup);
 // The next such call fails with SP_ERROR and the error code (ERROR_OUT_OF_PAPER, ...).
 void HeadlessFailPrintCall(PrintCall call, DWORD error);
+// Runs at each of those calls of a printer DC before it does its work (an empty one: none).
+void HeadlessSetPrintCallHook(std::function<void(PrintCall)> hook);
 
 struct PrintDialogAnswer {
     bool ok = true;
