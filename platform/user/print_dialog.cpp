@@ -24,6 +24,7 @@ namespace {
 struct PrintDialogs {
     std::deque<winlayer::PrintDialogAnswer> answers;
     std::vector<winlayer::PrintDialogRecord> records;
+    bool show = false;
 };
 
 PrintDialogs& printDialogs() {
@@ -175,7 +176,7 @@ bool ask(LPPRINTDLG pd, std::string& printer) {
         d.answers.pop_front();
         ok = answer.ok;
         if (ok && !answer.printer.empty()) printer = answer.printer;
-    } else if (!winlayer::BackendIsHeadless()) {
+    } else if (d.show || !winlayer::BackendIsHeadless()) {
         ok = showBox(pd, printer);
     }
     d.records.push_back({pd->Flags, ok ? printer : "", ok});
@@ -220,6 +221,10 @@ void HeadlessSetPrintDialogAnswers(std::vector<PrintDialogAnswer> answers) {
 
 const std::vector<PrintDialogRecord>& HeadlessPrintDialogs() {
     return printDialogs().records;
+}
+
+void HeadlessShowPrintDialogs(bool show) {
+    printDialogs().show = show;
 }
 
 } // namespace winlayer

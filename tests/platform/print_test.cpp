@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "outside_tools.h"
 #include "pdf_raster.h"
@@ -52,6 +53,19 @@ void FillBox(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
     RECT r{left, top, right, bottom};
     FillRect(dc, &r, brush);
     DeleteObject(brush);
+}
+
+// What a shown dialog's test does once the dialog is up.
+std::function<void(HWND)>& DialogAction() {
+    static std::function<void(HWND)> action;
+    return action;
+}
+
+void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dialog = GetActiveWindow();
+    if (!dialog || !GetDlgItem(dialog, 1139)) return;
+    KillTimer(nullptr, id);
+    DialogAction()(dialog);
 }
 
 } // namespace
@@ -308,4 +322,36 @@ TEST(PrinterDc, JobsForOtherPrintersGoToTheJobProgram) {
     }
     // Nothing was kept as a "Save as PDF" file.
     EXPECT_TRUE(winlayer::HeadlessPrintedFiles().empty());
+}
+
+TEST(PrintDialog, ShownDialogListsThePrintersAndTakesTheChoice) {
+    SmallPage({"Office", "Studio"});
+    winlayer::HeadlessShowPrintDialogs(true);
+    std::vector<std::string> listed;
+    LRESULT selected = -1;
+    DialogAction() = [&](HWND dialog) {
+        const LRESULT n = SendDlgItemMessage(dialog, 1139, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            char text[64] = {};
+            SendDlgItemMessage(dialog, 1139, LB_GETTEXT, WPARAM(i), LPARAM(text));
+            listed.emplace_back(text);
+        }
+        selected = SendDlgItemMessage(dialog, 1139, LB_GETCURSEL, 0, 0);
+        SendDlgItemMessage(dialog, 1139, LB_SETCURSEL, 2, 0);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    PRINTDLG pd = Record(PD_PRINTSETUP);
+    SetTimer(nullptr, 0, 1, ActOnDialog);
+    ASSERT_TRUE(PrintDlg(&pd));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Save as PDF", "Office", "Studio"}));
+    EXPECT_EQ(selected, 1); // the default, the first printer the set-up offers
+    EXPECT_EQ(NamesDevice(pd.hDevNames), "Studio");
+    DialogAction() = [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); };
+    SetTimer(nullptr, 0, 1, ActOnDialog);
+    EXPECT_FALSE(PrintDlg(&pd));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_EQ(NamesDevice(pd.hDevNames), "Studio");
+    winlayer::HeadlessShowPrintDialogs(false);
+    GlobalFree(pd.hDevNames);
+    GlobalFree(pd.hDevMode);
 }

@@ -12,9 +12,9 @@
 // ~/Documents or ~); for a CUPS destination to a temporary file handed to `lp`. The abort
 // procedure is called at every EndPage. Failures return SP_ERROR with the reason in GetLastError.
 //
-// Headless, no CUPS is asked and no dialog is shown: a dialog takes the next scripted answer
-// (none left: OK with the printer it was given), and a test may set the page, offer further
-// printers, name the program that takes jobs and make a call fail with an error code.
+// Headless, no CUPS is asked and no dialog is shown unless a test asks: a dialog takes the next
+// scripted answer (none left: OK with the printer it was given), and a test may set the page, offer
+// further printers, name the program that takes jobs and make a call fail with an error code.
 #pragma once
 
 #include <functional>
@@ -191,6 +191,8 @@ struct PrintDialogRecord {
 };
 void HeadlessSetPrintDialogAnswers(std::vector<PrintDialogAnswer> answers);
 const std::vector<PrintDialogRecord>& HeadlessPrintDialogs();
+// Shows the dialogs instead when no answer waits (modal, driven by scripted input); recorded.
+void HeadlessShowPrintDialogs(bool show);
 // The host paths of the PDF files printed so far (to "Save as PDF").
 const std::vector<std::string>& HeadlessPrintedFiles();
 
