@@ -32,8 +32,9 @@ namespace {
 constexpr int32_t kSaveCodeGray = 10714;
 
 void CopyPath(char* out, const char* in) {
-    std::strncpy(out, in ? in : "", kClipPathChars - 1);
-    out[kClipPathChars - 1] = 0;
+    const size_t n = in ? strnlen(in, kClipPathChars - 1) : 0;
+    std::memcpy(out, in ? in : "", n);
+    out[n] = 0;
 }
 
 void FolderPath(char* out, int kind, const char* name) {

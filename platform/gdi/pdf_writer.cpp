@@ -52,7 +52,7 @@ std::string literal(const std::string& text) {
 
 PdfRasterStream* PdfBeginRaster(int width, int height) {
     auto* s = new PdfRasterStream;
-    if (deflateInit(&s->z, 6) != Z_OK) {
+    if (deflateInit(&s->z, 1) != Z_OK) {
         delete s;
         return nullptr;
     }
@@ -106,7 +106,8 @@ std::string PdfDocument(const std::vector<PdfPage>& pages, const std::string& ti
     file += "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
     begin(2);
     file += "<< /Type /Pages /Count " + std::to_string(count) + " /Kids [";
-    for (size_t i = 0; i < count; ++i) file += " " + std::to_string(4 + 3 * i) + " 0 R";
+    for (size_t i = 0; i < count; ++i)
+        file.append(" ").append(std::to_string(4 + 3 * i)).append(" 0 R");
     file += " ] >>\nendobj\n";
     begin(3);
     file += "<< /Title " + literal(title) + " /Producer (Daubel) >>\nendobj\n";

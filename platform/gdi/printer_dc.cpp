@@ -89,7 +89,9 @@ std::string pdfPath(const std::string& title) {
     if (name.empty()) name = "Printed";
     std::string folder = pdfFolder();
     for (int n = 1;; ++n) {
-        std::string path = folder + name + (n > 1 ? " " + std::to_string(n) : "") + ".pdf";
+        std::string path = folder + name;
+        if (n > 1) path.append(" ").append(std::to_string(n));
+        path += ".pdf";
         if (GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
     }
 }

@@ -397,3 +397,27 @@ TEST_F(Clipboard, FailedCopyLeavesNoExchangeFileAndKeepsTheClipboard) {
     EXPECT_EQ(GetClipboardOwner(), owner);
     EXPECT_TRUE(IsClipboardFormatAvailable(ClipPrivateFormat()));
 }
+
+TEST_F(Clipboard, ThePaletteOfTheActivePictureIsOfferedAsACopy) {
+    ASSERT_NE(App().display, nullptr);
+    struct {
+        LOGPALETTE log;
+        PALETTEENTRY more[2];
+    } three{{0x300, 3, {{10, 20, 30, 0}}}, {{40, 50, 60, 0}, {70, 80, 90, 0}}};
+    HPALETTE active = CreatePalette(&three.log);
+    HPALETTE before = App().display->current.palette;
+    App().display->current.palette = active;
+    ASSERT_EQ(ClipExportSelection(&doc, nullptr, nullptr, nullptr, 10719), 1);
+    ASSERT_EQ(ClipOfferFormats(owner), 1);
+    ASSERT_TRUE(OpenClipboard(other));
+    HPALETTE offered = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
+    ASSERT_NE(offered, nullptr);
+    EXPECT_NE(offered, active); // a palette of the clipboard's own
+    PALETTEENTRY entries[4] = {};
+    EXPECT_EQ(GetPaletteEntries(offered, 0, 4, entries), 3u);
+    EXPECT_EQ(entries[2].peRed, 70);
+    EXPECT_EQ(entries[2].peBlue, 90);
+    CloseClipboard();
+    App().display->current.palette = before;
+    DeleteObject(active);
+}
