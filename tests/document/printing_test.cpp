@@ -18,7 +18,10 @@
 
 namespace {
 
+// The toy stand-in leaves another error behind when it goes, as any call may: a failed print
+// must still report the error of the step that failed.
 LRESULT CALLBACK Plain(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_DESTROY) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return DefWindowProc(w, m, wp, lp);
 }
 
@@ -202,14 +205,20 @@ TEST_F(Printing, NoMemoryForTheBitmapPrintsNothingAndSaysSo) {
 }
 
 TEST_F(Printing, CancelDuringRenderingAbortsWithoutAWord) {
+    static HWND printOwner;
+    static bool ownerDisabled;
+    printOwner = owner;
+    ownerDisabled = false;
     winlayer::HeadlessSetPrintCallHook([](winlayer::PrintCall call) {
         if (call != winlayer::PrintCall::StartPage) return;
+        ownerDisabled = !IsWindowEnabled(printOwner);
         HWND dialog = PrintGetState().abortDialog;
         ASSERT_NE(dialog, nullptr);
         ASSERT_NE(GetDlgItem(dialog, IDCANCEL), nullptr); // the cancel toy
         PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(PrintPicture(owner, &picture, 0), 0);
+    EXPECT_TRUE(ownerDisabled); // while the print runs
     EXPECT_EQ(PrintGetState().cancelled, 1);
     EXPECT_TRUE(MsgShownBoxes().empty());
     EXPECT_EQ(Printed(), 0u);
