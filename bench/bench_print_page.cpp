@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
             PrintPicture(nullptr, &p->doc, 0);
             std::remove(winlayer::HeadlessPrintedFiles().back().c_str());
         };
-        c.references.push_back({"memcpy", bench::MemcpyRows(p->from.data(), kPageWidth * 3,
-                                                            p->to.data(), kPageWidth * 3,
-                                                            size_t(kPageWidth) * 3, kPageHeight)});
+        c.references.push_back(
+            {"memcpy", bench::MemcpyRows(p->from.data(), kPageWidth * 3, p->to.data(),
+                                         kPageWidth * 3, size_t(kPageWidth) * 3, kPageHeight)});
         c.pixels = int64_t(kPageWidth) * kPageHeight;
         return c;
     });

@@ -366,6 +366,7 @@ PictureObject* ClipPasteObject(PictureDoc* doc) {
                    s.pasteImagePath);
         return nullptr;
     }
+    if (haveMask) BusyNextStep(-1, 0);
     MaskImage* mask = haveMask ? MaskLoad(s.pasteMaskPath) : nullptr;
     if (!mask) mask = MaskCreate(nullptr, image->width, image->height, 1, 0);
     if (!mask) {
