@@ -421,3 +421,41 @@ TEST_F(Clipboard, ThePaletteOfTheActivePictureIsOfferedAsACopy) {
     App().display->current.palette = before;
     DeleteObject(active);
 }
+
+TEST_F(Clipboard, RoundTripsOfThePageASelectionAndASticker) {
+    struct Case {
+        const char* what;
+        int select;       // 0 the page, 1 a selection of (2, 1)-(5, 3), 2 a sticker
+        int w, h;         // of the pasted object
+        uint32_t topLeft; // its first pixel
+        int maskCorner;   // its mask there
+    } cases[] = {
+        {"the page", 0, 20, 10, 0x000007, 255},
+        {"a selection", 1, 4, 3, 0x140A07, 255},
+        {"a sticker", 2, 3, 2, 0x969696, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocSetSelectionMask(&doc, nullptr);
+        PictureObject* sticker = nullptr;
+        if (c.select == 1) Select({2, 1, 5, 3});
+        if (c.select == 2) {
+            sticker = Sticker({10, 5, 12, 6}, 150, 1, 128);
+            sticker->selected = 1;
+        }
+        ASSERT_EQ(ClipExportSelection(&doc, nullptr, nullptr, nullptr, 10719), 1);
+        if (sticker) sticker->selected = 0;
+        ASSERT_EQ(ClipOfferFormats(owner), 1);
+        ASSERT_EQ(ClipFetchToFiles(owner), 1);
+        PictureObject* pasted = ClipPasteObject(&doc);
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_EQ(pasted->rect.right - pasted->rect.left + 1, c.w);
+        EXPECT_EQ(pasted->rect.bottom - pasted->rect.top + 1, c.h);
+        EXPECT_EQ(Rgb(ObjImage(pasted), 0, 0), c.topLeft);
+        EXPECT_EQ(MaskHitTest(pasted->mask, 0, 0), c.maskCorner);
+        EXPECT_EQ(pasted->kind, kObjectPlain);
+        DocRemoveObject(&doc, pasted);
+        if (sticker) DocRemoveObject(&doc, sticker);
+    }
+    EXPECT_TRUE(MsgShownBoxes().empty());
+}
