@@ -17,10 +17,12 @@
 #include "win/multimedia.h"
 #include "win/gdi.h"
 #include "win/user.h"
+#include "win/clipboard.h"
 #include "win/menu.h"
 #include "win/dialog.h"
 #include "win/common_dialogs.h"
 #include "win/controls.h"
 #include "win/layer.h"
 #include "win/shell_drop.h"
+#include "win/print.h"
 // clang-format on
