@@ -1,5 +1,6 @@
 #include "shell/services.h"
 
+#include "core/app_state.h"
 #include "core/picture_cursor.h"
 #include "document/doc_objects.h"
 #include "document/marquee.h"
@@ -7,6 +8,7 @@
 #include "document/picture_window.h"
 #include "document/toy_player.h"
 #include "media/sound.h"
+#include "shell/commands.h"
 #include "toolkit/tool_state.h"
 #include "win/win32.h"
 
@@ -38,6 +40,8 @@ void AppBindShellServices() {
     s.imageWndIsListed = AppImageWndIsListed;
     s.canvasCursor = UiPictureCursor;
     s.toolEndStroke = ToolEndStroke;
+    s.paintingUp = [] { return App().paintingUp; };
+    s.appCommand = AppCommand;
     s.toyPlayerIsRunning = ToyPlayerIsRunning;
     // The player ticks on every idle pass while nothing else waits.
     s.toyPlayerTick = [] {
