@@ -42,7 +42,7 @@ HWND WindowShowing(const char* path) {
     for (int n = 0; n < AppImageWndCount(); ++n) {
         HWND window = AppImageWndAt(n);
         PictureDoc* doc = PicWndDocOf(window);
-        if (doc && !doc->untitled && StrEqualNoCase(doc->title, path)) return window;
+        if (doc && StrEqualNoCase(doc->title, path)) return window;
     }
     return nullptr;
 }
