@@ -97,13 +97,12 @@ int Copy(HWND window) {
     if (!doc) return 0;
     ToolEndStroke();
     BusyBegin(1, kCopyProgressLabel);
-    int failure = s.clipExportSelection ? s.clipExportSelection(doc) : IDS_NO_MEMORY_OPERATION;
+    int written = s.clipExportSelection ? s.clipExportSelection(doc) : 0;
     BusyEnd();
-    if (failure) {
-        // The write's own message; running out of memory is the only failure told as such.
-        MsgWarning(static_cast<UINT>(failure));
-        return 0;
-    }
+    // A failed write has told its own reason (disk space, the write error); only running out of
+    // memory is told as such here.
+    if (written < 0) MsgWarning(IDS_NO_MEMORY_OPERATION);
+    if (written <= 0) return 0;
     if (s.clipOfferFormats) s.clipOfferFormats(window);
     return 1;
 }

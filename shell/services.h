@@ -53,8 +53,8 @@ struct ShellServices {
     void (*artistDeleteMenuUpdate)(HMENU menu);
     DLGPROC signInDlgProc;
     void (*clickWaits)(int on);
-    // The clipboard: writes the current selection to the clip files (0, or the warning to show:
-    // 32503 only when memory ran out) and offers its formats; fetches and pastes a clip as a new
+    // The clipboard: writes the current selection to the clip files (1; 0 when the write failed
+    // and the writer told why; -1 when memory ran out, told by the caller) and offers its formats; fetches and pastes a clip as a new
     // selected object (1, or 0 when nothing was pasted).
     int (*clipExportSelection)(void* document);
     void (*clipOfferFormats)(HWND owner);
