@@ -77,9 +77,17 @@ std::vector<PictureDoc*> DocumentsOf(int all, const void* document) {
 
 } // namespace
 
+int AppDocHasChanges(PictureDoc* doc) {
+    if (!doc) return 0;
+    if (doc->modified) return 1;
+    for (PictureObject* o = DocNextObject(doc, nullptr, 1, 0); o; o = DocNextObject(doc, o, 1, 0))
+        if (o->changed) return 1;
+    return 0;
+}
+
 int AppSaveAsChosen(PictureDoc* doc, LONG chosen, const char* path, int update) {
     if (!doc || !path) return 0;
-    int32_t modified = doc->modified, subtype = doc->saveCode;
+    int32_t modified = AppDocHasChanges(doc), subtype = doc->saveCode;
     int32_t type = LOWORD(chosen), code = HIWORD(chosen);
     if (!PicSave(type, code, path)) return 0;
     DocSetModified(doc, 0);
@@ -104,7 +112,7 @@ int AppSaveCommand(HWND window, int command, int update) {
 int AppCloseKeepingWork(int all, const void* document) {
     if (ArtistSignedIn()) {
         for (PictureDoc* doc : DocumentsOf(all, document)) {
-            if (!doc->modified || !doc->window) continue;
+            if (!AppDocHasChanges(doc) || !doc->window) continue;
             HWND previous = nullptr;
             if (!PicWndMakeCurrent(doc->window, &previous)) continue;
             // The failed save showed its warning; the picture stays current and open.

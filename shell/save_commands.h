@@ -15,6 +15,9 @@ int AppSaveCommand(HWND window, int command, int update);
 // flags). With update, a ".art" of the document's own subtype becomes the document's file;
 // any other file leaves the document as unsaved as it was.
 int AppSaveAsChosen(PictureDoc* doc, LONG chosen, const char* path, int update);
+// Whether the document has changes not saved: its modified flag or the changed flag of one of
+// its visible objects (painting and undo mark the objects).
+int AppDocHasChanges(PictureDoc* doc);
 // Destroys picture windows as AppCloseDocuments does (every one, those of document, or the
 // current document's), after saving each of their documents that has unsaved changes into the
 // signed-in artist's gallery. A failed save keeps that picture and its windows: 0.

@@ -54,8 +54,8 @@ struct ShellServices {
     DLGPROC signInDlgProc;
     void (*clickWaits)(int on);
     // The clipboard: writes the current selection to the clip files (1; 0 when the write failed
-    // and the writer told why; -1 when memory ran out, told by the caller) and offers its formats; fetches and pastes a clip as a new
-    // selected object (1, or 0 when nothing was pasted).
+    // and the writer told why; -1 when memory ran out, told by the caller) and offers its formats;
+    // fetches and pastes a clip as a new selected object (1, or 0 when nothing was pasted).
     int (*clipExportSelection)(void* document);
     void (*clipOfferFormats)(HWND owner);
     int (*clipPaste)(HWND window, void* document);

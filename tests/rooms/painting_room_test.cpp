@@ -107,8 +107,8 @@ protected:
         CtlUnregisterClasses(instance_);
     }
     HWND Open() {
-        HWND room = reinterpret_cast<HWND>(
-            DlgOpen(-1, instance_, main_, 4200, RoomPaintingDlgProc1));
+        HWND room =
+            reinterpret_cast<HWND>(DlgOpen(-1, instance_, main_, 4200, RoomPaintingDlgProc1));
         return room;
     }
     static void Pump() {

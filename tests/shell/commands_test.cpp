@@ -20,13 +20,14 @@ TEST(BrushSizeKeys, StepsAndLimits) {
         BrushSizeStep expected;
     };
     const Case cases[] = {
-        {8, 1, 1, {10, 0}}, {8, 0, 1, {6, 0}},  {7, 1, 1, {8, 0}},   {7, 0, 1, {6, 0}},
-        {6, 1, 1, {7, 0}},  {8, 1, 0, {9, 0}},  {1, 0, 0, {1, 1}},   {1, 0, 1, {1, 1}},
+        {8, 1, 1, {10, 0}},  {8, 0, 1, {6, 0}},   {7, 1, 1, {8, 0}},   {7, 0, 1, {6, 0}},
+        {6, 1, 1, {7, 0}},   {8, 1, 0, {9, 0}},   {1, 0, 0, {1, 1}},   {1, 0, 1, {1, 1}},
         {50, 1, 0, {50, 1}}, {50, 1, 1, {50, 1}}, {49, 1, 0, {50, 0}}, {2, 0, 0, {1, 0}},
     };
     for (const Case& c : cases) {
         BrushSizeStep s = AppBrushSizeStep(c.size, c.up, c.even);
-        EXPECT_EQ(s.size, c.expected.size) << c.size << (c.up ? " up" : " down") << " even " << c.even;
+        EXPECT_EQ(s.size, c.expected.size)
+            << c.size << (c.up ? " up" : " down") << " even " << c.even;
         EXPECT_EQ(s.beep, c.expected.beep) << c.size << (c.up ? " up" : " down");
     }
 }

@@ -60,7 +60,7 @@ TEST(PictureRequest, SwitchesAndNames) {
         {"/t /p C:\\pics\\a.tif", 0, {"C:\\pics\\a.tif"}, kPicTypeTiff, 1},
         {"/P/a C:\\x.art", 0, {"C:\\x.art"}, kPicTypeArt, 1},
         {"/T /A C:\\x.tif", 0, {"C:\\x.tif"}, 0, 0}, // upper-case A and T are not switches
-        {"/x/q  C:\\y.bmp", 0, {"C:\\y.bmp"}, 0, 0},   // unknown switches are ignored
+        {"/x/q  C:\\y.bmp", 0, {"C:\\y.bmp"}, 0, 0}, // unknown switches are ignored
         {"/", 0, {}, 0, 0},
         {"/t /", 0, {}, kPicTypeTiff, 0},
         {"   ", 0, {}, 0, 0},

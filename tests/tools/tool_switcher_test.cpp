@@ -189,8 +189,8 @@ TEST_F(Switcher, ThePictureRidesDownThenLeftIntoTheStripsBox) {
     EXPECT_EQ(Rides()[0].rect.top, button.top);
     EXPECT_EQ(Rides()[0].rect.right, button.right);
     EXPECT_EQ(Rides()[0].rect.bottom, target.y + h + 1);
-    EXPECT_EQ(Rides()[0].script, "SETSPEED 38\rJUMP 0,0\rMOVE 0," +
-                                     std::to_string(target.y - button.top) + "\r");
+    EXPECT_EQ(Rides()[0].script,
+              "SETSPEED 38\rJUMP 0,0\rMOVE 0," + std::to_string(target.y - button.top) + "\r");
     EXPECT_EQ(Rides()[1].rect.left, target.x);
     EXPECT_EQ(Rides()[1].rect.top, target.y);
     EXPECT_EQ(Rides()[1].rect.right, button.right);
