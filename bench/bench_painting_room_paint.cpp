@@ -48,7 +48,8 @@ void AddCases() {
             };
             c.references = {
                 {"memcpy", bench::MemcpyRows(s->pixels, 1920, s->copy.get(), 1920, 1920, 480)},
-                {"FillRect", [s, all] {
+                {"FillRect",
+                 [s, all] {
                      FillRect(s->dc, &all, s->brush);
                      benchmark::ClobberMemory();
                  }},
