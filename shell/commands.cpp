@@ -5,6 +5,7 @@
 #include "core/picture_cursor.h"
 #include "core/settings.h"
 #include "core/settings_options.h"
+#include "core/settings_shared.h"
 #include "core/warnings.h"
 #include "document/new_picture.h"
 #include "document/open_save.h"
@@ -63,7 +64,8 @@ void NewPicture() {
     ToolEndStroke();
     SndPlayNamed("magic01", 0);
     BusyPushWaitCursor();
-    PicNew(kCanvasWidth, kCanvasHeight, 50, 3);
+    const DocumentSettings& d = CfgShared().document;
+    PicNew(d.newWidth, d.newHeight, d.newDpi, d.newPixelType);
     BusyPopWaitCursor();
 }
 
