@@ -55,12 +55,26 @@ void RoomPaintingDraw(HDC dc, const RECT* update, int mode) {
         if (Meets(area.rect, *update, &part)) CtlFillColor(dc, &part, area.colour[column]);
     }
     if (!Meets(kAreas[kCanvasArea].rect, *update, nullptr)) return;
-    for (int edge = 0; edge < 4; ++edge) {
-        if (!Meets(kEdges[edge], *update, nullptr)) continue;
-        for (int i = 0; i < 10; ++i) {
-            RECT line = Band(edge, i);
-            CtlFillColor(dc, &line, kBands[i]);
+    bool edges[4];
+    for (int edge = 0; edge < 4; ++edge) edges[edge] = Meets(kEdges[edge], *update, nullptr);
+    bool whole = edges[0] && edges[1] && edges[2] && edges[3];
+    // One brush per band; the lines of one band meet only each other, in the band's colour, so
+    // the order of the edges leaves the same pixels. With every edge to draw, a band is the
+    // one-pixel frame of its rectangle.
+    for (int i = 0; i < 10; ++i) {
+        HBRUSH brush = CreateSolidBrush(
+            PALETTERGB(GetRValue(kBands[i]), GetGValue(kBands[i]), GetBValue(kBands[i])));
+        if (whole) {
+            RECT frame{i, i, 500 - i, 380 - i};
+            FrameRect(dc, &frame, brush);
+        } else {
+            for (int edge = 0; edge < 4; ++edge) {
+                if (!edges[edge]) continue;
+                RECT line = Band(edge, i);
+                FillRect(dc, &line, brush);
+            }
         }
+        DeleteObject(brush);
     }
 }
 
