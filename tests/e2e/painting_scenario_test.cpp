@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/settings_options.h"
 #include "document/picture_window.h"
 #include "harness.h"
 #include "media/sound.h"
@@ -15,6 +16,7 @@
 #include "toolkit/tool_state.h"
 #include "ui/dialog_registry.h"
 #include "ui/hint_balloon.h"
+#include "ui/hints.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
@@ -68,7 +70,7 @@ TEST_F(Painting, FromTheMainRoomToABlankPictureAndBackThenAPageAndTheMenusExit) 
     e2e::PresetOption("bNoTheme", 1);
     e2e::PresetOption("Hints", 1);
     std::vector<std::string> wrongMain, wrongHub, wrongBands;
-    bool doorShown = true, balloon = false, paintingHiddenInHub = false;
+    bool doorShown = true, balloon = false, paintingHiddenInHub = false, tourGuideOff = false;
     std::vector<int> spoken;
     int hubRoom = 0, windows = 0, toolAtStart = 0;
     bool paintingShown = false, crayonHidden = false, hostPlaced = false;
@@ -97,6 +99,12 @@ TEST_F(Painting, FromTheMainRoomToABlankPictureAndBackThenAPageAndTheMenusExit) 
         hubRoom = App().currentRoom;
         wrongHub = e2e::WrongProbes(16032, 0, 0, {8002, 8004, 8005, 8011});
         paintingHiddenInHub = DlgFind(4200) && !IsWindowVisible(DlgFind(4200));
+        Click(16032, 5041); // the tour guide goes off and says so
+    });
+    winlayer::HeadlessAt(2700, [&] {
+        tourGuideOff = CfgOptions().hints == 0 && HintGetBalloon().shown &&
+                       std::string(HintGetState().text) == "The Tour Guide is OFF.";
+        winlayer::HeadlessMouseMove(320, 300);
         Click(16032, 5002);
     });
     winlayer::HeadlessAt(3200, [&] {
@@ -167,6 +175,7 @@ TEST_F(Painting, FromTheMainRoomToABlankPictureAndBackThenAPageAndTheMenusExit) 
     EXPECT_EQ(hubRoom, 16032);
     EXPECT_EQ(wrongHub, std::vector<std::string>{});
     EXPECT_TRUE(paintingHiddenInHub);
+    EXPECT_TRUE(tourGuideOff) << "shown although the tour guide is now off";
     EXPECT_TRUE(paintingShown);
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(toolAtStart, 10101);
