@@ -35,6 +35,12 @@ struct AppHooks {
     DLGPROC (*roomProcedure)(int room);
     // Hands a picture to the painting room: a file path, or null for a new blank picture.
     void (*openFiles)(HWND mainWindow, const char* request, int print);
+    // Carries out a menu, accelerator or painting-room command (wParam's low word); non-zero when
+    // it was one.
+    LRESULT (*command)(HWND window, WPARAM wParam, LPARAM lParam);
+    // Destroys picture windows (every one, or those of document, or the current document's) after
+    // keeping the signed-in artist's unsaved work; 0 when a save failed and the windows stay.
+    int (*closeDocuments)(int all, const void* document);
 };
 
 AppHooks& AppGetHooks();

@@ -10,10 +10,14 @@
 #include "image/frame.h"
 #include "media/sound.h"
 #include "rooms/room_background.h"
+#include "shell/commands.h"
 #include "shell/cursor_hint.h"
+#include "shell/picture_request.h"
 #include "shell/room_table.h"
+#include "shell/save_commands.h"
 #include "shell/saver.h"
 #include "shell/services.h"
+#include "tools/tool_services.h"
 #include "ui/hints.h"
 #include "ui/image.h"
 #include "win/win32.h"
@@ -45,11 +49,12 @@ void PlayBitmapScript(HWND window, int bitmapId, const char* script) {
     ToyPlayBitmapScript(window, nullptr, App().instance, bitmapId, nullptr, script);
 }
 
-// A picture for the painting room: a file opens into its canvas host through the picture
-// document; a new blank picture comes with the document's own commands.
-void OpenFiles(HWND, const char* request, int) {
-    ShellServices& s = AppServices();
-    if (request && s.picOpen) s.picOpen(request, 0, 1);
+void OpenFiles(HWND mainWindow, const char* request, int) {
+    AppOpenFiles(mainWindow, request, nullptr);
+}
+
+void FlyBitmap(HWND window, const RECT* rect, int bitmapId, const char* script) {
+    ToyPlayBitmapScript(window, rect, App().instance, bitmapId, nullptr, script);
 }
 
 } // namespace
@@ -66,6 +71,9 @@ void AppBindCoreServices() {
     hooks.roomProcedure = AppRoomProcedure;
     hooks.openFiles = OpenFiles;
     hooks.hintHide = HintHide;
+    hooks.command = AppCommand;
+    hooks.closeDocuments = AppCloseKeepingWork;
+    ToolGetServices().playBitmapScript = FlyBitmap;
     DocServices& doc = DocGetServices();
     doc.redrawRect = RedrawDocRect;
     doc.refreshDoc = RefreshDoc;

@@ -1,5 +1,6 @@
 #include "shell/services.h"
 
+#include "core/app_state.h"
 #include "core/picture_cursor.h"
 #include "document/doc_objects.h"
 #include "document/marquee.h"
@@ -9,6 +10,7 @@
 #include "media/sound.h"
 #include "rooms/artists_store.h"
 #include "rooms/sign_in_room.h"
+#include "shell/commands.h"
 #include "toolkit/tool_state.h"
 #include "win/win32.h"
 
@@ -43,6 +45,8 @@ void AppBindShellServices() {
     s.artistRegisterUninstall = [](const char* path) { ArtistRegisterUninstall(path, 0); };
     s.artistDeleteMenuUpdate = ArtistDeleteMenuUpdate;
     s.signInDlgProc = ArtistSignInDlgProc;
+    s.paintingUp = [] { return App().paintingUp; };
+    s.appCommand = AppCommand;
     s.toyPlayerIsRunning = ToyPlayerIsRunning;
     // The player ticks on every idle pass while nothing else waits.
     s.toyPlayerTick = [] {

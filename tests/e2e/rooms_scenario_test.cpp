@@ -22,51 +22,16 @@
 
 namespace {
 
-// One row of the data set's region table: a control's rectangle in its room and the probe pixel
-// that must show its code colour.
-struct Region {
-    int room, control, x, y, width, height, probeX, probeY;
-    uint32_t rgb;
-    std::string source;
-};
-
-std::vector<Region> RegionsOf(int room) {
-    std::ifstream in(std::string(DAUBEL_DATA_SET) + "/regions.tsv");
-    std::vector<Region> rows;
-    std::string line;
-    std::getline(in, line); // the heading
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Region r{};
-        std::string rgb;
-        fields >> r.room >> r.control >> r.x >> r.y >> r.width >> r.height >> r.probeX >>
-            r.probeY >> rgb >> r.source;
-        r.rgb = static_cast<uint32_t>(std::stoul(rgb, nullptr, 16));
-        if (r.room == room) rows.push_back(r);
-    }
-    return rows;
-}
+using e2e::Region;
+using e2e::RegionsOf;
 
 uint32_t Pixel(int x, int y) {
-    return winlayer::HeadlessPixel(x, y) & 0xFFFFFF;
+    return e2e::Pixel(x, y);
 }
 
-// The probes that do not match at the room's origin, as "control (x,y) colour".
+// The name labels paint their own faces over the room; their class is still the plain grey one.
 std::vector<std::string> WrongProbes(int room, int originX, int originY) {
-    std::vector<std::string> wrong;
-    for (const Region& r : RegionsOf(room)) {
-        // The name labels paint their own faces over the room; their class is still the plain
-        // grey one.
-        if (r.control >= 5204 && r.control <= 5207) continue;
-        uint32_t seen = Pixel(originX + r.probeX, originY + r.probeY);
-        if (seen != r.rgb) {
-            char text[80];
-            std::snprintf(text, sizeof text, "%d (%d,%d) %06X", r.control, r.probeX, r.probeY,
-                          seen);
-            wrong.push_back(text);
-        }
-    }
-    return wrong;
+    return e2e::WrongProbes(room, originX, originY, {5204, 5205, 5206, 5207});
 }
 
 std::vector<int> SpokenNumbers() {

@@ -9,8 +9,8 @@
 #include "module_fixture.h"
 #include "program_module.h"
 #include "shell/saver.h"
-#include "ui/dialog_registry.h"
 #include "shell/services.h"
+#include "ui/dialog_registry.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
