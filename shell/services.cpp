@@ -7,6 +7,7 @@
 #include "document/picture_window.h"
 #include "document/toy_player.h"
 #include "media/sound.h"
+#include "shell/saver.h"
 #include "toolkit/tool_state.h"
 #include "win/win32.h"
 
@@ -44,4 +45,6 @@ void AppBindShellServices() {
         ToyPlayerTick();
         return GetTickCount();
     };
+    s.saverOnMessage = SaverOnMessage;
+    s.saverFrameDue = SaverFrameDue;
 }
