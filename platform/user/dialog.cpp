@@ -338,7 +338,13 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             HWND focus = s->savedFocus && IsWindow(s->savedFocus) && IsChild(dialog, s->savedFocus)
                              ? s->savedFocus
                              : GetNextDlgTabItem(dialog, nullptr, FALSE);
-            if (focus) SetFocus(focus);
+            // A dialog without a control to take the focus takes it itself, so that its keys
+            // (Enter, Escape) still reach it.
+            HWND now = GetFocus();
+            if (focus)
+                SetFocus(focus);
+            else if (now != dialog && !IsChild(dialog, now))
+                SetFocus(dialog);
         }
         return 0;
     case WM_SETFOCUS: {
