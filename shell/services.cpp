@@ -11,6 +11,7 @@
 #include "rooms/artists_store.h"
 #include "rooms/sign_in_room.h"
 #include "shell/commands.h"
+#include "shell/saver.h"
 #include "toolkit/tool_state.h"
 #include "win/win32.h"
 
@@ -53,4 +54,6 @@ void AppBindShellServices() {
         ToyPlayerTick();
         return GetTickCount();
     };
+    s.saverOnMessage = SaverOnMessage;
+    s.saverFrameDue = SaverFrameDue;
 }

@@ -8,6 +8,7 @@
 #include "ui/label.h"
 #include "ui/room_class.h"
 #include "ui/slider.h"
+#include "ui/spin.h"
 #include "ui/toy.h"
 #include "win/win32.h"
 
@@ -34,7 +35,8 @@ constexpr ControlClass kToy{
     "toy", CS_GLOBALCLASS | CS_DBLCLKS, 22, kCursorPointingHand, kNoBrush, CtlToyWndProc};
 constexpr ControlClass kColor2{
     "color2", CS_GLOBALCLASS | CS_DBLCLKS, 18, kCursorPointingHand, kNoBrush, CtlSwatchWndProc};
-constexpr ControlClass kSpin{"spin", CS_GLOBALCLASS, 30, kCursorPointingHand, kNoBrush};
+constexpr ControlClass kSpin{"spin",   CS_GLOBALCLASS, kSpinWindowExtra, kCursorPointingHand,
+                             kNoBrush, CtlSpinWndProc};
 constexpr ControlClass kImage{"image",  CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
                               24,       kCursorPointingHand,
                               kNoBrush, CtlImageWndProc};
