@@ -20,6 +20,7 @@
 #include "tools/tool_services.h"
 #include "ui/hints.h"
 #include "ui/image.h"
+#include "ui/slider.h"
 #include "win/win32.h"
 
 namespace {
@@ -73,7 +74,17 @@ void AppBindCoreServices() {
     hooks.hintHide = HintHide;
     hooks.command = AppCommand;
     hooks.closeDocuments = AppCloseKeepingWork;
-    ToolGetServices().playBitmapScript = FlyBitmap;
+    ToolServices& tools = ToolGetServices();
+    tools.playBitmapScript = FlyBitmap;
+    tools.sliderSetup = [](HWND slider, int low, int high, int position) {
+        CtlSliderSetup(GetParent(slider), GetDlgCtrlID(slider), position, low, high);
+    };
+    tools.sliderGetPos = [](HWND slider) {
+        return CtlSliderGetPos(GetParent(slider), GetDlgCtrlID(slider));
+    };
+    tools.sliderSetPos = [](HWND slider, int position) {
+        CtlSliderSetPos(GetParent(slider), GetDlgCtrlID(slider), position);
+    };
     DocServices& doc = DocGetServices();
     doc.redrawRect = RedrawDocRect;
     doc.refreshDoc = RefreshDoc;

@@ -156,7 +156,6 @@ TEST(BindServices, TheShellReachesThePictureWindows) {
     s = saved;
 }
 
-<<<<<<< HEAD
 namespace {
 
 LRESULT CALLBACK StageHostProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -224,7 +223,8 @@ TEST(BindServices, TheToyPlayerFliesPicturesRenderedByTheImageControl) {
     ViewReleaseDisplayContext();
     winlayer::ClockUseReal();
     DocGetServices() = DocServices{};
-=======
+}
+
 TEST(BindServices, TheShellReachesTheSignInRoomAndTheArtistsStore) {
     ShellServices& s = AppServices();
     const ShellServices saved = s;
@@ -233,5 +233,4 @@ TEST(BindServices, TheShellReachesTheSignInRoomAndTheArtistsStore) {
     EXPECT_EQ(s.artistDeleteMenuUpdate, ArtistDeleteMenuUpdate);
     EXPECT_NE(s.artistRegisterUninstall, nullptr);
     s = saved;
->>>>>>> signin
 }
