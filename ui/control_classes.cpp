@@ -3,6 +3,7 @@
 #include "ui/block.h"
 #include "ui/room_class.h"
 #include "ui/toy.h"
+#include "ui/tvscreen.h"
 #include "win/win32.h"
 
 namespace {
@@ -31,7 +32,7 @@ constexpr ControlClass kColor2{"color2", CS_GLOBALCLASS | CS_DBLCLKS, 18, kCurso
 constexpr ControlClass kSpin{"spin", CS_GLOBALCLASS, 30, kCursorPointingHand, kNoBrush};
 constexpr ControlClass kImage{"image", CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 24,
                               kCursorPointingHand, kNoBrush};
-constexpr ControlClass kTvscreen{"tvscreen", 0, 0, kCursorOpenHand, kNoBrush};
+constexpr ControlClass kTvscreen{"tvscreen", 0, 0, kCursorOpenHand, kNoBrush, CtlTvscreenWndProc};
 constexpr ControlClass kSlider{"slider", CS_DBLCLKS, 20, kCursorPointingHand, kLightGray};
 constexpr ControlClass kQuillstatic{"quillstatic", 0, 16, kCursorPointingHand, kLightGray};
 
