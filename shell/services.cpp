@@ -7,6 +7,7 @@
 #include "document/picture_window.h"
 #include "document/toy_player.h"
 #include "media/sound.h"
+#include "rooms/phone_jokes.h"
 #include "toolkit/tool_state.h"
 #include "win/win32.h"
 
@@ -38,6 +39,7 @@ void AppBindShellServices() {
     s.imageWndIsListed = AppImageWndIsListed;
     s.canvasCursor = UiPictureCursor;
     s.toolEndStroke = ToolEndStroke;
+    s.clickWaits = RoomClickWaitsSet;
     s.toyPlayerIsRunning = ToyPlayerIsRunning;
     // The player ticks on every idle pass while nothing else waits.
     s.toyPlayerTick = [] {
