@@ -107,6 +107,9 @@ INT_PTR Init(HWND room, WPARAM wParam, LPARAM lParam) {
     s = OpeningState{};
     DibFree(RoomOverlayDib());
     INT_PTR result = RoomCommonDlgProc(room, WM_INITDIALOG, wParam, lParam);
+    // The room has no control that takes the focus; it takes it, so that Enter and Escape
+    // reach it as its commands 1 and 2.
+    SetFocus(room);
     SndActivate(0);
     char path[MAX_PATH];
     RoomVideoPath(kOpeningVideo, path, sizeof path);

@@ -61,6 +61,7 @@ TEST_F(OpeningRoom, TheVideoPlaysOverTheRoomAndNothingElse) {
     EXPECT_EQ(fakemci::Fake().calls[1].rect.right, 640);
     EXPECT_EQ(fakemci::Fake().calls[1].rect.bottom, 480);
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(room, kOpeningScreen)));
+    EXPECT_EQ(GetFocus(), room) << "Enter and Escape reach the room";
     mediaroom::RunFor(3000);
     EXPECT_EQ(Now(), (Shown{16000, 0})) << "no picture sequence while the video plays";
     EXPECT_EQ(winlayer::LiveObjectCounts().timers, timers);

@@ -1,6 +1,6 @@
 // Small video files made with the ffmpeg program for the tests of MCI and of the rooms that
-// play videos. Frame k of a made video is one flat colour, FrameColour(k), so that a probe tells
-// which frame a window shows.
+// play videos. Frame k of a made video of code c is one flat colour, FrameColour(k, c), so that a
+// probe tells which file and frame a window shows.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,9 @@
 
 namespace videofix {
 
-inline uint32_t FrameColour(int k) {
-    uint32_t r = static_cast<uint32_t>(k * 40 % 256), g = 128, b = 255 - r;
+inline uint32_t FrameColour(int k, int code = 8) {
+    uint32_t r = static_cast<uint32_t>(k * 40 % 256), g = static_cast<uint32_t>(16 * code),
+             b = 255 - r;
     return r << 16 | g << 8 | b;
 }
 
@@ -30,6 +31,7 @@ struct VideoSpec {
     int frames = 10;
     bool lossless = true; // raw BGR frames; else MJPEG as the data build makes
     bool sound = false;   // 22050 Hz mono PCM for the length of the video
+    int code = 8;         // the green of every frame is 16 x code (0..15)
 };
 
 // Writes an AVI file at path; true when ffmpeg made it.
@@ -46,9 +48,10 @@ inline bool MakeVideo(const std::string& path, const VideoSpec& v) {
     std::snprintf(command, sizeof command,
                   "ffmpeg -nostdin -loglevel error -y -f lavfi -i "
                   "\"color=c=black:s=%dx%d:r=%d,format=rgb24,"
-                  "geq=r='mod(N*40\\,256)':g='128':b='255-mod(N*40\\,256)'\" %s"
+                  "geq=r='mod(N*40\\,256)':g='%d':b='255-mod(N*40\\,256)'\" %s"
                   "-frames:v %d %s -fflags +bitexact -flags:v +bitexact \"%s\"",
-                  v.width, v.height, v.fps, sound, v.frames, codec.c_str(), path.c_str());
+                  v.width, v.height, v.fps, 16 * v.code, sound, v.frames, codec.c_str(),
+                  path.c_str());
     return std::system(command) == 0;
 }
 
