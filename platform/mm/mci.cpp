@@ -19,6 +19,8 @@ namespace {
 constexpr char kVideoClass[] = "DaubelVideoWindow";
 // Frames decoded ahead of the one shown, so that the sound runs ahead of the picture.
 constexpr size_t kFramesAhead = 8;
+// The largest window a video is scaled into.
+constexpr LONG kMaxWindowSide = 8192;
 
 struct SoundBlock {
     WAVEHDR header{};
@@ -96,8 +98,9 @@ DWORD dueOf(const Device& d, int k) {
 }
 
 void scaleFrame(Device& d) {
-    if (d.width > 0 && d.height > 0 && VideoScaleFrame(d.video, d.width, d.height, d.pixels))
-        InvalidateRect(d.window, nullptr, FALSE);
+    if (d.width <= 0 || d.height <= 0 || !VideoScaleFrame(d.video, d.width, d.height, d.pixels))
+        d.pixels.clear();
+    InvalidateRect(d.window, nullptr, FALSE);
 }
 
 LRESULT CALLBACK videoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -107,7 +110,7 @@ LRESULT CALLBACK videoWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         Device* d = deviceOfWindow(window);
-        if (dc && d && !d->pixels.empty()) {
+        if (dc && d && d->pixels.size() == static_cast<size_t>(d->width) * d->height) {
             BITMAPINFO bi{};
             bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
             bi.bmiHeader.biWidth = d->width;
@@ -178,7 +181,9 @@ MCIERROR put(Device& d, DWORD_PTR flags, DWORD_PTR parameters) {
     if (!p) return MCIERR_NULL_PARAMETER_BLOCK;
     if (!(flags & MCI_DGV_PUT_WINDOW)) return MCIERR_UNSUPPORTED_FUNCTION;
     if (!(flags & MCI_DGV_RECT)) return 0;
-    if (p->rc.right < 0 || p->rc.bottom < 0) return MCIERR_FLAGS_NOT_COMPATIBLE;
+    if (p->rc.right < 0 || p->rc.bottom < 0 || p->rc.right > kMaxWindowSide ||
+        p->rc.bottom > kMaxWindowSide)
+        return MCIERR_OUTOFRANGE;
     MoveWindow(d.window, p->rc.left, p->rc.top, p->rc.right, p->rc.bottom, TRUE);
     RECT client;
     GetClientRect(d.window, &client);

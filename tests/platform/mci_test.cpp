@@ -149,6 +149,25 @@ TEST_F(Mci, OpenMakesAChildOfTheVideosSizeAndPutScalesIntoTheRectangle) {
     for (POINT p : {POINT{50, 40}, POINT{209, 159}, POINT{130, 100}})
         EXPECT_EQ(HeadlessPixel(p.x, p.y), videofix::FrameColour(0)) << p.x << "," << p.y;
     EXPECT_EQ(HeadlessPixel(49, 40), 0xFFFFFFu) << "nothing outside it";
+    for (RECT bad : {RECT{0, 0, -1, 10}, RECT{0, 0, 10, -1}, RECT{0, 0, 9000, 10}})
+        EXPECT_EQ(Put(id, bad.left, bad.top, bad.right, bad.bottom),
+                  static_cast<MCIERROR>(MCIERR_OUTOFRANGE));
+    GetWindowRect(status.window, &r);
+    EXPECT_EQ(r.right - r.left, 160) << "a refused placement changes nothing";
+    EXPECT_EQ(Close(id), 0u);
+}
+
+TEST_F(Mci, APlayOutlivesItsParentWindow) {
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(Open(Video("v.avi", {.fps = 10, .frames = 5, .sound = true}), id), 0u);
+    ASSERT_EQ(Play(id), 0u);
+    RunTo(kStart + 150);
+    DestroyWindow(parent_);
+    RunTo(kStart + 1000); // the play runs to its end without its window
+    MciVideoStatus status;
+    ASSERT_TRUE(MciGetVideoStatus(id, status));
+    EXPECT_EQ(status.frame, 4);
+    EXPECT_FALSE(IsWindow(status.window));
     EXPECT_EQ(Close(id), 0u);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/control_classes.h"
 #include "video_fixture.h"
 #include "win/headless.h"
+#include "win/live_objects.h"
 #include "win/win32.h"
 
 namespace {
@@ -206,6 +207,16 @@ TEST_F(Tvscreen, PlaysARealVideoToItsEnd) {
     EXPECT_TRUE(Ended());
     EXPECT_FALSE(IsWindowVisible(screen));
     EXPECT_EQ(winlayer::HeadlessPixel(100, 100), 0x00FF00u) << "the parent shows again";
+
+    // A room that closes while its video plays takes the video with it.
+    Commands().clear();
+    ASSERT_EQ(CtlTvscreenPlay(screen, winlayer::WinPathFromHost(file).c_str(), 0), 1);
+    size_t windows = winlayer::LiveObjectCounts().windows;
+    DestroyWindow(parent);
+    EXPECT_EQ(winlayer::LiveObjectCounts().windows, windows - 3) << "parent, control, video";
+    winlayer::ClockAdvance(1000);
+    Drain();
+    EXPECT_FALSE(Ended());
 }
 
 } // namespace

@@ -55,7 +55,7 @@ typedef UINT MCIDEVICEID;
 #define MCIERR_OUT_OF_MEMORY (MCIERR_BASE + 8)
 #define MCIERR_UNSUPPORTED_FUNCTION (MCIERR_BASE + 18)
 #define MCIERR_FILE_NOT_FOUND (MCIERR_BASE + 19)
-#define MCIERR_FLAGS_NOT_COMPATIBLE (MCIERR_BASE + 28)
+#define MCIERR_OUTOFRANGE (MCIERR_BASE + 26)
 #define MCIERR_INVALID_FILE (MCIERR_BASE + 40)
 #define MCIERR_NULL_PARAMETER_BLOCK (MCIERR_BASE + 41)
 #define MCIERR_FILENAME_REQUIRED (MCIERR_BASE + 48)
@@ -91,9 +91,10 @@ typedef MCI_DGV_RECT_PARMS MCI_DGV_PUT_PARMS;
 // MCI_DGV_OPEN_PARMS: wDeviceID receives the new device; its window is a child of hWndParent
 // with the style dwStyle, of the video's own size at 0,0 until MCI_PUT places it.
 // MCI_PUT (MCI_DGV_PUT_WINDOW | MCI_DGV_RECT) over MCI_DGV_RECT_PARMS: moves and sizes the window;
-// frames are scaled into it. MCI_PLAY over MCI_PLAY_PARMS (from and to are not offered) returns at
-// once. MCI_STOP holds the current frame; MCI_CLOSE stops, destroys the window and frees the
-// device, whose id is then refused with MCIERR_INVALID_DEVICE_ID. 0 or an MCIERR code.
+// frames are scaled into it (a side above 8192 or below 0 is MCIERR_OUTOFRANGE). MCI_PLAY over
+// MCI_PLAY_PARMS (from and to are not offered) returns at once. MCI_STOP holds the current frame;
+// MCI_CLOSE stops, destroys the window and frees the device, whose id is then refused with
+// MCIERR_INVALID_DEVICE_ID. 0 or an MCIERR code.
 MCIERROR mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR parameters);
 
 namespace winlayer {
