@@ -284,7 +284,11 @@ MCIERROR close(MCIDEVICEID id) {
     if (d.lastEnded)
         QueueRemovePosted(d.lastEnded, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL,
                           static_cast<LPARAM>(d.id));
+    // Out of the table before it goes, so that a pump run while its window is destroyed never
+    // meets it half gone.
+    std::unique_ptr<Device> gone = std::move(*it);
     s.devices.erase(it);
+    gone.reset();
     return 0;
 }
 

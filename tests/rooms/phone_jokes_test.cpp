@@ -28,6 +28,7 @@ struct Moment {
     std::string text;
     int blocked;
     std::vector<int> spoken;
+    RECT balloon;
 };
 
 std::vector<Moment>& Moments() {
@@ -47,7 +48,8 @@ HWND& Window() {
 }
 
 void CALLBACK InTheWait(HWND, UINT, UINT_PTR, DWORD) {
-    Moments().push_back({HintGetBalloon().last, HintGetState().blocked, Spoken()});
+    Moments().push_back(
+        {HintGetBalloon().last, HintGetState().blocked, Spoken(), HintGetBalloon().rect});
     size_t k = std::min(Moments().size(), During().size()) - 1;
     During()[k]();
 }
@@ -79,6 +81,11 @@ TEST_F(Joke, TheJokeThenItsAnswerEachAfterAClick) {
     EXPECT_EQ(Moments()[0].text, "Why did the crayon cross the page?" + kClickHere);
     EXPECT_EQ(Moments()[0].blocked, 1);
     EXPECT_EQ(Moments()[0].spoken, std::vector<int>{mediaroom::kJoke});
+    // The 240 x 160 balloon centred in the 640 x 480 room.
+    const RECT& b = Moments()[0].balloon;
+    EXPECT_EQ(b.left, 200);
+    EXPECT_EQ(b.top, 160);
+    EXPECT_EQ(b.right - b.left, 240);
     EXPECT_EQ(Moments()[1].text, "To draw the other side." + kClickHere);
     EXPECT_EQ(Moments()[1].blocked, 1);
     EXPECT_EQ(Moments()[1].spoken, (std::vector<int>{mediaroom::kJoke, mediaroom::kJoke + 500}));
