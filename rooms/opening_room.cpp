@@ -1,6 +1,7 @@
 #include "rooms/opening_room.h"
 
-#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "codecs/dib_load.h"
 #include "core/app_state.h"
@@ -112,8 +113,8 @@ INT_PTR Init(HWND room, WPARAM wParam, LPARAM lParam) {
     SetFocus(room);
     SndActivate(0);
     char path[MAX_PATH];
-    RoomVideoPath(kOpeningVideo, path, sizeof path);
-    if (CtlTvscreenPlay(Screen(room), path, kOpeningPlayFlags)) {
+    if (RoomVideoPath(kOpeningVideo, path, sizeof path) &&
+        CtlTvscreenPlay(Screen(room), path, kOpeningPlayFlags)) {
         s.video = 1;
         return result;
     }
@@ -172,8 +173,13 @@ void VideoEnded(HWND room) {
 
 } // namespace
 
-void RoomVideoPath(const char* name, char* path, int size) {
-    std::snprintf(path, static_cast<size_t>(size), "%s..\\Media\\%s", App().cdFolder, name);
+int RoomVideoPath(const char* name, char* path, int size) {
+    std::string full = std::string(App().cdFolder) + "..\\Media\\" + name;
+    if (size <= 0) return 0;
+    path[0] = 0;
+    if (full.size() >= static_cast<size_t>(size)) return 0;
+    std::memcpy(path, full.c_str(), full.size() + 1);
+    return 1;
 }
 
 INT_PTR CALLBACK RoomOpeningDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -10,6 +10,7 @@ inline constexpr int kOpeningScreen = 5070; // the video screen control
 inline constexpr int kOpeningClick = 5100;  // the toy over the whole room
 inline constexpr char kOpeningVideo[] = "OPENING.AVI";
 
-// The video folder's file name: the CD folder + "..\Media\" + name.
-void RoomVideoPath(const char* name, char* path, int size);
+// The video folder's file name: the CD folder + "..\Media\" + name; 0 (path empty) when it
+// does not fit in size bytes.
+int RoomVideoPath(const char* name, char* path, int size);
 INT_PTR CALLBACK RoomOpeningDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam);

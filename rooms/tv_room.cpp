@@ -75,8 +75,7 @@ void Tune(HWND room, int channel) {
     SndActivate(0);
     char name[16], path[MAX_PATH];
     std::snprintf(name, sizeof name, "BRIVORA%d.AVI", channel);
-    RoomVideoPath(name, path, sizeof path);
-    CtlTvscreenPlay(Screen(room), path, 0);
+    if (RoomVideoPath(name, path, sizeof path)) CtlTvscreenPlay(Screen(room), path, 0);
 }
 
 int Command(HWND room, WPARAM command) {

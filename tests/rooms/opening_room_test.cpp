@@ -143,3 +143,17 @@ TEST_F(OpeningRoom, AClickEnterOrEscapeGoesToTheSignInRoom) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VideoPath, TheMediaFolderBesideTheCdFolderOrNothingWhenTooLong) {
+    lstrcpyn(App().cdFolder, "C:\\DATA\\CD\\", sizeof App().cdFolder);
+    char path[MAX_PATH];
+    ASSERT_EQ(RoomVideoPath("OPENING.AVI", path, sizeof path), 1);
+    EXPECT_STREQ(path, "C:\\DATA\\CD\\..\\Media\\OPENING.AVI");
+    EXPECT_EQ(RoomVideoPath("OPENING.AVI", path, 31), 0) << "one byte short";
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(RoomVideoPath("OPENING.AVI", path, 32), 1);
+}
+
+} // namespace
