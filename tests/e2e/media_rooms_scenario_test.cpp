@@ -55,8 +55,8 @@ struct MediaRooms : ::testing::Test {
         fs::create_directories(media);
     }
     void TearDown() override { winlayer::ScreenRecreate(640, 480, 24); }
-    void MakeVideo(const char* name, const videofix::VideoSpec& spec) {
-        ASSERT_TRUE(videofix::MakeVideo(media + "/" + name, spec)) << name;
+    void MakeVideo(const char* name, const videofix::VideoMaking& making) {
+        ASSERT_TRUE(videofix::MakeVideo(media + "/" + name, making)) << name;
     }
 };
 

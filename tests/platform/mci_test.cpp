@@ -29,9 +29,9 @@ protected:
         HeadlessDispatchAll();
     }
 
-    std::string Video(const char* name, const videofix::VideoSpec& spec) {
+    std::string Video(const char* name, const videofix::VideoMaking& making) {
         std::string path = folder_ + "/" + name;
-        EXPECT_TRUE(videofix::MakeVideo(path, spec)) << "ffmpeg could not make " << name;
+        EXPECT_TRUE(videofix::MakeVideo(path, making)) << "ffmpeg could not make " << name;
         return WinPathFromHost(path);
     }
 

@@ -25,7 +25,7 @@ inline bool Near(uint32_t a, uint32_t b, int tolerance) {
     return true;
 }
 
-struct VideoSpec {
+struct VideoMaking {
     int width = 32, height = 24;
     int fps = 10;
     int frames = 10;
@@ -35,7 +35,7 @@ struct VideoSpec {
 };
 
 // Writes an AVI file at path; true when ffmpeg made it.
-inline bool MakeVideo(const std::string& path, const VideoSpec& v) {
+inline bool MakeVideo(const std::string& path, const VideoMaking& v) {
     char command[1024];
     std::string codec =
         v.lossless ? "-c:v rawvideo -pix_fmt bgr24" : "-c:v mjpeg -q:v 2 -pix_fmt yuvj420p";
