@@ -25,6 +25,8 @@ struct AppHooks {
     int (*saverStep)(int frame);
     // The idle time after which the screen saver starts, in milliseconds (0: off).
     void (*saverSetIdleTime)(DWORD milliseconds);
+    // Arms (1) or disarms (0) the screen saver's idle clock.
+    void (*saverEnable)(int armed);
     // Lets the sound layer feed the mixer during long work.
     void (*soundPump)();
     // The WM_SETCURSOR routine of windows and dialogs (hints, the picture window's cursor).

@@ -67,6 +67,7 @@ void AppBindCoreServices() {
     hooks.imageLastError = FrameGetError;
     hooks.saverStep = SaverStep;
     hooks.saverSetIdleTime = SaverSetIdleTime;
+    hooks.saverEnable = SaverEnable;
     hooks.setCursorHint = AppSetCursorHint;
     hooks.soundPump = SndPump;
     hooks.roomProcedure = AppRoomProcedure;

@@ -2,11 +2,13 @@
 
 #include "rooms/book_chooser.h"
 #include "rooms/main_room.h"
+#include "rooms/opening_room.h"
 #include "rooms/room_common.h"
 #include "rooms/room_manager.h"
 #include "rooms/side_hubs.h"
 #include "rooms/sign_in_room.h"
 #include "rooms/template_makers.h"
+#include "rooms/tv_room.h"
 
 namespace {
 
@@ -20,7 +22,8 @@ constexpr RoomRow kRooms[] = {
     {16005, RoomBookChooserDlgProc},    {16006, RoomCertificateDlgProc},
     {16018, RoomNotePaperDlgProc},      {16019, RoomPlaceMatDlgProc},
     {16032, RoomJaunterlyDlgProc},      {16033, RoomMainDlgProc},
-    {kSignInRoom, ArtistSignInDlgProc},
+    {kSignInRoom, ArtistSignInDlgProc}, {kRoomOpening, RoomOpeningDlgProc},
+    {kRoomTv, RoomTvDlgProc},
 };
 
 } // namespace

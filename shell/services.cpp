@@ -14,6 +14,7 @@
 #include "media/sound.h"
 #include "rooms/about_box.h"
 #include "rooms/artists_store.h"
+#include "rooms/phone_jokes.h"
 #include "rooms/preferences.h"
 #include "rooms/sign_in_room.h"
 #include "shell/commands.h"
@@ -54,6 +55,7 @@ void AppBindShellServices() {
     s.signInDlgProc = ArtistSignInDlgProc;
     s.paintingUp = [] { return App().paintingUp; };
     s.appCommand = AppCommand;
+    s.clickWaits = RoomClickWaitsSet;
     s.toyPlayerIsRunning = ToyPlayerIsRunning;
     // The player ticks on every idle pass while nothing else waits.
     s.toyPlayerTick = [] {

@@ -10,6 +10,7 @@
 #include "ui/slider.h"
 #include "ui/spin.h"
 #include "ui/toy.h"
+#include "ui/tvscreen.h"
 #include "win/win32.h"
 
 namespace {
@@ -40,7 +41,7 @@ constexpr ControlClass kSpin{"spin",   CS_GLOBALCLASS, kSpinWindowExtra, kCursor
 constexpr ControlClass kImage{"image",  CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
                               24,       kCursorPointingHand,
                               kNoBrush, CtlImageWndProc};
-constexpr ControlClass kTvscreen{"tvscreen", 0, 0, kCursorOpenHand, kNoBrush};
+constexpr ControlClass kTvscreen{"tvscreen", 0, 0, kCursorOpenHand, kNoBrush, CtlTvscreenWndProc};
 constexpr ControlClass kSlider{"slider",   CS_DBLCLKS,      20, kCursorPointingHand,
                                kLightGray, CtlSliderWndProc};
 constexpr ControlClass kQuillstatic{"quillstatic",       0,          16,

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "harness.h"
 #include "media/sound.h"
+#include "rooms/room_background.h"
 #include "ui/dialog_registry.h"
 #include "ui/hint_balloon.h"
 #include "win/headless.h"
@@ -158,16 +159,16 @@ TEST_F(Rooms, SignInRoomShowsItsBackgroundToysAndTheTourGuide) {
 
 TEST_F(Rooms, WithTheThemeTheOpeningRoomShows) {
     e2e::PresetOption("bNoTheme", 0);
-    std::vector<std::string> wrong;
-    int room = 0;
+    int room = 0, background = 0;
     winlayer::HeadlessAt(1300, [&] {
-        wrong = WrongProbes(16000, 0, 0);
         room = App().currentRoom;
+        background = RoomGetBackground().loadedId;
     });
     e2e::CloseAt(1400);
     EXPECT_EQ(e2e::RunProgram(1000), 0);
     EXPECT_EQ(room, 16000);
-    EXPECT_EQ(wrong, std::vector<std::string>{});
+    // No opening video in this installation: the picture sequence starts with "preopen.bmp".
+    EXPECT_EQ(background, 16102);
 }
 
 #endif

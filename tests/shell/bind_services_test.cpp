@@ -20,6 +20,7 @@
 #include "image/frame.h"
 #include "media/sound.h"
 #include "program_module.h"
+#include "rooms/phone_jokes.h"
 #include "rooms/sign_in_room.h"
 #include "shell/bind_services.h"
 #include "shell/saver.h"
@@ -54,6 +55,18 @@ TEST(BindServices, TheClipPlayersAreBound) {
     EXPECT_LE(AppServices().toyPlayerTick() - now, 100u) << "due again at once";
     // A clip module that is not there plays nothing and returns.
     DocGetServices().playToyClip(nullptr, "C:\\nowhere\\toy0001.toy", 0, 0, 0);
+}
+
+TEST(BindServices, ActivationReachesTheClickWaits) {
+    AppServices() = ShellServices{};
+    AppBindShellServices();
+    ASSERT_NE(AppServices().clickWaits, nullptr);
+    AppServices().clickWaits(0);
+    EXPECT_EQ(RoomJokeFlagGet(), 0);
+    EXPECT_EQ(RoomFunFactWaitGet(), 0);
+    AppServices().clickWaits(1);
+    EXPECT_EQ(RoomJokeFlagGet(), 1);
+    EXPECT_EQ(RoomFunFactWaitGet(), 1);
 }
 
 TEST(BindServices, Win32sKeepsTheSettingsInDaubelIni) {

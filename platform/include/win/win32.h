@@ -15,6 +15,7 @@
 #include "win/registry.h"
 #include "win/module.h"
 #include "win/multimedia.h"
+#include "win/mci.h"
 #include "win/gdi.h"
 #include "win/user.h"
 #include "win/clipboard.h"
