@@ -96,7 +96,7 @@ TEST_F(AboutBox, TheTitleShowsTheVersionAndANewPictureComesEveryFiveSeconds) {
     WatchPictures(start, 14, &seen);
     winlayer::HeadlessAt(start + 14500, [] { winlayer::HeadlessKeyPress(VK_ESCAPE); });
     EXPECT_EQ(Open(), 0);
-    EXPECT_EQ(title, "Brivora Art Daubel 2, version 2.00");
+    EXPECT_EQ(title, "Art Daubel, version 2.00");
     EXPECT_EQ(seen, (std::vector<uint32_t>{ColourOf(IDB_ABOUT_FIRST), ColourOf(IDB_ABOUT_FIRST + 1),
                                            ColourOf(IDB_ABOUT_FIRST + 2)}));
 }
