@@ -5,13 +5,11 @@
 
 #include "core/app_state.h"
 #include "core/extension_lists.h"
+#include "ui/control_protocol.h"
 #include "win/handles.h"
 #include "win/win32.h"
 
 namespace {
-
-// Icon control window words: the picture's resource id and the module holding it.
-constexpr int kIconPictureWord = 10, kIconModuleLong = 12;
 
 // index mod entries, never negative; 0 without entries.
 int Reduce(int index, int entries) {
