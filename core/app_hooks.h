@@ -35,6 +35,8 @@ struct AppHooks {
     DLGPROC (*roomProcedure)(int room);
     // Hands a picture to the painting room: a file path, or null for a new blank picture.
     void (*openFiles)(HWND mainWindow, const char* request, int print);
+    // The option defaults of the brush tools' slots.
+    void (*resetToolRecords)();
 };
 
 AppHooks& AppGetHooks();

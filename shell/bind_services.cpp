@@ -14,6 +14,11 @@
 #include "shell/room_table.h"
 #include "shell/saver.h"
 #include "shell/services.h"
+#include "toolkit/tool_hooks.h"
+#include "tools/brush/brush_outline.h"
+#include "tools/brush/brush_settings.h"
+#include "tools/brush/brush_slots.h"
+#include "tools/brush/stroke_paint.h"
 #include "ui/hints.h"
 #include "win/win32.h"
 
@@ -65,6 +70,18 @@ void AppBindCoreServices() {
     hooks.roomProcedure = AppRoomProcedure;
     hooks.openFiles = OpenFiles;
     hooks.hintHide = HintHide;
+    hooks.resetToolRecords = CfgResetToolRecords;
+    ToolHooks& tools = ToolGetHooks();
+    tools.brushOutlineUpdate = [](HWND window, int32_t x, int32_t y, int32_t show,
+                                  const InclusiveRect* rect) {
+        const BrushOutlineRequest request{window, x, y, show, rect};
+        return BrushOutlineUpdate(&request);
+    };
+    tools.brushGetSize = BrushGetSize;
+    tools.brushSetPointMode = BrushSetPointMode;
+    tools.strokeOfflineBegin = StrokeOfflineBegin;
+    tools.strokeOfflineAddPoint = StrokeOfflineAddPoint;
+    tools.strokeOfflineEnd = StrokeOfflineEnd;
     DocServices& doc = DocGetServices();
     doc.redrawRect = RedrawDocRect;
     doc.refreshDoc = RefreshDoc;

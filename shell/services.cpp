@@ -7,7 +7,11 @@
 #include "document/picture_window.h"
 #include "document/toy_player.h"
 #include "media/sound.h"
+#include "toolkit/painting_room_state.h"
 #include "toolkit/tool_state.h"
+#include "tools/brush/brush_outline.h"
+#include "tools/brush/brush_settings.h"
+#include "tools/brush/stroke_paint.h"
 #include "win/win32.h"
 
 ShellServices& AppServices() {
@@ -37,6 +41,11 @@ void AppBindShellServices() {
     };
     s.imageWndIsListed = AppImageWndIsListed;
     s.canvasCursor = UiPictureCursor;
+    s.brushOutlineShow = [](int show, int x, int y, int) {
+        BrushOutlineShow(PicWndCurrentWindow(), x, y, show);
+    };
+    s.strokeEngineInit = StrokeEngineInit;
+    s.brushFree = [] { BrushFree(PaintingRoomBrush); };
     s.toolEndStroke = ToolEndStroke;
     s.toyPlayerIsRunning = ToyPlayerIsRunning;
     // The player ticks on every idle pass while nothing else waits.
