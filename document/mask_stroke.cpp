@@ -9,10 +9,10 @@
 
 namespace {
 
-// The square root of v >= 0, truncated.
+// The square root of 0 <= v < 2^32, truncated.
 int64_t SqrtTruncated(int64_t v) {
     int64_t r = 0;
-    for (int64_t bit = int64_t(1) << 32; bit; bit >>= 1)
+    for (int64_t bit = int64_t(1) << 16; bit; bit >>= 1)
         if ((r + bit) * (r + bit) <= v) r += bit;
     return r;
 }
