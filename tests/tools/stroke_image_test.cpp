@@ -249,19 +249,33 @@ TEST_F(StrokeImageTest, MirroredRectanglesStayInTheirArea) {
     EXPECT_EQ(brush->brushImage, nullptr);
 }
 
+TEST_F(StrokeImageTest, GrainyInkThinsTheDab) {
+    brush->shape = 11507;
+    brush->size = 20;
+    brush->ink = 11562;
+    BrushSetGrainPercent(brush, 50);
+    StrokeTestPage page(40, 40);
+    Drag(page, {{20, 20}});
+    int painted = 0;
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x) painted += page.At(x, y)[0] == 0;
+    EXPECT_GT(painted, 100);
+    EXPECT_LT(painted, 300) << "about half of the 400 pixels";
+}
+
 // A recorded crayon drag per size: its pixels against the checksums it made when it was
 // recorded, and undo giving the page back.
 TEST_F(StrokeImageTest, ARecordedStrokeKeepsItsPixelsAndUndoes) {
     struct {
-        int32_t size, ink;
+        int32_t size, shape;
         uint32_t checksum;
-    } cases[] = {{5, 11561, 3417439429u}, {20, 11562, 2989104294u}, {50, 11561, 3161061429u}};
+    } cases[] = {{5, 11506, 3417439429u}, {20, 11528, 3728451136u}, {50, 11506, 3161061429u}};
     for (const auto& c : cases) {
         StrokeTestPage page(120, 60);
         const uint32_t before = page.Checksum();
         ASSERT_EQ(UndoImageBegin(&page.image), 1);
         brush->size = c.size;
-        brush->ink = c.ink;
+        brush->shape = c.shape; // the star: six discs; grainy ink draws on a shared generator
         brush->density = 200;
         ColorRecord red{};
         red.model = 3;
