@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/app_hooks.h"
+#include "core/settings_options.h"
 #include "toolkit/painting_room_state.h"
 
 namespace {
@@ -68,6 +70,14 @@ TEST_F(BrushSlotsTest, ResettingAToolWritesTheSlotDefaults) {
     EXPECT_EQ(slot->slotExtra3, 0);
     EXPECT_STREQ(PaintingRoomBrushValues.texts[0], "");
     EXPECT_EQ(BrushSlotAt(6), nullptr);
+}
+
+TEST_F(BrushSlotsTest, TheOptionDefaultsResetEverySlot) {
+    for (int n = 0; n < kBrushSlotCount; ++n) BrushSlotAt(n)->slotSize = 44;
+    AppGetHooks().resetToolRecords = CfgResetToolRecords;
+    CfgLoadOptions(0);
+    AppGetHooks().resetToolRecords = nullptr;
+    for (int n = 0; n < kBrushSlotCount; ++n) EXPECT_EQ(BrushSlotAt(n)->slotSize, 15) << n;
 }
 
 } // namespace
