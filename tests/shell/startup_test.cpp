@@ -143,18 +143,14 @@ TEST_F(Startup, RetryGoesOnOnceTheCdIsThere) {
 
 TEST_F(Startup, EachMemoryStepThatFailsWarnsAndEndsCleanly) {
     // The blocks start-up asks for, in order: the image library's shared block, the scratch
-    // block, the reserves, the brush slots, then the display context's own record.
-    const SIZE_T blocks[] = {65536, 65536, 518400, 518400, 308264, 308264, 1440,
-                             1440,  1440,  480,    480,    3288,   64};
-    const size_t failing[] = {0, 1, 2, 4, 6, 9, 11, 12};
-    // How far each start came: 1 once the folders are settled, 2 once the stroke buffers are
-    // asked for (right after the brush slots).
+    // block, the reserves, the brush slots, the stroke engine's point buffer, circle table and
+    // distance tables, then the display context's own record.
+    const SIZE_T blocks[] = {65536, 65536, 518400, 518400, 308264, 308264, 1440, 1440,
+                             1440,  480,   480,    3288,   49152,  2601,   5000, 64};
+    const size_t failing[] = {0, 1, 2, 4, 6, 9, 11, 12, 13, 14, 15};
+    // How far each start came: 1 once the folders are settled.
     static int reached;
     AppServices().artistRegisterUninstall = [](const char*) { reached = std::max(reached, 1); };
-    AppServices().strokeEngineInit = [](int make) {
-        if (make) reached = 2;
-        return 1;
-    };
     for (size_t fail : failing) {
         SCOPED_TRACE(fail);
         reached = 0;
@@ -168,7 +164,7 @@ TEST_F(Startup, EachMemoryStepThatFailsWarnsAndEndsCleanly) {
         winlayer::SetMemoryLimit(0);
         EXPECT_EQ(code, 0);
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNoMemory}));
-        EXPECT_EQ(reached, fail < 11 ? 0 : fail == 11 ? 1 : 2);
+        EXPECT_EQ(reached, fail < 11 ? 0 : 1);
         EXPECT_TRUE(startupfix::SameCounts(winlayer::LiveObjectCounts(), before));
     }
     AppServices() = ShellServices{};

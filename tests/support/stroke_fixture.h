@@ -1,6 +1,7 @@
 // What the stroke-engine tests share: a page held in an undoable image, a checksum of its
 // pixels, and a short recorded drag (mouse points as a hand gave them: uneven steps, a turn,
-// a pause on one point).
+// a pause on one point). The page is a template over the holder, so that this folder needs no
+// header of the document layer: the tests name it StrokeTestPageOf<UndoImage>.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "document/undo_image.h"
 #include "image/frame.h"
 #include "image/pixel_types.h"
 
@@ -28,18 +28,18 @@ inline const std::vector<StrokeTestPoint>& StrokeTestDrag() {
 }
 
 // A page of width x height in the pixel type, every byte fill, as an undoable image.
-struct StrokeTestPage {
-    UndoImage image{};
-    StrokeTestPage(int32_t width, int32_t height, int32_t type = kPixRgb, uint8_t fill = 255) {
+template <typename Holder> struct StrokeTestPageOf {
+    Holder image{};
+    StrokeTestPageOf(int32_t width, int32_t height, int32_t type = kPixRgb, uint8_t fill = 255) {
         ImageFrame* frame = FrameCreate(type, width, height, 75);
         for (int32_t y = 0; y < height; ++y)
             std::memset(FrameGetPixelPtr(frame, 0, y, 1), fill,
                         size_t(width) * PixUnpackedBytes(type));
         UndoImageInit(&image, frame);
     }
-    ~StrokeTestPage() { UndoImageFree(&image); }
-    StrokeTestPage(const StrokeTestPage&) = delete;
-    StrokeTestPage& operator=(const StrokeTestPage&) = delete;
+    ~StrokeTestPageOf() { UndoImageFree(&image); }
+    StrokeTestPageOf(const StrokeTestPageOf&) = delete;
+    StrokeTestPageOf& operator=(const StrokeTestPageOf&) = delete;
     ImageFrame* frame() const { return image.image; }
     const uint8_t* At(int32_t x, int32_t y) const { return FrameGetPixelPtr(image.image, x, y, 0); }
     // FNV-1a over every row.

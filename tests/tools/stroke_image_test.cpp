@@ -8,6 +8,7 @@
 
 #include "core/snap_grid.h"
 #include "core/warnings.h"
+#include "document/undo_image.h"
 #include "program_module.h"
 #include "stroke_fixture.h"
 #include "toolkit/protect_black.h"
@@ -15,6 +16,8 @@
 #include "tools/brush/stroke_paint.h"
 
 namespace {
+
+using StrokeTestPage = StrokeTestPageOf<UndoImage>;
 
 constexpr uint8_t kKey[3] = {1, 2, 3};
 

@@ -7,6 +7,7 @@
 
 #include "core/warnings.h"
 #include "document/mask_stroke.h"
+#include "document/undo_image.h"
 #include "program_module.h"
 #include "stroke_fixture.h"
 #include "toolkit/protect_black.h"
@@ -15,6 +16,8 @@
 #include "win/memory.h"
 
 namespace {
+
+using StrokeTestPage = StrokeTestPageOf<UndoImage>;
 
 std::vector<InclusiveRect> shown;
 void RecordShown(HWND, const InclusiveRect* area, int flag) {
@@ -81,6 +84,7 @@ TEST_F(StrokePaintTest, DabsLieTheSpacingApart) {
         ASSERT_EQ(Begin(page), 1);
         Drag({{30, 30}, {50, 30}});
         StrokeEnd(0);
+        EXPECT_EQ(StrokeDabCount(), int(c.dabs.size()));
         // A dab at d covers columns d - 10 .. d + 9; each one blends coverage 128 once more.
         for (int x = 15; x < 65; ++x) {
             int k = 0;

@@ -81,6 +81,7 @@ struct ImageStroke {
     int32_t startFlag = 0;
     int32_t endMode = 0;
     int32_t gridSaved = 0;
+    int32_t dabs = 0;
 };
 
 struct ImageEngine {
@@ -266,6 +267,7 @@ void Dab(Line& line, int32_t x, int32_t y, const int* order) {
                               y - s.dab.half + size - 1};
         InclusiveRect clipped;
         if (RectIntersect(&clipped, &r, &s.bounds)) {
+            ++s.dabs;
             PaintCell(r);
             StrokeTilesAddDab(&line.cache, &clipped, order, FlushTile, nullptr);
         }
@@ -347,6 +349,7 @@ void PaintAndShow(int32_t x, int32_t y) {
                           y - s.dab.half + size - 1};
     InclusiveRect clipped;
     if (!RectIntersect(&clipped, &r, &s.bounds)) return;
+    ++s.dabs;
     PaintCell(r);
     Show(&clipped);
 }
@@ -637,4 +640,8 @@ void StrokeImageEnd(int skipEnd) {
 
 InclusiveRect StrokeImageChangedRect() {
     return S().changed;
+}
+
+int32_t StrokeImageDabCount() {
+    return S().dabs;
 }

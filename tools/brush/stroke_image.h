@@ -43,6 +43,8 @@ int StrokeImageIsActive();
 void StrokeImageEnd(int skipEnd);
 // The picture rectangle the last (or current) stroke changed; empty when none.
 InclusiveRect StrokeImageChangedRect();
+// The dabs the last (or current) stroke laid on its target.
+int32_t StrokeImageDabCount();
 
 // The rectangle mirrored inside a width x height area across (mirrorX) and upside down (mirrorY).
 void RectMirrorInArea(const InclusiveRect* rect, InclusiveRect* result, int32_t width,

@@ -87,6 +87,7 @@ struct PaintStroke {
     const int* order = nullptr;
     InclusiveRect changed{};
     InclusiveRect bounds{};
+    int32_t dabs = 0;
     // Drag loop.
     int32_t running = 0, released = 0, interval = 0, adding = 0;
     DWORD lastSample = 0, lastRepeat = 0;
@@ -344,6 +345,7 @@ void Dab(int32_t x, int32_t y) {
                           y - s.dab.half + size - 1};
     InclusiveRect clipped;
     if (size >= 1 && RectIntersect(&clipped, &r, &s.bounds)) {
+        ++s.dabs;
         if (s.workCopyMode)
             CombineCoverage(s.workCopy, clipped, r.left, r.top, s.dab);
         else
@@ -393,6 +395,7 @@ void SinglePoint(int32_t sx, int32_t sy, int32_t x, int32_t y) {
     }
     const int32_t size = s.dab.size;
     if (size >= 1) {
+        ++s.dabs;
         const int saved = s.workCopyMode;
         s.workCopyMode = 0;
         PaintRect(x - s.dab.half, y - s.dab.half, size, size, s.dab.coverage, 1);
@@ -733,6 +736,10 @@ void StrokeEnd(int) {
 
 InclusiveRect StrokeChangedRect() {
     return S().changed;
+}
+
+int32_t StrokeDabCount() {
+    return S().dabs;
 }
 
 namespace {

@@ -50,6 +50,8 @@ int StrokeIsActive();
 void StrokeEnd(int keepOutline);
 // The picture rectangle the last (or current) stroke changed; empty when none.
 InclusiveRect StrokeChangedRect();
+// The dabs the last (or current) stroke laid on its target.
+int32_t StrokeDabCount();
 
 // The offline stroke: a coverage image (8-bit gray, untouched 0) of the allowed rectangle grown
 // by half the brush size (by 50 with taper), clamped to bounds. 1, or 0 when out of memory.
