@@ -179,6 +179,28 @@ TEST_F(StrokeImageTest, TheKeyColourComesFromTheFirstFrame) {
     EXPECT_EQ(brush->size, 10);
 }
 
+TEST_F(StrokeImageTest, FramesAreCutAtTheirOwnPitch) {
+    // Without the key colour a smaller size crops each frame of side 10; it never reaches into
+    // the next frame's rows.
+    brush->size = 6;
+    brush->shape = 11507; // the tip shapes a frame without key colour: a square keeps it whole
+    BrushLoadImage(brush, Strip(10, 3), "/n/r");
+    EXPECT_EQ(brush->size, 6);
+    brush->spacing = 100; // a dab every 6 pixels
+    std::srand(3);
+    StrokeTestPage page(200, 20);
+    std::vector<StrokeTestPoint> points;
+    for (int i = 0; i < 30; ++i) points.push_back({3 + 6 * i, 10});
+    Drag(page, points);
+    for (int i = 0; i < 30; ++i) {
+        const int left = 6 * i;
+        const int red = page.At(left + 1, 7)[0];
+        for (int y = 7; y < 13; ++y)
+            for (int x = left; x < left + 6; ++x)
+                if (x != left || y != 7) ASSERT_EQ(page.At(x, y)[0], red) << x << "," << y;
+    }
+}
+
 TEST_F(StrokeImageTest, MirrorRepeatsTheStrokeAboutTheMiddle) {
     brush->shape = 11507;
     brush->size = 5;

@@ -13,7 +13,10 @@
 #include "toolkit/protect_black.h"
 #include "toolkit/tool_hooks.h"
 #include "tools/brush/brush_settings.h"
+#include "win/headless.h"
 #include "win/memory.h"
+#include "win/time.h"
+#include "win/win32.h"
 
 namespace {
 
@@ -143,6 +146,43 @@ TEST_F(StrokePaintTest, TaperShrinksTheTipToNothingAndComesBack) {
     EXPECT_LT(page.At(130, 30)[0], 255);
     for (int x = 146; x < 240; ++x)
         for (int y = 0; y < 60; ++y) ASSERT_EQ(page.At(x, y)[0], 255) << x << "," << y;
+}
+
+TEST_F(StrokePaintTest, ANegativeTaperLeavesTheSizeAlone) {
+    // Growing is limited to the starting size, so the stroke is the one without taper.
+    StrokeTestPage plain(240, 60), tapered(240, 60);
+    ASSERT_EQ(Begin(plain), 1);
+    Drag({{20, 30}, {220, 30}});
+    StrokeEnd(0);
+    brush->taper = -60;
+    ASSERT_EQ(Begin(tapered), 1);
+    Drag({{20, 30}, {220, 30}});
+    EXPECT_EQ(brush->size, 20);
+    StrokeEnd(0);
+    EXPECT_EQ(tapered.Checksum(), plain.Checksum());
+}
+
+TEST_F(StrokePaintTest, WithASpeedTheEngineFollowsTheMouseItself) {
+    StrokeTestPage page(100, 60);
+    winlayer::ClockUseManual(1000);
+    winlayer::ClockSetAutoAdvance(1);
+    winlayer::HeadlessMouseDown(10, 30);
+    const DWORD now = winlayer::ClockPeek();
+    winlayer::HeadlessAt(now + 20, [] { winlayer::HeadlessMouseMove(30, 30); });
+    winlayer::HeadlessAt(now + 40, [] { winlayer::HeadlessMouseMove(50, 32); });
+    winlayer::HeadlessAt(now + 60, [] { winlayer::HeadlessMouseUp(50, 32); });
+    brush->speed = 100; // every sample
+    brush->spacing = 0;
+    const int started = StrokeBeginEx(nullptr, &page.image, 0, 0, brush, 1, 1, nullptr, nullptr);
+    winlayer::ClockSetAutoAdvance(0);
+    winlayer::ClockUseReal();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(StrokeIsActive(), 0) << "the stroke ended with the button";
+    EXPECT_LT(page.At(10, 30)[0], 255);
+    EXPECT_LT(page.At(30, 30)[0], 255);
+    EXPECT_LT(page.At(40, 31)[0], 255) << "the moves are joined";
+    EXPECT_LT(page.At(50, 32)[0], 255);
+    EXPECT_EQ(page.At(70, 30)[0], 255);
 }
 
 TEST_F(StrokePaintTest, DabsOutsideTheTargetChangeNothing) {

@@ -9,6 +9,7 @@
 #include "core/snap_grid.h"
 #include "core/warnings.h"
 #include "document/doc_objects.h"
+#include "document/marquee.h"
 #include "document/mask_image.h"
 #include "document/merge_modes.h"
 #include "document/open_save.h"
@@ -260,6 +261,7 @@ void Show(const InclusiveRect* rect) {
     if (!s.windowMode || !s.doc) return;
     if (s.mask && s.target == &s.mask->coverage) MaskJoinBounds(s.mask, &r);
     PicWndRedrawDocRect(s.doc, &r, 0, 1, 0);
+    if (DocOutlinedMask(s.doc)) MarqDrawFloating(&r);
 }
 
 // Paints the rectangle (x, y, w, h) of the target with coverage (w x h bytes); in work-copy
