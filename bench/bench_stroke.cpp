@@ -107,3 +107,7 @@ const bool registered = [] {
 }();
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv);
+}

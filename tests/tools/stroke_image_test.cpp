@@ -6,9 +6,13 @@
 #include <set>
 #include <vector>
 
+#include "core/app_hooks.h"
 #include "core/snap_grid.h"
 #include "core/warnings.h"
+#include "document/doc_objects.h"
+#include "document/picture_window.h"
 #include "document/undo_image.h"
+#include "painting_room_stand_in.h"
 #include "program_module.h"
 #include "stroke_fixture.h"
 #include "toolkit/protect_black.h"
@@ -197,7 +201,9 @@ TEST_F(StrokeImageTest, FramesAreCutAtTheirOwnPitch) {
         const int red = page.At(left + 1, 7)[0];
         for (int y = 7; y < 13; ++y)
             for (int x = left; x < left + 6; ++x)
-                if (x != left || y != 7) ASSERT_EQ(page.At(x, y)[0], red) << x << "," << y;
+                if (x != left || y != 7) {
+                    ASSERT_EQ(page.At(x, y)[0], red) << x << "," << y;
+                }
     }
 }
 
@@ -286,6 +292,50 @@ TEST_F(StrokeImageTest, GrainyInkThinsTheDab) {
         for (int x = 10; x < 30; ++x) painted += page.At(x, y)[0] == 0;
     EXPECT_GT(painted, 100);
     EXPECT_LT(painted, 300) << "about half of the 400 pixels";
+}
+
+// In a picture window the crayon shows each point at once, before the stroke ends.
+TEST_F(StrokeImageTest, TheStrokeShowsInThePictureWindowAsItGoes) {
+    PaintingRoomStandIn room;
+    HINSTANCE instance = UseProgramModule();
+    static bool registered = false;
+    if (!registered) registered = PicWndRegisterClass(instance) != 0;
+    ASSERT_TRUE(registered);
+    AppGetHooks().currentPicture = PicWndCurrentPicture;
+    ASSERT_TRUE(room.Open(instance));
+    ImageFrame* white = FrameCreate(kPixRgb, 480, 360, 75);
+    for (int y = 0; y < 360; ++y) std::memset(FrameGetPixelPtr(white, 0, y, 1), 255, 480 * 3);
+    ASSERT_EQ(PicWndOpen(nullptr, nullptr, white, kFileTypeArt, 10719, 1), 1);
+    winlayer::HeadlessDispatchAll();
+    HWND window = AppImageWndAt(0);
+    PictureDoc* doc = PicWndCurrentDoc();
+    ASSERT_TRUE(window && doc);
+    PicWndActivate(window);
+    PictureObject* pageObject = DocFirstObject(doc);
+    brush->shape = 11507;
+    brush->size = 10;
+    auto screen = [](int x, int y) {
+        return winlayer::HeadlessPixel(PaintingRoomStandIn::kClientX + x,
+                                       PaintingRoomStandIn::kClientY + y) &
+               0xFFFFFF;
+    };
+    int32_t wx = 100, wy = 100;
+    ViewPictureToWindow(&wx, &wy);
+    const uint32_t before = screen(wx, wy);
+    ASSERT_EQ(StrokeImageBegin(window, &pageObject->image, 0, 0, brush), 1);
+    StrokeImageAddPoint(100, 100, wx, wy);
+    StrokeImageAddPoint(140, 100, wx + 40, wy);
+    EXPECT_EQ(FrameGetPixelPtr(UndoImageGet(&pageObject->image, 0), 120, 100, 0)[0], 0);
+    EXPECT_NE(screen(wx + 20, wy), before) << "shown before the stroke ends";
+    StrokeImageEnd(0);
+    const InclusiveRect changed = StrokeImageChangedRect();
+    EXPECT_EQ(changed.left, 95);
+    EXPECT_EQ(changed.top, 95);
+    EXPECT_EQ(changed.right, 144);
+    EXPECT_EQ(changed.bottom, 104);
+    while (HWND w = AppImageWndAt(0)) DestroyWindow(w);
+    room.Close();
+    AppGetHooks().currentPicture = nullptr;
 }
 
 // A recorded crayon drag per size: its pixels against the checksums it made when it was
