@@ -128,6 +128,20 @@ TEST_F(StrokeImageTest, DirectionBrushesLayTrackPieces) {
     EXPECT_EQ(GridGet()->on, 0) << "the snap grid is put back";
 }
 
+TEST_F(StrokeImageTest, StartAndEndImagesCapTheTrack) {
+    BrushLoadImage(brush, Strip(10, 10), "/s/E");
+    EXPECT_EQ(brush->startImage, 1);
+    EXPECT_EQ(brush->endImage, 1);
+    StrokeTestPage page(120, 60);
+    Drag(page, Line(15, 55, 25));
+    // Going east: the horizontal start image (7) first, then straight pieces (5), and the last
+    // cell, painted when the stroke ends, the horizontal end image (9).
+    EXPECT_EQ(CellFrame(page, 10, 20), 7);
+    EXPECT_EQ(CellFrame(page, 20, 20), 5);
+    EXPECT_EQ(CellFrame(page, 50, 20), 9);
+    EXPECT_EQ(page.At(50, 20)[1], 200) << "unmirrored";
+}
+
 TEST_F(StrokeImageTest, ATurnWithoutAPieceLeavesItsCellEmpty) {
     BrushLoadImage(brush, Strip(10, 10), "");
     StrokeTestPage page(120, 60);
