@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "brush_picture_fixture.h"
 #include "core/app_hooks.h"
 #include "document/picture_window.h"
 #include "image/pixel_types.h"
@@ -41,28 +42,17 @@ TEST(BrushOutlineDraw, InvertsAndASecondDrawRestores) {
 
 class BrushOutlineTest : public ::testing::Test {
 protected:
-    PaintingRoomStandIn room;
+    BrushPicture picture;
     HWND window = nullptr;
     void SetUp() override {
-        HINSTANCE instance = UseProgramModule();
-        static bool registered = false;
-        if (!registered) registered = PicWndRegisterClass(instance) != 0;
-        ASSERT_TRUE(registered);
-        AppGetHooks().currentPicture = PicWndCurrentPicture;
-        ASSERT_TRUE(room.Open(instance));
-        ImageFrame* page = FrameCreate(kPixRgb, 480, 360, 75);
-        ASSERT_EQ(PicWndOpen(nullptr, nullptr, page, kFileTypeArt, 10719, 1), 1);
-        winlayer::HeadlessDispatchAll();
-        window = AppImageWndAt(0);
+        ASSERT_TRUE(picture.Open());
+        window = picture.window;
         PaintingRoomBrush = BrushCreate(nullptr);
         PaintingRoomBrush->size = 10;
     }
     void TearDown() override {
         BrushOutlineShow(window, 0, 0, 0);
         BrushFree(PaintingRoomBrush);
-        while (HWND w = AppImageWndAt(0)) DestroyWindow(w);
-        room.Close();
-        AppGetHooks().currentPicture = nullptr;
     }
     static std::vector<uint32_t> Screen() {
         std::vector<uint32_t> pixels;

@@ -6,13 +6,10 @@
 #include <set>
 #include <vector>
 
-#include "core/app_hooks.h"
+#include "brush_picture_fixture.h"
 #include "core/snap_grid.h"
 #include "core/warnings.h"
-#include "document/doc_objects.h"
-#include "document/picture_window.h"
 #include "document/undo_image.h"
-#include "painting_room_stand_in.h"
 #include "program_module.h"
 #include "stroke_fixture.h"
 #include "toolkit/protect_black.h"
@@ -310,46 +307,22 @@ TEST_F(StrokeImageTest, GrainyInkThinsTheDab) {
 
 // In a picture window the crayon shows each point at once, before the stroke ends.
 TEST_F(StrokeImageTest, TheStrokeShowsInThePictureWindowAsItGoes) {
-    PaintingRoomStandIn room;
-    HINSTANCE instance = UseProgramModule();
-    static bool registered = false;
-    if (!registered) registered = PicWndRegisterClass(instance) != 0;
-    ASSERT_TRUE(registered);
-    AppGetHooks().currentPicture = PicWndCurrentPicture;
-    ASSERT_TRUE(room.Open(instance));
-    ImageFrame* white = FrameCreate(kPixRgb, 480, 360, 75);
-    for (int y = 0; y < 360; ++y) std::memset(FrameGetPixelPtr(white, 0, y, 1), 255, 480 * 3);
-    ASSERT_EQ(PicWndOpen(nullptr, nullptr, white, kFileTypeArt, 10719, 1), 1);
-    winlayer::HeadlessDispatchAll();
-    HWND window = AppImageWndAt(0);
-    PictureDoc* doc = PicWndCurrentDoc();
-    ASSERT_TRUE(window && doc);
-    PicWndActivate(window);
-    PictureObject* pageObject = DocFirstObject(doc);
+    BrushPicture picture;
+    ASSERT_TRUE(picture.Open());
     brush->shape = 11507;
     brush->size = 10;
-    auto screen = [](int x, int y) {
-        return winlayer::HeadlessPixel(PaintingRoomStandIn::kClientX + x,
-                                       PaintingRoomStandIn::kClientY + y) &
-               0xFFFFFF;
-    };
-    int32_t wx = 100, wy = 100;
-    ViewPictureToWindow(&wx, &wy);
-    const uint32_t before = screen(wx, wy);
-    ASSERT_EQ(StrokeImageBegin(window, &pageObject->image, 0, 0, brush), 1);
-    StrokeImageAddPoint(100, 100, wx, wy);
-    StrokeImageAddPoint(140, 100, wx + 40, wy);
-    EXPECT_EQ(FrameGetPixelPtr(UndoImageGet(&pageObject->image, 0), 120, 100, 0)[0], 0);
-    EXPECT_NE(screen(wx + 20, wy), before) << "shown before the stroke ends";
+    const uint32_t before = BrushPicture::Screen(120, 100);
+    ASSERT_EQ(StrokeImageBegin(picture.window, picture.Page(), 0, 0, brush), 1);
+    StrokeImageAddPoint(100, 100, 100, 100);
+    StrokeImageAddPoint(140, 100, 140, 100);
+    EXPECT_EQ(FrameGetPixelPtr(UndoImageGet(picture.Page(), 0), 120, 100, 0)[0], 0);
+    EXPECT_NE(BrushPicture::Screen(120, 100), before) << "shown before the stroke ends";
     StrokeImageEnd(0);
     const InclusiveRect changed = StrokeImageChangedRect();
     EXPECT_EQ(changed.left, 95);
     EXPECT_EQ(changed.top, 95);
     EXPECT_EQ(changed.right, 144);
     EXPECT_EQ(changed.bottom, 104);
-    while (HWND w = AppImageWndAt(0)) DestroyWindow(w);
-    room.Close();
-    AppGetHooks().currentPicture = nullptr;
 }
 
 // A recorded crayon drag per size: its pixels against the checksums it made when it was

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brush_picture_fixture.h"
 #include "core/warnings.h"
 #include "document/mask_stroke.h"
 #include "document/undo_image.h"
@@ -183,6 +184,23 @@ TEST_F(StrokePaintTest, WithASpeedTheEngineFollowsTheMouseItself) {
     EXPECT_LT(page.At(40, 31)[0], 255) << "the moves are joined";
     EXPECT_LT(page.At(50, 32)[0], 255);
     EXPECT_EQ(page.At(70, 30)[0], 255);
+}
+
+// In a picture window each point shows when it is laid; the whole stroke is redrawn at its end.
+TEST_F(StrokePaintTest, TheStrokeShowsInThePictureWindowAsItGoes) {
+    BrushPicture picture;
+    ASSERT_TRUE(picture.Open());
+    brush->density = 255;
+    const uint32_t before = BrushPicture::Screen(200, 150);
+    ASSERT_EQ(StrokeBegin(picture.window, picture.Page(), 0, 0, brush), 1);
+    StrokeAddPoint(180, 150, 180, 150, 180, 150);
+    StrokeAddPoint(220, 150, 220, 150, 220, 150);
+    EXPECT_NE(BrushPicture::Screen(200, 150), before) << "shown before the stroke ends";
+    StrokeEnd(0);
+    EXPECT_EQ(BrushPicture::Screen(200, 150), 0u);
+    const InclusiveRect changed = StrokeChangedRect();
+    EXPECT_EQ(changed.left, 170);
+    EXPECT_EQ(changed.right, 229);
 }
 
 TEST_F(StrokePaintTest, DabsOutsideTheTargetChangeNothing) {
