@@ -78,6 +78,9 @@ void InvalidateInclusive(HWND window, const InclusiveRect* rect, BOOL erase) {
 void BeginScroll(HWND window) {
     if (Windows().scrolling) return;
     Windows().scrolling = 1;
+    const ToolHooks& tools = ToolGetHooks();
+    if (tools.brushOutlineUpdate && Windows().currentDoc && Windows().currentDoc->window == window)
+        tools.brushOutlineUpdate(window, 0, 0, 0, nullptr);
     Windows().scrollOverlay = PicWndSetOverlay(window, nullptr);
     if (Windows().scrollOverlay && Windows().keptDC)
         Windows().scrollOverlay(Windows().keptDC, nullptr);
