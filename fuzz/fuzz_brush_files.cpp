@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MsgEnableWarnings(0);
     PaintSetProtectBlack(0);
     if (size < 1) return 0;
-    // The first byte chooses the options of the brush picture and the brush size.
+    // The first byte chooses the options of the brush picture, the brush size and, by bit 4,
+    // a TIFF file in place of a BMP one.
     const uint8_t how = data[0];
-    const std::string host = folder + "/brush.bmp";
+    const std::string host = folder + ((how & 0x10) ? "/brush.tif" : "/brush.bmp");
     std::ofstream(host, std::ios::binary)
         .write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
     const std::string path = winlayer::WinPathFromHost(host);
