@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "brush_picture_fixture.h"
+#include "codecs/bmp_writer.h"
+#include "codecs/tiff_header.h"
 #include "core/warnings.h"
 #include "document/mask_stroke.h"
 #include "document/undo_image.h"
@@ -15,6 +17,7 @@
 #include "toolkit/tool_hooks.h"
 #include "tools/brush/brush_settings.h"
 #include "win/headless.h"
+#include "win/layer.h"
 #include "win/memory.h"
 #include "win/time.h"
 #include "win/win32.h"
@@ -237,6 +240,38 @@ TEST_F(StrokePaintTest, EffectsWorkOnTheTargetPixels) {
     Drag({{30, 20}});
     StrokeEnd(0);
     EXPECT_EQ(tinted.At(30, 20)[0], 0);
+}
+
+TEST_F(StrokePaintTest, ATextureIsCopiedFromItsOrigin) {
+    // A 16 x 16 texture whose pixel (x, y) has red 10 x, green 10 y, placed at (40, 20).
+    ImageFrame* texture = FrameCreate(kPixRgb, 16, 16, 75);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = FrameGetPixelPtr(texture, x, y, 1);
+            p[0] = uint8_t(10 * x), p[1] = uint8_t(10 * y), p[2] = 7;
+        }
+    const std::string host = ::testing::TempDir() + "brush_texture.bmp";
+    const std::string path = winlayer::WinPathFromHost(host);
+    ASSERT_EQ(BmpWriteFile(path.c_str(), nullptr, texture, nullptr, kSaveRgb, 0), 0);
+    FrameFree(texture);
+    StrokeTestPage page(80, 60);
+    brush->sourceKind = 2;
+    brush->effectMode = 1;
+    brush->density = 255;
+    brush->size = 8;
+    brush->textureOriginX = 40, brush->textureOriginY = 20;
+    std::strcpy(brush->texturePath, path.c_str());
+    ASSERT_EQ(Begin(page), 1);
+    Drag({{45, 25}});
+    StrokeEnd(0);
+    // Picture point (45, 25) takes texture pixel (5, 5).
+    EXPECT_EQ(page.At(45, 25)[0], 50);
+    EXPECT_EQ(page.At(45, 25)[1], 50);
+    EXPECT_EQ(page.At(42, 27)[0], 20);
+    EXPECT_EQ(page.At(42, 27)[1], 70);
+    EXPECT_EQ(page.At(60, 25)[0], 255) << "outside the dab";
+    ASSERT_NE(brush->brushImage, nullptr) << "kept for the next stroke";
+    std::remove(host.c_str());
 }
 
 TEST_F(StrokePaintTest, TexturesThatCannotBeReadRefuseTheStroke) {
