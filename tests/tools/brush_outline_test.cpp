@@ -6,6 +6,8 @@
 
 #include "brush_picture_fixture.h"
 #include "core/app_hooks.h"
+#include "core/app_state.h"
+#include "core/picture_cursor.h"
 #include "document/picture_window.h"
 #include "image/pixel_types.h"
 #include "memory_canvas.h"
@@ -97,6 +99,22 @@ TEST_F(BrushOutlineTest, AHideWithARectangleErasesOnlyWhereItMeets) {
     EXPECT_EQ(rect.top, 30);
     EXPECT_EQ(rect.bottom, 30);
     EXPECT_EQ(rect.left, 35);
+}
+
+TEST_F(BrushOutlineTest, ANewBrushRedrawsTheOutlineWithItsTip) {
+    const HCURSOR saved = App().brushCursor;
+    UiSetPictureCursor(500);
+    App().brushCursor = UiPictureCursor();
+    const std::vector<uint32_t> before = Screen();
+    ASSERT_EQ(BrushOutlineShow(window, 40, 30, 1), 1);
+    PaintingRoomBrush = BrushCreate(PaintingRoomBrush); // size 20 now
+    InclusiveRect rect{};
+    ASSERT_EQ(BrushOutlineIsShown(&rect), 1);
+    EXPECT_EQ(rect.left, 30);
+    EXPECT_EQ(rect.right, 49);
+    EXPECT_EQ(BrushOutlineShow(window, 0, 0, 0), 1);
+    EXPECT_EQ(Screen(), before) << "the old outline went before the new one came";
+    App().brushCursor = saved;
 }
 
 TEST_F(BrushOutlineTest, NothingShowsWithoutThePaintingRoomsBrush) {
