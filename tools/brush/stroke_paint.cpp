@@ -7,6 +7,7 @@
 
 #include "core/memory.h"
 #include "core/snap_grid.h"
+#include "core/ui_window.h"
 #include "core/warnings.h"
 #include "document/doc_objects.h"
 #include "document/marquee.h"
@@ -468,7 +469,19 @@ void Sample() {
     const POINT p = MousePoint();
     if (p.x == s.lastMouse.x && p.y == s.lastMouse.y) return;
     s.lastMouse = p;
-    if (!s.released) Record(ToPicture(p));
+    const POINT picture = ToPicture(p);
+    if (!s.released) Record(picture);
+    // A point outside the window scrolls it one line that way; the cursor then goes back over
+    // the recorded point.
+    if (!s.plainWindow && s.window && UiAutoScroll(s.window, p.x, p.y)) {
+        if (s.doc) ViewBeginRender(s.doc);
+        int32_t x = picture.x, y = picture.y;
+        ViewPictureToWindow(&x, &y);
+        POINT screen{x, y};
+        ClientToScreen(s.window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        s.lastMouse = POINT{x, y};
+    }
     if (s.windowFn) {
         const InclusiveRect at{p.x, p.y, p.x, p.y};
         s.windowFn(s.window, &at, 1);
