@@ -10,16 +10,23 @@
 #include "image/frame.h"
 #include "media/sound.h"
 #include "rooms/room_background.h"
+#include "shell/commands.h"
 #include "shell/cursor_hint.h"
+#include "shell/picture_request.h"
 #include "shell/room_table.h"
+#include "shell/save_commands.h"
 #include "shell/saver.h"
 #include "shell/services.h"
+#include "toolkit/painting_room_state.h"
 #include "toolkit/tool_hooks.h"
 #include "tools/brush/brush_outline.h"
 #include "tools/brush/brush_settings.h"
 #include "tools/brush/brush_slots.h"
 #include "tools/brush/stroke_paint.h"
+#include "tools/tool_services.h"
 #include "ui/hints.h"
+#include "ui/image.h"
+#include "ui/slider.h"
 #include "win/win32.h"
 
 namespace {
@@ -49,11 +56,12 @@ void PlayBitmapScript(HWND window, int bitmapId, const char* script) {
     ToyPlayBitmapScript(window, nullptr, App().instance, bitmapId, nullptr, script);
 }
 
-// A picture for the painting room: a file opens into its canvas host through the picture
-// document; a new blank picture comes with the document's own commands.
-void OpenFiles(HWND, const char* request, int) {
-    ShellServices& s = AppServices();
-    if (request && s.picOpen) s.picOpen(request, 0, 1);
+void OpenFiles(HWND mainWindow, const char* request, int) {
+    AppOpenFiles(mainWindow, request, nullptr);
+}
+
+void FlyBitmap(HWND window, const RECT* rect, int bitmapId, const char* script) {
+    ToyPlayBitmapScript(window, rect, App().instance, bitmapId, nullptr, script);
 }
 
 } // namespace
@@ -65,23 +73,47 @@ void AppBindCoreServices() {
     hooks.imageLastError = FrameGetError;
     hooks.saverStep = SaverStep;
     hooks.saverSetIdleTime = SaverSetIdleTime;
+    hooks.saverEnable = SaverEnable;
     hooks.setCursorHint = AppSetCursorHint;
     hooks.soundPump = SndPump;
     hooks.roomProcedure = AppRoomProcedure;
     hooks.openFiles = OpenFiles;
     hooks.hintHide = HintHide;
+    hooks.command = AppCommand;
+    hooks.closeDocuments = AppCloseKeepingWork;
+    ToolServices& tools = ToolGetServices();
+    tools.playBitmapScript = FlyBitmap;
+    tools.sliderSetup = [](HWND slider, int low, int high, int position) {
+        CtlSliderSetup(GetParent(slider), GetDlgCtrlID(slider), position, low, high);
+    };
+    tools.sliderGetPos = [](HWND slider) {
+        return CtlSliderGetPos(GetParent(slider), GetDlgCtrlID(slider));
+    };
+    tools.sliderSetPos = [](HWND slider, int position) {
+        CtlSliderSetPos(GetParent(slider), GetDlgCtrlID(slider), position);
+    };
     hooks.resetToolRecords = CfgResetToolRecords;
-    ToolHooks& tools = ToolGetHooks();
-    tools.brushOutlineUpdate = [](HWND window, int32_t x, int32_t y, int32_t show,
-                                  const InclusiveRect* rect) {
+    tools.brushSlotSwitch = [](int toolId) { BrushSlotSwitch(toolId); };
+    tools.brushSetSize = [](int size) {
+        const int old = BrushGetSize(PaintingRoomBrush);
+        BrushSetSize(PaintingRoomBrush, size);
+        return old;
+    };
+    tools.brushOutlineShow = [](HWND window, int x, int y, int show) {
+        BrushOutlineShow(window, x, y, show);
+    };
+    tools.brushShape = [] { return int(BrushGetShape(PaintingRoomBrush)); };
+    ToolHooks& toolHooks = ToolGetHooks();
+    toolHooks.brushOutlineUpdate = [](HWND window, int32_t x, int32_t y, int32_t show,
+                                      const InclusiveRect* rect) {
         const BrushOutlineRequest request{window, x, y, show, rect};
         return BrushOutlineUpdate(&request);
     };
-    tools.brushGetSize = BrushGetSize;
-    tools.brushSetPointMode = BrushSetPointMode;
-    tools.strokeOfflineBegin = StrokeOfflineBegin;
-    tools.strokeOfflineAddPoint = StrokeOfflineAddPoint;
-    tools.strokeOfflineEnd = StrokeOfflineEnd;
+    toolHooks.brushGetSize = BrushGetSize;
+    toolHooks.brushSetPointMode = BrushSetPointMode;
+    toolHooks.strokeOfflineBegin = StrokeOfflineBegin;
+    toolHooks.strokeOfflineAddPoint = StrokeOfflineAddPoint;
+    toolHooks.strokeOfflineEnd = StrokeOfflineEnd;
     DocServices& doc = DocGetServices();
     doc.redrawRect = RedrawDocRect;
     doc.refreshDoc = RefreshDoc;
@@ -93,4 +125,6 @@ void AppBindCoreServices() {
     doc.playToyClip = PlayToyClip;
     doc.playBitmapScript = PlayBitmapScript;
     doc.roomBackground = RoomGetBackgroundDib;
+    doc.renderPicture = CtlImageRenderPicture;
+    doc.renderObject = CtlImageRenderObject;
 }
