@@ -26,6 +26,7 @@
 #include "shell/saver.h"
 #include "shell/services.h"
 #include "toolkit/tool_hooks.h"
+#include "tools/tool_services.h"
 #include "ui/image.h"
 #include "win/headless.h"
 #include "win/win32.h"
@@ -52,6 +53,12 @@ TEST(BindServices, EveryToolHookIsFilled) {
     std::memcpy(members, &hooks, sizeof members);
     for (size_t i = 0; i < std::size(members); ++i)
         EXPECT_NE(members[i], nullptr) << "tool hook " << i << " is empty";
+    const ToolServices& brushes = ToolGetServices();
+    EXPECT_NE(brushes.brushSlotSwitch, nullptr);
+    EXPECT_NE(brushes.brushSetSize, nullptr);
+    EXPECT_NE(brushes.brushOutlineShow, nullptr);
+    EXPECT_NE(brushes.brushShape, nullptr);
+    EXPECT_EQ(brushes.brushShape(), 11506) << "no brush: the round default";
     AppBindShellServices();
     EXPECT_NE(AppServices().strokeEngineInit, nullptr);
     EXPECT_NE(AppServices().brushOutlineShow, nullptr);
