@@ -142,3 +142,13 @@ HBRUSH UiCtlColor(HDC dc, HWND dialog, HWND control, int type) {
     SetBkColor(dc, GetSysColor(static_cast<int>(brush - 1)));
     return StockBrushOf(brush);
 }
+
+int UiIsCtlColorMessage(UINT message) {
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
+INT_PTR UiCtlColorAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return reinterpret_cast<INT_PTR>(UiCtlColor(reinterpret_cast<HDC>(wParam), dialog,
+                                                reinterpret_cast<HWND>(lParam),
+                                                static_cast<int>(message - WM_CTLCOLORMSGBOX)));
+}

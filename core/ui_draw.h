@@ -38,3 +38,8 @@ inline constexpr int kCtlMessageBox = 0, kCtlEdit = 1, kCtlListBox = 2, kCtlButt
                      kCtlStatic = 6, kCtlOwnClass = 100;
 // Sets the text and background colours of a dialog control and returns its brush.
 HBRUSH UiCtlColor(HDC dc, HWND dialog, HWND control, int type);
+// 1 for the control-colour messages WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.
+int UiIsCtlColorMessage(UINT message);
+// A dialog procedure's answer to one of them: UiCtlColor of the message's device context and
+// control, with the message's type.
+INT_PTR UiCtlColorAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

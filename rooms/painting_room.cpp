@@ -74,6 +74,7 @@ INT_PTR Command(HWND room, int column, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR PaintingRoomProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam, int column) {
+    if (UiIsCtlColorMessage(message)) return UiCtlColorAnswer(room, message, wParam, lParam);
     switch (message) {
     case WM_INITDIALOG:
         RoomCentre(room);
@@ -89,16 +90,6 @@ INT_PTR PaintingRoomProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_PAINT: RoomPaintingPaint(room); return 1;
     case WM_ERASEBKGND: return 1;
     case WM_CLOSE: DlgClose(room, 2); return 1;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<INT_PTR>(UiCtlColor(reinterpret_cast<HDC>(wParam), room,
-                                                    reinterpret_cast<HWND>(lParam),
-                                                    static_cast<int>(message - WM_CTLCOLORMSGBOX)));
     case WM_SETCURSOR: {
         auto hint = AppGetHooks().setCursorHint;
         return hint ? hint(reinterpret_cast<HWND>(wParam), lParam, kSides[column].dialog) : 0;

@@ -87,6 +87,7 @@ void RoomCentre(HWND room) {
 }
 
 INT_PTR CALLBACK RoomCommonDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (UiIsCtlColorMessage(message)) return UiCtlColorAnswer(room, message, wParam, lParam);
     switch (message) {
     case WM_INITDIALOG: return InitRoom(room);
     case WM_PAINT: {
@@ -98,16 +99,6 @@ INT_PTR CALLBACK RoomCommonDlgProc(HWND room, UINT message, WPARAM wParam, LPARA
     case WM_ERASEBKGND: return 1;
     case WM_CLOSE: DlgClose(room, 3); return 1;
     case WM_DESTROY: RoomFreeAddonModules(room); return 0;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<INT_PTR>(UiCtlColor(reinterpret_cast<HDC>(wParam), room,
-                                                    reinterpret_cast<HWND>(lParam),
-                                                    static_cast<int>(message - WM_CTLCOLORMSGBOX)));
     case WM_DRAWITEM:
         return RoomDrawItemBackground(room, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_COMMAND: return Command(room, wParam);

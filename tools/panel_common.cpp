@@ -74,22 +74,15 @@ void RoomPanelPaint(HWND panel) {
 int ToolPanelDefaultProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam, int dialogId,
                          INT_PTR* result) {
     INT_PTR answer = 1;
+    if (UiIsCtlColorMessage(message)) {
+        if (result) *result = UiCtlColorAnswer(panel, message, wParam, lParam);
+        return 1;
+    }
     switch (message) {
     case WM_INITDIALOG: InitPanel(panel); break;
     case WM_PAINT: RoomPanelPaint(panel); break;
     case WM_ERASEBKGND: break;
     case WM_CLOSE: DlgClose(panel, 0); break;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        answer = reinterpret_cast<INT_PTR>(
-            UiCtlColor(reinterpret_cast<HDC>(wParam), panel, reinterpret_cast<HWND>(lParam),
-                       static_cast<int>(message - WM_CTLCOLORMSGBOX)));
-        break;
     case WM_SETCURSOR: {
         auto hint = AppGetHooks().setCursorHint;
         answer = hint ? hint(reinterpret_cast<HWND>(wParam), lParam, dialogId) : 0;
