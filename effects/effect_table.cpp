@@ -1,0 +1,73 @@
+// The table of the sixteen built-in effects.
+#include "effects/effect_table.h"
+
+#include "effects/effect_framework.h"
+#include "effects/halftone.h"
+#include "effects/negative.h"
+#include "effects/noise.h"
+
+namespace {
+
+struct EffectEntry {
+    FxEntryFn init, apply, term;
+};
+
+// Effect n at index n - 1.
+constexpr EffectEntry kEffects[kFxEffectCount] = {
+    {nullptr, nullptr, nullptr},               // 1 wave
+    {FxInit, FxNoiseApply, FxTerm},            // 2 noise
+    {nullptr, nullptr, nullptr},               // 3 gray sketch
+    {nullptr, nullptr, nullptr},               // 4 twirl
+    {nullptr, nullptr, nullptr},               // 5 twisted tiles
+    {nullptr, nullptr, nullptr},               // 6 mosaic
+    {nullptr, nullptr, nullptr},               // 7 soften
+    {FxInit, FxHalftoneApply, FxHalftoneTerm}, // 8 halftone dots
+    {FxInit, FxNegativeApply, FxTerm},         // 9 negative
+    {nullptr, nullptr, nullptr},               // 10 emboss
+    {nullptr, nullptr, nullptr},               // 11 coloured sketch
+    {nullptr, nullptr, nullptr},               // 12 motion blur
+    {nullptr, nullptr, nullptr},               // 13 triangle mosaic
+    {nullptr, nullptr, nullptr},               // 14 streaks
+    {nullptr, nullptr, nullptr},               // 15 blend sketch
+    {nullptr, nullptr, nullptr},               // 16 channel shift
+};
+
+struct TableState {
+    int32_t number = 1;
+};
+
+TableState& Table() {
+    static TableState state;
+    return state;
+}
+
+const EffectEntry* Current() {
+    const int32_t n = Table().number;
+    return n >= 1 && n <= kFxEffectCount ? &kEffects[n - 1] : nullptr;
+}
+
+} // namespace
+
+int32_t FxSetEffectNumber(int32_t n) {
+    Table().number = n;
+    return n;
+}
+
+int32_t FxEffectNumber() {
+    return Table().number;
+}
+
+int32_t FxEffectInit(EffectContext* context) {
+    const EffectEntry* e = Current();
+    return e && e->init ? e->init(context) : 0;
+}
+
+int32_t FxEffectApply(EffectContext* context) {
+    const EffectEntry* e = Current();
+    return e && e->apply ? e->apply(context) : 0;
+}
+
+int32_t FxEffectTerm(EffectContext* context) {
+    const EffectEntry* e = Current();
+    return e && e->term ? e->term(context) : 0;
+}
