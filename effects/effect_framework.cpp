@@ -30,6 +30,7 @@ struct FrameworkState {
     FxLumaTables luma{};
     ReaderState reader;
     ProgressRange range;
+    FxRunCounts counts{};
 };
 
 FrameworkState& Fw() {
@@ -137,11 +138,16 @@ const FxLumaTables& FxLuma() {
 int32_t FxInit(EffectContext* context) {
     FxLuma();
     Fw().context = context;
+    Fw().counts = FxRunCounts{};
     return 1;
 }
 
 int32_t FxTerm(EffectContext*) {
     return 1;
+}
+
+const FxRunCounts& FxCounts() {
+    return Fw().counts;
 }
 
 EffectContext* FxContext() {
@@ -160,17 +166,20 @@ ImageFrame* FxSelectImage(ImageFrame* image) {
 
 uint8_t* FxGetRow(int32_t mode, int32_t x, int32_t y, int32_t forWrite) {
     EffectContext* c = Fw().context;
+    ++Fw().counts.getRow;
     return c && c->getRow ? c->getRow(mode, x, y, forWrite) : nullptr;
 }
 
 int32_t FxWriteRow(int32_t x, int32_t y, int32_t count, const uint8_t* pixels,
                    int32_t sourceCount) {
     EffectContext* c = Fw().context;
+    ++Fw().counts.writeRow;
     return c && c->writeRow ? c->writeRow(x, y, count, pixels, sourceCount) : 0;
 }
 
 ImageFrame* FxNewImage(int32_t kind, int32_t width, int32_t height, int32_t dpi) {
     EffectContext* c = Fw().context;
+    ++Fw().counts.newImage;
     return c && c->newImage
                ? c->newImage(uint16_t(kind), uint16_t(width), uint16_t(height), uint16_t(dpi))
                : nullptr;
@@ -363,6 +372,7 @@ void FxProgressPop(EffectContext* c) {
 }
 
 HGLOBAL FxMemAlloc(UINT flags, SIZE_T bytes) {
+    ++Fw().counts.memAlloc;
     return GlobalAlloc(flags, bytes);
 }
 

@@ -29,6 +29,12 @@ inline void FxCmykLight(const uint8_t* cmyk, uint8_t* light) {
     }
 }
 
+// Calls of the row and image wrappers since the last FxInit, for the benchmarks.
+struct FxRunCounts {
+    int64_t getRow, writeRow, newImage, memAlloc;
+};
+const FxRunCounts& FxCounts();
+
 // Context and callbacks. FxInit builds the tables once and makes the context current: 1.
 int32_t FxInit(EffectContext* context);
 int32_t FxTerm(EffectContext* context); // 1; it holds nothing of a run
