@@ -3,8 +3,11 @@
 
 #include "effects/effect_framework.h"
 #include "effects/halftone.h"
+#include "effects/motion_blur.h"
 #include "effects/negative.h"
 #include "effects/noise.h"
+#include "effects/soften_emboss.h"
+#include "effects/streaks.h"
 
 namespace {
 
@@ -20,14 +23,14 @@ constexpr EffectEntry kEffects[kFxEffectCount] = {
     {nullptr, nullptr, nullptr},               // 4 twirl
     {nullptr, nullptr, nullptr},               // 5 twisted tiles
     {nullptr, nullptr, nullptr},               // 6 mosaic
-    {nullptr, nullptr, nullptr},               // 7 soften
+    {FxInit, FxSoftenApply, FxTerm},           // 7 soften
     {FxInit, FxHalftoneApply, FxHalftoneTerm}, // 8 halftone dots
     {FxInit, FxNegativeApply, FxTerm},         // 9 negative
-    {nullptr, nullptr, nullptr},               // 10 emboss
+    {FxInit, FxEmbossApply, FxTerm},           // 10 emboss
     {nullptr, nullptr, nullptr},               // 11 coloured sketch
-    {nullptr, nullptr, nullptr},               // 12 motion blur
+    {FxInit, FxMotionBlurApply, FxTerm},       // 12 motion blur
     {nullptr, nullptr, nullptr},               // 13 triangle mosaic
-    {nullptr, nullptr, nullptr},               // 14 streaks
+    {FxInit, FxStreaksApply, FxTerm},          // 14 streaks
     {nullptr, nullptr, nullptr},               // 15 blend sketch
     {nullptr, nullptr, nullptr},               // 16 channel shift
 };

@@ -5,85 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "effect_fixture.h"
 #include "effects/effect_table.h"
-#include "frame_fixture.h"
 #include "image/pixel_types.h"
 
 namespace {
 
-// A context of the test's own over image frames, counting the calls of its callbacks.
-struct Calls {
-    int getRow = 0, writeRow = 0, other = 0;
-    std::vector<std::pair<int, int>> progress;
-    bool failRows = false;
-};
-Calls calls;
-EffectContext* testContext = nullptr;
+using namespace fxtest;
 
-int32_t Progress(int32_t done, int32_t total, int32_t) {
-    calls.progress.push_back({done, total});
-    return 0;
-}
-ImageFrame* Select(ImageFrame* image) {
-    ++calls.other;
-    return image ? FrameSelectCurrent(image) : FrameGetCurrent();
-}
-uint8_t* GetRow(int32_t, int32_t x, int32_t y, int32_t write) {
-    ++calls.getRow;
-    return calls.failRows ? nullptr : FrameGetPixelPtr(FrameGetCurrent(), x, y, write);
-}
-int32_t WriteRow(int32_t x, int32_t y, int32_t n, const uint8_t* p, int32_t m) {
-    ++calls.writeRow;
-    return FrameWriteRowScaled(testContext->destination, x, y, n, p, m);
-}
-ImageFrame* NewImage(uint16_t kind, uint16_t w, uint16_t h, uint16_t dpi) {
-    ++calls.other;
-    return FrameCreate(kind, w, h, dpi);
-}
-void FreeImage(ImageFrame* image) {
-    ++calls.other;
-    FrameFree(image);
-}
-
-class EffectFrameworkTest : public FrameTest {
-protected:
-    EffectContext c{};
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(64 * 4);
-    void SetUp() override {
-        FrameTest::SetUp();
-        calls = Calls{};
-        testContext = &c;
-        c.progress = Progress;
-        c.selectImage = Select;
-        c.getRow = GetRow;
-        c.writeRow = WriteRow;
-        c.newImage = NewImage;
-        c.freeImage = FreeImage;
-        c.rowBuffer = buffer.data();
-        FxInit(&c);
-    }
-    void TearDown() override {
-        FxSetEffectNumber(1);
-        FrameTest::TearDown();
-    }
-    // Source and destination of one pixel type, the source filled with the pixel bytes.
-    void Images(int32_t type, int w, int h, std::vector<uint8_t> pixel) {
-        ImageFrame* s = make(type, w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                std::memcpy(FrameGetPixelPtr(s, x, y, 1), pixel.data(), pixel.size());
-        ImageFrame* d = make(type, w, h);
-        for (int y = 0; y < h; ++y)
-            std::memset(FrameGetPixelPtr(d, 0, y, 1), 0, size_t(w) * pixel.size());
-        FxSetImages(s, d);
-        c.pixelBytes = PixUnpackedBytes(type);
-        c.area = {0, 0, w - 1, h - 1};
-    }
-    std::vector<uint8_t> Out(int x, int y) {
-        const uint8_t* p = FrameGetPixelPtr(c.destination, x, y, 0);
-        return std::vector<uint8_t>(p, p + c.pixelBytes);
-    }
-};
+class EffectFrameworkTest : public ContextFixture {};
 
 TEST_F(EffectFrameworkTest, LuminanceTables) {
     const FxLumaTables& t = FxLuma();
