@@ -2,6 +2,7 @@
 #include "effects/effect_framework.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "image/pixel_types.h"
@@ -11,12 +12,18 @@
 
 namespace {
 
+// Rows the bounded readers keep, each at the slot of its row number modulo the count, so that
+// effects that read from many rows at once (wave, twirl) fetch each row once. A 1-bit image
+// unpacks every row into one shared line, so it keeps one row only.
+constexpr int32_t kReaderRows = 128;
+
 struct ReaderState {
     int32_t step = 1;
     int32_t left = 0, top = 0, right = -1, bottom = -1;
     uint8_t background[4] = {0, 0, 0, 0};
-    int32_t cachedRow = -1;
-    const uint8_t* row = nullptr;
+    bool single = false;
+    int32_t cachedRow[kReaderRows];
+    const uint8_t* row[kReaderRows];
 };
 
 struct ProgressRange {
@@ -57,11 +64,12 @@ int32_t MappedProgress(int32_t done, int32_t total, int32_t flag) {
 // can't be had.
 const uint8_t* ReaderRow(int32_t y) {
     ReaderState& r = Fw().reader;
-    if (y != r.cachedRow) {
-        r.row = FxGetRow(0, r.left, y, 0);
-        r.cachedRow = y;
+    const int32_t slot = r.single ? 0 : y & (kReaderRows - 1);
+    if (y != r.cachedRow[slot]) {
+        r.row[slot] = FxGetRow(0, r.left, y, 0);
+        r.cachedRow[slot] = y;
     }
-    return r.row;
+    return r.row[slot];
 }
 
 template <int N> int32_t ReadPixel(int32_t x, int32_t y, uint8_t* out) {
@@ -311,8 +319,11 @@ void FxReaderSetup(int32_t step, int32_t left, int32_t top, int32_t right, int32
     r.top = top;
     r.right = right;
     r.bottom = bottom;
-    r.cachedRow = -1;
-    r.row = nullptr;
+    r.single = FrameGetBytesPerPixel(FxSelectImage(nullptr)) == 0;
+    for (int32_t i = 0; i < kReaderRows; ++i) {
+        r.cachedRow[i] = INT32_MIN;
+        r.row[i] = nullptr;
+    }
     std::memset(r.background, 0, sizeof r.background);
     if (background) {
         if (r.step == 3) {

@@ -8,6 +8,9 @@
 #include "effects/noise.h"
 #include "effects/soften_emboss.h"
 #include "effects/streaks.h"
+#include "effects/twirl.h"
+#include "effects/twisted_tiles.h"
+#include "effects/wave.h"
 
 namespace {
 
@@ -17,11 +20,11 @@ struct EffectEntry {
 
 // Effect n at index n - 1.
 constexpr EffectEntry kEffects[kFxEffectCount] = {
-    {nullptr, nullptr, nullptr},               // 1 wave
+    {FxInit, FxWaveApply, FxTerm},             // 1 wave
     {FxInit, FxNoiseApply, FxTerm},            // 2 noise
     {nullptr, nullptr, nullptr},               // 3 gray sketch
-    {nullptr, nullptr, nullptr},               // 4 twirl
-    {nullptr, nullptr, nullptr},               // 5 twisted tiles
+    {FxInit, FxTwirlApply, FxTerm},            // 4 twirl
+    {FxInit, FxTwistedTilesApply, FxTerm},     // 5 twisted tiles
     {nullptr, nullptr, nullptr},               // 6 mosaic
     {FxInit, FxSoftenApply, FxTerm},           // 7 soften
     {FxInit, FxHalftoneApply, FxHalftoneTerm}, // 8 halftone dots
