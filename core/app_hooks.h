@@ -35,6 +35,9 @@ struct AppHooks {
     DLGPROC (*roomProcedure)(int room);
     // Hands a picture to the painting room: a file path, or null for a new blank picture.
     void (*openFiles)(HWND mainWindow, const char* request, int print);
+    // Registers the "joytoy" control class (the channel-shift effect asks for it); 1 when the
+    // class exists.
+    int (*registerJoytoy)(HINSTANCE instance);
 };
 
 AppHooks& AppGetHooks();

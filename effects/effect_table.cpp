@@ -1,6 +1,7 @@
 // The table of the sixteen built-in effects.
 #include "effects/effect_table.h"
 
+#include "effects/channel_shift.h"
 #include "effects/effect_framework.h"
 #include "effects/halftone.h"
 #include "effects/motion_blur.h"
@@ -20,22 +21,22 @@ struct EffectEntry {
 
 // Effect n at index n - 1.
 constexpr EffectEntry kEffects[kFxEffectCount] = {
-    {FxInit, FxWaveApply, FxTerm},             // 1 wave
-    {FxInit, FxNoiseApply, FxTerm},            // 2 noise
-    {nullptr, nullptr, nullptr},               // 3 gray sketch
-    {FxInit, FxTwirlApply, FxTerm},            // 4 twirl
-    {FxInit, FxTwistedTilesApply, FxTerm},     // 5 twisted tiles
-    {nullptr, nullptr, nullptr},               // 6 mosaic
-    {FxInit, FxSoftenApply, FxTerm},           // 7 soften
-    {FxInit, FxHalftoneApply, FxHalftoneTerm}, // 8 halftone dots
-    {FxInit, FxNegativeApply, FxTerm},         // 9 negative
-    {FxInit, FxEmbossApply, FxTerm},           // 10 emboss
-    {nullptr, nullptr, nullptr},               // 11 coloured sketch
-    {FxInit, FxMotionBlurApply, FxTerm},       // 12 motion blur
-    {nullptr, nullptr, nullptr},               // 13 triangle mosaic
-    {FxInit, FxStreaksApply, FxTerm},          // 14 streaks
-    {nullptr, nullptr, nullptr},               // 15 blend sketch
-    {nullptr, nullptr, nullptr},               // 16 channel shift
+    {FxInit, FxWaveApply, FxTerm},                     // 1 wave
+    {FxInit, FxNoiseApply, FxTerm},                    // 2 noise
+    {nullptr, nullptr, nullptr},                       // 3 gray sketch
+    {FxInit, FxTwirlApply, FxTerm},                    // 4 twirl
+    {FxInit, FxTwistedTilesApply, FxTerm},             // 5 twisted tiles
+    {nullptr, nullptr, nullptr},                       // 6 mosaic
+    {FxInit, FxSoftenApply, FxTerm},                   // 7 soften
+    {FxInit, FxHalftoneApply, FxHalftoneTerm},         // 8 halftone dots
+    {FxInit, FxNegativeApply, FxTerm},                 // 9 negative
+    {FxInit, FxEmbossApply, FxTerm},                   // 10 emboss
+    {nullptr, nullptr, nullptr},                       // 11 coloured sketch
+    {FxInit, FxMotionBlurApply, FxTerm},               // 12 motion blur
+    {nullptr, nullptr, nullptr},                       // 13 triangle mosaic
+    {FxInit, FxStreaksApply, FxTerm},                  // 14 streaks
+    {nullptr, nullptr, nullptr},                       // 15 blend sketch
+    {FxChannelShiftInit, FxChannelShiftApply, FxTerm}, // 16 channel shift
 };
 
 struct TableState {

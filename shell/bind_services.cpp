@@ -15,6 +15,7 @@
 #include "shell/saver.h"
 #include "shell/services.h"
 #include "ui/hints.h"
+#include "ui/joytoy.h"
 #include "win/win32.h"
 
 namespace {
@@ -65,6 +66,7 @@ void AppBindCoreServices() {
     hooks.roomProcedure = AppRoomProcedure;
     hooks.openFiles = OpenFiles;
     hooks.hintHide = HintHide;
+    hooks.registerJoytoy = JoyToyRegister;
     DocServices& doc = DocGetServices();
     doc.redrawRect = RedrawDocRect;
     doc.refreshDoc = RefreshDoc;

@@ -19,6 +19,7 @@
 #include "shell/bind_services.h"
 #include "shell/saver.h"
 #include "shell/services.h"
+#include "ui/joytoy.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
@@ -110,6 +111,11 @@ TEST(BindServices, CoreServicesReadTheShellState) {
     EXPECT_EQ(CfgUsesProfileFile(), 0);
     App().caption[0] = 0;
     App().artistName[0] = 0;
+}
+
+TEST(BindServices, TheChannelShiftEffectRegistersTheJoytoyControl) {
+    AppBindCoreServices();
+    EXPECT_EQ(AppGetHooks().registerJoytoy, &JoyToyRegister);
 }
 
 TEST(BindServices, LongWorkPumpsTheSoundLayer) {
