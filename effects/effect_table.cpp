@@ -4,11 +4,13 @@
 #include "effects/channel_shift.h"
 #include "effects/effect_framework.h"
 #include "effects/halftone.h"
+#include "effects/mosaic.h"
 #include "effects/motion_blur.h"
 #include "effects/negative.h"
 #include "effects/noise.h"
 #include "effects/soften_emboss.h"
 #include "effects/streaks.h"
+#include "effects/triangle_mosaic.h"
 #include "effects/twirl.h"
 #include "effects/twisted_tiles.h"
 #include "effects/wave.h"
@@ -26,14 +28,14 @@ constexpr EffectEntry kEffects[kFxEffectCount] = {
     {nullptr, nullptr, nullptr},                       // 3 gray sketch
     {FxInit, FxTwirlApply, FxTerm},                    // 4 twirl
     {FxInit, FxTwistedTilesApply, FxTerm},             // 5 twisted tiles
-    {nullptr, nullptr, nullptr},                       // 6 mosaic
+    {FxInit, FxMosaicApply, FxTerm},                   // 6 mosaic
     {FxInit, FxSoftenApply, FxTerm},                   // 7 soften
     {FxInit, FxHalftoneApply, FxHalftoneTerm},         // 8 halftone dots
     {FxInit, FxNegativeApply, FxTerm},                 // 9 negative
     {FxInit, FxEmbossApply, FxTerm},                   // 10 emboss
     {nullptr, nullptr, nullptr},                       // 11 coloured sketch
     {FxInit, FxMotionBlurApply, FxTerm},               // 12 motion blur
-    {nullptr, nullptr, nullptr},                       // 13 triangle mosaic
+    {FxInit, FxTriangleMosaicApply, FxTerm},           // 13 triangle mosaic
     {FxInit, FxStreaksApply, FxTerm},                  // 14 streaks
     {nullptr, nullptr, nullptr},                       // 15 blend sketch
     {FxChannelShiftInit, FxChannelShiftApply, FxTerm}, // 16 channel shift
