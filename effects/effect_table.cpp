@@ -8,6 +8,7 @@
 #include "effects/motion_blur.h"
 #include "effects/negative.h"
 #include "effects/noise.h"
+#include "effects/sketch.h"
 #include "effects/soften_emboss.h"
 #include "effects/streaks.h"
 #include "effects/triangle_mosaic.h"
@@ -25,7 +26,7 @@ struct EffectEntry {
 constexpr EffectEntry kEffects[kFxEffectCount] = {
     {FxInit, FxWaveApply, FxTerm},                     // 1 wave
     {FxInit, FxNoiseApply, FxTerm},                    // 2 noise
-    {nullptr, nullptr, nullptr},                       // 3 gray sketch
+    {FxInit, FxGraySketchApply, FxTerm},               // 3 gray sketch
     {FxInit, FxTwirlApply, FxTerm},                    // 4 twirl
     {FxInit, FxTwistedTilesApply, FxTerm},             // 5 twisted tiles
     {FxInit, FxMosaicApply, FxTerm},                   // 6 mosaic
@@ -33,11 +34,11 @@ constexpr EffectEntry kEffects[kFxEffectCount] = {
     {FxInit, FxHalftoneApply, FxHalftoneTerm},         // 8 halftone dots
     {FxInit, FxNegativeApply, FxTerm},                 // 9 negative
     {FxInit, FxEmbossApply, FxTerm},                   // 10 emboss
-    {nullptr, nullptr, nullptr},                       // 11 coloured sketch
+    {FxInit, FxColorSketchApply, FxTerm},              // 11 coloured sketch
     {FxInit, FxMotionBlurApply, FxTerm},               // 12 motion blur
     {FxInit, FxTriangleMosaicApply, FxTerm},           // 13 triangle mosaic
     {FxInit, FxStreaksApply, FxTerm},                  // 14 streaks
-    {nullptr, nullptr, nullptr},                       // 15 blend sketch
+    {FxInit, FxBlendSketchApply, FxTerm},              // 15 blend sketch
     {FxChannelShiftInit, FxChannelShiftApply, FxTerm}, // 16 channel shift
 };
 
