@@ -7,7 +7,9 @@
 // command without the operation, as the median of runs alternating with ours. Its figure is
 // of_imagemagick (goal: at most 0.5); where ImageMagick takes under 1 ms the goal is an absolute
 // 0.5 ms of ours. Each case also reports the row reads and writes and the allocations of one run.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "effects/effects_host.h"
 #include "image/frame.h"
 #include "image/pixel_types.h"
+#include "image/row_converter.h"
 #include "toolkit/protect_black.h"
 #include "win/strings.h"
 
@@ -64,6 +67,21 @@ std::vector<uint8_t> ReadPicture(const std::string& path) {
     return rgb;
 }
 
+// What a case runs on: the RGB picture, or a conversion of it to gray or CMYK, or a selected
+// 100 x 100 sticker cut from it.
+enum class Target { kRgb, kGray, kCmyk, kSticker };
+
+ImageFrame* PageOf(const std::vector<uint8_t>& rgb, Target target) {
+    ImageFrame* page = FrameCreate(kPixRgb, kWidth, kHeight, 75);
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(FrameGetPixelPtr(page, 0, y, 1), &rgb[y * kRowBytes], kRowBytes);
+    if (target != Target::kGray && target != Target::kCmyk) return page;
+    ImageFrame* converted =
+        FrameConvertType(page, target == Target::kGray ? kPixGray : kPixCmyk, nullptr);
+    FrameFree(page);
+    return converted;
+}
+
 // A document whose page holds the picture; optionally a soft selection over the page with
 // black-line protection on.
 struct EffectFixture {
@@ -71,14 +89,21 @@ struct EffectFixture {
     std::vector<uint8_t> source;
     std::vector<uint8_t> copy = std::vector<uint8_t>(kRowBytes * kHeight);
     bool softSelection;
-    explicit EffectFixture(bool soft) : source(ReadPicture(PicturePath())), softSelection(soft) {
+    int64_t pixels = int64_t(kWidth) * kHeight;
+    explicit EffectFixture(bool soft, Target target = Target::kRgb)
+        : source(ReadPicture(PicturePath())), softSelection(soft) {
         MsgEnableWarnings(0);
-        ImageFrame* page = FrameCreate(kPixRgb, kWidth, kHeight, 75);
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(FrameGetPixelPtr(page, 0, y, 1), &source[y * kRowBytes], kRowBytes);
-        DocAddPageObject(&doc, page, nullptr, nullptr);
+        DocAddPageObject(&doc, PageOf(source, target), nullptr, nullptr);
         doc.width = kWidth;
         doc.height = kHeight;
+        if (target == Target::kSticker) {
+            const InclusiveRect r{150, 100, 249, 199};
+            PictureObject* sticker =
+                ObjCreate(1, FrameCrop(DocPageImage(&doc), &r), nullptr, &r, 0);
+            ObjListAppend(&doc.objects, sticker);
+            sticker->selected = 1;
+            pixels = 100 * 100;
+        }
         PaintSetProtectBlack(soft);
         if (soft) {
             MaskImage* mask = MaskCreate(nullptr, kWidth, kHeight, 0, 0);
@@ -96,17 +121,23 @@ struct EffectFixture {
     }
     EffectFixture(const EffectFixture&) = delete;
     EffectFixture& operator=(const EffectFixture&) = delete;
-    int Run(int n) {
+    int Run(int n, int option = 0) {
         InclusiveRect changed{};
-        return FxRunEffect(&doc, &changed, 0, 1000, n);
+        return FxRunEffect(&doc, &changed, option, 1000, n);
     }
 };
 
 // The milliseconds of one ImageMagick iteration: the median over the lines -bench prints.
 double MagickMs(const std::string& op, int iterations) {
+    // The shell sees the operation's parentheses as ImageMagick's own.
+    std::string escaped;
+    for (char ch : op) {
+        if (ch == '(' || ch == ')') escaped += '\\';
+        escaped += ch;
+    }
     const std::string command = "MAGICK_THREAD_LIMIT=1 " + std::string(kConvert) + " " +
-                                PicturePath() + " -bench " + std::to_string(iterations) + " " + op +
-                                " null: 2>&1";
+                                PicturePath() + " -bench " + std::to_string(iterations) + " " +
+                                escaped + " null: 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     std::vector<double> ms;
@@ -126,26 +157,48 @@ struct Effect {
     int n;
     const char* magickOp; // null: no ImageMagick counterpart
     bool soft;
+    int option;
 };
 
+// The sixteen effects as the tool runs them at the top of the slider, ImageMagick's nearest
+// operation beside each; twirl also with its option, and the host's own cost of a merge.
 const Effect kEffects[] = {
-    {"noise", 2, "-attenuate 1 +noise Gaussian", false},
-    {"halftone", 8, "-ordered-dither h8x8a", false},
-    {"negative", 9, "-negate", false},
-    {"negative_soft_selection_protected", 9, nullptr, true},
+    {"wave", 1, "-wave 60x15", false, 0},
+    {"noise", 2, "-attenuate 1 +noise Gaussian", false, 0},
+    {"gray_sketch", 3, "-charcoal 1", false, 0},
+    {"twirl", 4, "-swirl 45", false, 0},
+    {"twirl_option", 4, "-swirl 135", false, 1},
+    {"twisted_tiles", 5, "-spread 4", false, 0},
+    {"mosaic", 6, "-scale 6.6667% -sample 480x360!", false, 0},
+    {"soften", 7, "-morphology Convolve '3x3: 0.125,0.125,0.125 0.125,0,0.125 0.125,0.125,0.125'",
+     false, 0},
+    {"soften_blur", 7, "-blur 0x1", false, 0},
+    {"halftone", 8, "-ordered-dither h8x8a", false, 0},
+    {"negative", 9, "-negate", false, 0},
+    {"emboss", 10, "-emboss 1", false, 0},
+    {"coloured_sketch", 11, "-edge 1", false, 0},
+    {"motion_blur", 12, "-motion-blur 0x3+0", false, 0},
+    {"triangle_mosaic", 13, "-paint 3", false, 0},
+    {"streaks", 14, "-motion-blur 0x25+0", false, 0},
+    {"blend_sketch", 15, "-sketch 0x2+120", false, 0},
+    {"channel_shift", 16,
+     "-separate ( -clone 0 -roll +3+3 ) ( -clone 2 -roll -4-4 ) -swap 0,3 -swap 2,4 -delete 3,4 "
+     "-combine",
+     false, 0},
+    {"negative_soft_selection_protected", 9, nullptr, true, 0},
 };
 
-void AddEffect(const Effect& e) {
-    bench::AddCase(std::string("Effects/") + e.name, [e] {
-        auto f = std::make_shared<EffectFixture>(e.soft);
+void AddEffect(const Effect& e, Target target = Target::kRgb, const char* suffix = "") {
+    bench::AddCase(std::string("Effects/") + e.name + suffix, [e, target] {
+        auto f = std::make_shared<EffectFixture>(e.soft, target);
         bench::Comparison c;
         c.keep = {f};
         EffectFixture* p = f.get();
-        c.work = [p, n = e.n] { p->Run(n); };
+        c.work = [p, n = e.n, option = e.option] { p->Run(n, option); };
         c.references.push_back(
             {"memcpy", bench::MemcpyRows(f->source.data(), kRowBytes, f->copy.data(), kRowBytes,
                                          kRowBytes, kHeight)});
-        c.pixels = int64_t(kWidth) * kHeight;
+        c.pixels = f->pixels;
         return c;
     });
 }
@@ -154,26 +207,32 @@ void AddEffect(const Effect& e) {
 void AddMagickComparison() {
     benchmark::RegisterBenchmark("Effects/against_imagemagick", [](benchmark::State& state) {
         for (auto _ : state) {
-            std::printf("\n%-10s %10s %10s %8s %8s %8s %8s\n", "effect", "ours ms", "magick ms",
-                        "ratio", "getRow", "writeRow", "allocs");
+            std::printf("\n%-16s %10s %10s %8s %8s %8s %8s %9s\n", "effect", "ours ms", "magick ms",
+                        "ratio", "getRow", "writeRow", "allocs", "rows/pix");
             for (const Effect& e : kEffects) {
                 if (!e.magickOp) continue;
                 EffectFixture f(false);
                 std::vector<double> ours, theirs;
+                // About a third of a second of ImageMagick per sample.
+                const double guess = MagickMs(e.magickOp, 1);
+                const int iterations = int(std::clamp(300.0 / std::max(guess, 1.0), 1.0, 20.0));
                 for (int round = 0; round < 5; ++round) {
-                    ours.push_back(bench::detail::secondsOf([&] { f.Run(e.n); }, 5) * 1000);
-                    const double op = MagickMs(e.magickOp, 10), none = MagickMs("", 10);
+                    ours.push_back(bench::detail::secondsOf([&] { f.Run(e.n, e.option); }, 3) *
+                                   1000);
+                    const double op = MagickMs(e.magickOp, iterations);
+                    const double none = MagickMs("", iterations);
                     theirs.push_back(op - none);
                 }
                 const double mine = bench::detail::median(ours);
                 const double magick = bench::detail::median(theirs);
-                f.Run(e.n);
+                f.Run(e.n, e.option);
                 const FxRunCounts& k = FxCounts();
                 const double ratio = mine / std::max(magick, 1e-6);
-                std::printf("%-10s %10.3f %10.3f %8.3f %8lld %8lld %8lld\n", e.name, mine, magick,
-                            ratio, static_cast<long long>(k.getRow),
+                std::printf("%-16s %10.3f %10.3f %8.3f %8lld %8lld %8lld %9.4f\n", e.name, mine,
+                            magick, ratio, static_cast<long long>(k.getRow),
                             static_cast<long long>(k.writeRow),
-                            static_cast<long long>(k.newImage + k.memAlloc));
+                            static_cast<long long>(k.newImage + k.memAlloc),
+                            double(k.getRow) / double(f.pixels));
                 const std::string name = std::string("Effects/") + e.name;
                 if (magick < 1.0)
                     bench::GoalResults().push_back({name, "ms", mine, 0.5, false});
@@ -190,6 +249,12 @@ int main(int argc, char** argv) {
     CfgOptions().noUndo = 0;
     WritePicture(PicturePath());
     for (const Effect& e : kEffects) AddEffect(e);
+    for (const Effect& e : kEffects) {
+        if (!e.magickOp) continue;
+        AddEffect(e, Target::kGray, "/gray");
+        AddEffect(e, Target::kCmyk, "/cmyk");
+        AddEffect(e, Target::kSticker, "/sticker_100");
+    }
     AddMagickComparison();
     return bench::Main(argc, argv);
 }

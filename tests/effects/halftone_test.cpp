@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "effect_fixture.h"
+#include "win/memory.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ TEST(HalftoneDots, TenByTenThresholdsRunFromTwoToTwoFiftyTwo) {
     std::sort(sorted.begin(), sorted.end());
     for (int i = 0; i < 100; ++i) EXPECT_EQ(sorted[i], i + 1);
     EXPECT_EQ(FxHalftoneDots(129, v.data()), -1);
+    // Without memory for the matrix there is none, and the effect fails rather than writing an
+    // untouched row buffer.
+    winlayer::SetMemoryLimit(1);
+    EXPECT_EQ(FxHalftoneDots(10, v.data()), -1);
+    winlayer::SetMemoryLimit(0);
     EXPECT_EQ(FxHalftoneDots(0, v.data()), -1);
 }
 

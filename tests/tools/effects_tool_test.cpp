@@ -128,6 +128,13 @@ TEST_F(EffectsToolTest, DaubelPanelShowsTheControlsOfEachEffect) {
     auto shown = [&](int id) {
         return (GetWindowLong(GetDlgItem(panel, id), GWL_STYLE) & WS_VISIBLE) != 0;
     };
+    // No effect library is listed: the program module's own pictures, by control id.
+    EXPECT_EQ(EffectsToolGetState().module, GetModuleHandle(nullptr));
+    EXPECT_EQ(GetWindowWord(GetDlgItem(panel, IDC_EFFECTS_FIRST + 4), 10), IDC_EFFECTS_FIRST + 4);
+    EXPECT_EQ(GetWindowWord(GetDlgItem(panel, IDC_EFFECTS_LIBRARY), 10), IDC_EFFECTS_LIBRARY);
+    EXPECT_EQ(EffectsToolGetState().amount, 100); // the slider opens at its top
+    SendMessage(panel, WM_COMMAND, WPARAM(IDC_EFFECTS_LIBRARY), 0);
+    EXPECT_EQ(EffectsToolGetState().libraryIndex, 0);
     // Opening: the slider shows, the toggle hides, whatever effect is chosen.
     EXPECT_TRUE(shown(IDC_EFFECTS_AMOUNT));
     EXPECT_TRUE(shown(IDC_EFFECTS_AMOUNT_PICTURE));
