@@ -213,10 +213,12 @@ void AddMagickComparison() {
                 if (!e.magickOp) continue;
                 EffectFixture f(false);
                 std::vector<double> ours, theirs;
-                // About a third of a second of ImageMagick per sample.
+                // -bench repeats the command for every thread count it tries (sixteen lines, all
+                // in one thread here): about half a second of ImageMagick per sample.
                 const double guess = MagickMs(e.magickOp, 1);
-                const int iterations = int(std::clamp(300.0 / std::max(guess, 1.0), 1.0, 20.0));
-                for (int round = 0; round < 5; ++round) {
+                const int iterations =
+                    int(std::clamp(500.0 / (16 * std::max(guess, 0.1)), 1.0, 20.0));
+                for (int round = 0; round < 3; ++round) {
                     ours.push_back(bench::detail::secondsOf([&] { f.Run(e.n, e.option); }, 3) *
                                    1000);
                     const double op = MagickMs(e.magickOp, iterations);

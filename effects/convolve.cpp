@@ -15,7 +15,9 @@ namespace {
 
 struct ConvWork {
     int32_t product[9][256];
+    int32_t inkProduct[9][256]; // the same indexed by ink: entry b is product[255 - b]
     bool gate[256];
+    bool gateOpen; // every value passes and the contrast is not tested
     int32_t bias;
     bool edge;
     int32_t orientation;
@@ -28,10 +30,16 @@ constexpr int kRing[8] = {0, 1, 2, 5, 8, 7, 6, 3};
 
 void Build(const ConvKernel& k, ConvWork* w) {
     for (int i = 0; i < 9; ++i)
-        for (int32_t v = 0; v < 256; ++v) w->product[i][v] = (500 + 8 * k.weights[i] * v) / 1000;
-    for (int32_t v = 0; v < 256; ++v)
+        for (int32_t v = 0; v < 256; ++v) {
+            w->product[i][v] = (500 + 8 * k.weights[i] * v) / 1000;
+            w->inkProduct[i][255 - v] = w->product[i][v];
+        }
+    w->gateOpen = !k.gateOnContrast;
+    for (int32_t v = 0; v < 256; ++v) {
         w->gate[v] =
             (v >= k.windowLow1 && v <= k.windowHigh1) || (v >= k.windowLow2 && v <= k.windowHigh2);
+        w->gateOpen = w->gateOpen && w->gate[v];
+    }
     w->edge = k.mode == 1;
     w->bias = k.mode != 0 && k.mode != 1 ? 8 * k.mode : 0;
     w->orientation = k.orientation;
@@ -40,44 +48,54 @@ void Build(const ConvKernel& k, ConvWork* w) {
     for (int r = 0; r < 8; ++r) w->turned[kRing[r]] = kRing[(r + k.orientation) % 8];
 }
 
-// One channel of one pixel from its nine values (light values for CMYK).
-inline int32_t Filter(const ConvWork& w, const int32_t* v) {
-    int32_t s1 = w.bias;
-    for (int k = 0; k < 9; ++k) s1 += w.product[k][v[k]];
-    int32_t t = w.edge ? std::abs(s1) : std::max(s1, 0);
-    if (w.orientation) {
-        int32_t s2 = w.bias;
-        for (int k = 0; k < 9; ++k) s2 += w.product[k][v[w.turned[k]]];
-        t += w.edge ? std::abs(s2) : std::max(s2, 0);
-    }
-    const int32_t r = std::min((t + 4) >> 3, 255);
-    const int32_t value = w.edge ? 255 - r : r;
-    const int32_t c = v[4];
-    if (w.gateOnContrast) {
-        const int32_t contrast = std::max(
-            {std::abs(c - v[1]), std::abs(c - v[3]), std::abs(v[5] - c), std::abs(v[7] - c)});
-        return w.gate[contrast] ? value : c;
-    }
-    return w.gate[value] ? value : c;
-}
-
+// One row: the three source rows at the area's left edge, n pixels of B bytes. Every channel
+// is filtered by itself with the same tables, so the row is walked as bytes: the neighbours of
+// byte i are the bytes i - B, i and i + B of the three rows. Ink values are read through the ink
+// tables, so that the sums see light.
 template <int B, bool Inks>
 void Worker(const uint8_t* above, const uint8_t* row, const uint8_t* below, int32_t n,
             const ConvWork& w, uint8_t* out) {
     std::memcpy(out, row, size_t(n) * B);
     if (n <= 2) return;
-    const uint8_t* rows[3] = {above, row, below};
-    int32_t v[9];
-    for (int32_t x = 1; x < n - 1; ++x)
-        for (int c = 0; c < B; ++c) {
-            for (int r = 0; r < 3; ++r)
-                for (int d = 0; d < 3; ++d) {
-                    const uint8_t b = rows[r][(x + d - 1) * B + c];
-                    v[r * 3 + d] = Inks ? 255 - b : b;
-                }
-            const int32_t value = Filter(w, v);
-            out[x * B + c] = uint8_t(Inks ? 255 - value : value);
+    const auto& t = Inks ? w.inkProduct : w.product;
+    const uint8_t* r[3] = {above, row, below};
+    const int32_t first = B, last = (n - 1) * B; // bytes of the pixels 1 .. n - 2
+    auto at = [&](int k, int32_t i) { return r[k / 3][i + (k % 3 - 1) * B]; };
+    if (!w.orientation && w.gateOpen && !w.edge) {
+        const int32_t *t0 = t[0], *t1 = t[1], *t2 = t[2], *t3 = t[3], *t4 = t[4], *t5 = t[5],
+                      *t6 = t[6], *t7 = t[7], *t8 = t[8];
+        const int32_t bias = w.bias;
+        for (int32_t i = first; i < last; ++i) {
+            const int32_t s = bias + t0[above[i - B]] + t1[above[i]] + t2[above[i + B]] +
+                              t3[row[i - B]] + t4[row[i]] + t5[row[i + B]] + t6[below[i - B]] +
+                              t7[below[i]] + t8[below[i + B]];
+            const int32_t v = std::min((std::max(s, 0) + 4) >> 3, 255);
+            out[i] = uint8_t(Inks ? 255 - v : v);
         }
+        return;
+    }
+    for (int32_t i = first; i < last; ++i) {
+        int32_t s1 = w.bias;
+        for (int k = 0; k < 9; ++k) s1 += t[k][at(k, i)];
+        int32_t total = w.edge ? std::abs(s1) : std::max(s1, 0);
+        if (w.orientation) {
+            int32_t s2 = w.bias;
+            for (int k = 0; k < 9; ++k) s2 += t[k][at(w.turned[k], i)];
+            total += w.edge ? std::abs(s2) : std::max(s2, 0);
+        }
+        const int32_t rr = std::min((total + 4) >> 3, 255);
+        int32_t value = w.edge ? 255 - rr : rr;
+        if (!w.gateOpen) {
+            auto light = [&](int k) { return Inks ? 255 - at(k, i) : int32_t(at(k, i)); };
+            const int32_t centre = light(4);
+            int32_t tested = value;
+            if (w.gateOnContrast)
+                tested = std::max({std::abs(centre - light(1)), std::abs(centre - light(3)),
+                                   std::abs(light(5) - centre), std::abs(light(7) - centre)});
+            if (!w.gate[tested]) value = centre;
+        }
+        out[i] = uint8_t(Inks ? 255 - value : value);
+    }
 }
 
 typedef void (*ConvWorkerFn)(const uint8_t*, const uint8_t*, const uint8_t*, int32_t,
