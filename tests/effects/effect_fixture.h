@@ -123,13 +123,15 @@ struct Calls {
     int getRow = 0, writeRow = 0, other = 0;
     std::vector<std::pair<int, int>> progress;
     bool failRows = false;
+    int newImagesLeft = -1; // images newImage still makes; -1 without a limit
+    bool stop = false;      // progress asks to stop
 };
 inline Calls calls;
 inline EffectContext* testContext = nullptr;
 
 inline int32_t Progress(int32_t done, int32_t total, int32_t) {
     calls.progress.push_back({done, total});
-    return 0;
+    return calls.stop ? 1 : 0;
 }
 inline ImageFrame* Select(ImageFrame* image) {
     ++calls.other;
@@ -145,6 +147,8 @@ inline int32_t WriteRow(int32_t x, int32_t y, int32_t n, const uint8_t* p, int32
 }
 inline ImageFrame* NewImage(uint16_t kind, uint16_t w, uint16_t h, uint16_t dpi) {
     ++calls.other;
+    if (calls.newImagesLeft == 0) return nullptr;
+    if (calls.newImagesLeft > 0) --calls.newImagesLeft;
     return FrameCreate(kind, w, h, dpi);
 }
 inline void FreeImage(ImageFrame* image) {

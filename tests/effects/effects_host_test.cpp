@@ -179,4 +179,24 @@ TEST_F(EffectsHostTest, EverySourceType) {
     }
 }
 
+TEST_F(EffectsHostTest, EveryEffectChangesThePictureAndUndoGivesItBack) {
+    Reset(false);
+    // Edges, ramps and a disc on RGB, so that every effect finds something to change.
+    Page(Image(kPixRgb, 64, 48, [](int x, int y, uint8_t* p) {
+        const int dx = x - 30, dy = y - 22;
+        const bool disc = dx * dx + dy * dy < 150;
+        p[0] = uint8_t(disc ? 250 : x * 4);
+        p[1] = uint8_t((x / 8 + y / 8) % 2 ? 200 : 30);
+        p[2] = uint8_t(disc ? 10 : y * 5);
+    }));
+    for (int32_t n = 1; n <= 16; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<uint8_t> before = Bytes(ObjImage(page));
+        ASSERT_EQ(Run(n), 1);
+        EXPECT_NE(Bytes(ObjImage(page)), before);
+        UndoSwapObject(&doc, page, 1, 0);
+        EXPECT_EQ(Bytes(ObjImage(page)), before);
+    }
+}
+
 } // namespace

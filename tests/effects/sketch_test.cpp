@@ -101,4 +101,26 @@ TEST_F(SketchTest, SmallSelectionSeesItsMarginAndWritesOnlyTheArea) {
         }
 }
 
+class SketchFailureTest : public fxtest::ContextFixture {};
+
+TEST_F(SketchFailureTest, EveryFailureFreesTheImagesAndPopsTheMapper) {
+    // The gray copy, E and T in that order: each one refused in turn, then a pass stopped.
+    for (int made : {0, 1, 2, 3}) {
+        SCOPED_TRACE(made);
+        Images(kPixRgb, 30, 20, {90, 40, 200});
+        ImageFrame* destination = c.destination;
+        const InclusiveRect area = c.area;
+        fxtest::calls.newImagesLeft = made;
+        fxtest::calls.stop = made == 3;
+        EXPECT_EQ(FxSketchRun(&c, 75, 1, 0), 0);
+        fxtest::calls.stop = false;
+        fxtest::calls.newImagesLeft = -1;
+        EXPECT_EQ(c.progress, fxtest::Progress);
+        EXPECT_EQ(c.destination, destination);
+        EXPECT_EQ(c.pixelBytes, 3);
+        EXPECT_EQ(c.area.right, area.right);
+    }
+    // The frames made on the way are freed: the leak checker of the test run sees them.
+}
+
 } // namespace
