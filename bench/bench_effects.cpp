@@ -215,7 +215,7 @@ void AddMagickComparison() {
                 std::vector<double> ours, theirs;
                 // -bench repeats the command for every thread count it tries (sixteen lines, all
                 // in one thread here): about half a second of ImageMagick per sample.
-                const double guess = MagickMs(e.magickOp, 1);
+                const double guess = MagickMs(e.magickOp, 2); // -bench 1 prints nothing
                 const int iterations =
                     int(std::clamp(500.0 / (16 * std::max(guess, 0.1)), 1.0, 20.0));
                 for (int round = 0; round < 3; ++round) {
