@@ -215,9 +215,10 @@ void AddMagickComparison() {
                 std::vector<double> ours, theirs;
                 // -bench repeats the command for every thread count it tries (sixteen lines, all
                 // in one thread here): about half a second of ImageMagick per sample.
-                const double guess = MagickMs(e.magickOp, 2); // -bench 1 prints nothing
+                const double guess =
+                    MagickMs(e.magickOp, 2); // -bench 1 prints nothing, so runs are of 2 or more
                 const int iterations =
-                    int(std::clamp(500.0 / (16 * std::max(guess, 0.1)), 1.0, 20.0));
+                    int(std::clamp(500.0 / (16 * std::max(guess, 0.1)), 2.0, 20.0));
                 for (int round = 0; round < 3; ++round) {
                     ours.push_back(bench::detail::secondsOf([&] { f.Run(e.n, e.option); }, 3) *
                                    1000);
