@@ -48,6 +48,24 @@ void Build(const ConvKernel& k, ConvWork* w) {
     for (int r = 0; r < 8; ++r) w->turned[kRing[r]] = kRing[(r + k.orientation) % 8];
 }
 
+// The common case: one pass, every value let through; nine lookups a byte.
+template <int B, bool Inks, bool Edge>
+void OnePass(const uint8_t* above, const uint8_t* row, const uint8_t* below, int32_t first,
+             int32_t last, const ConvWork& w, uint8_t* out) {
+    const auto& t = Inks ? w.inkProduct : w.product;
+    const int32_t *t0 = t[0], *t1 = t[1], *t2 = t[2], *t3 = t[3], *t4 = t[4], *t5 = t[5],
+                  *t6 = t[6], *t7 = t[7], *t8 = t[8];
+    const int32_t bias = w.bias;
+    for (int32_t i = first; i < last; ++i) {
+        const int32_t s = bias + t0[above[i - B]] + t1[above[i]] + t2[above[i + B]] +
+                          t3[row[i - B]] + t4[row[i]] + t5[row[i + B]] + t6[below[i - B]] +
+                          t7[below[i]] + t8[below[i + B]];
+        const int32_t r = std::min(((Edge ? std::abs(s) : std::max(s, 0)) + 4) >> 3, 255);
+        const int32_t v = Edge ? 255 - r : r;
+        out[i] = uint8_t(Inks ? 255 - v : v);
+    }
+}
+
 // One row: the three source rows at the area's left edge, n pixels of B bytes. Every channel
 // is filtered by itself with the same tables, so the row is walked as bytes: the neighbours of
 // byte i are the bytes i - B, i and i + B of the three rows. Ink values are read through the ink
@@ -61,17 +79,11 @@ void Worker(const uint8_t* above, const uint8_t* row, const uint8_t* below, int3
     const uint8_t* r[3] = {above, row, below};
     const int32_t first = B, last = (n - 1) * B; // bytes of the pixels 1 .. n - 2
     auto at = [&](int k, int32_t i) { return r[k / 3][i + (k % 3 - 1) * B]; };
-    if (!w.orientation && w.gateOpen && !w.edge) {
-        const int32_t *t0 = t[0], *t1 = t[1], *t2 = t[2], *t3 = t[3], *t4 = t[4], *t5 = t[5],
-                      *t6 = t[6], *t7 = t[7], *t8 = t[8];
-        const int32_t bias = w.bias;
-        for (int32_t i = first; i < last; ++i) {
-            const int32_t s = bias + t0[above[i - B]] + t1[above[i]] + t2[above[i + B]] +
-                              t3[row[i - B]] + t4[row[i]] + t5[row[i + B]] + t6[below[i - B]] +
-                              t7[below[i]] + t8[below[i + B]];
-            const int32_t v = std::min((std::max(s, 0) + 4) >> 3, 255);
-            out[i] = uint8_t(Inks ? 255 - v : v);
-        }
+    if (!w.orientation && w.gateOpen) {
+        if (w.edge)
+            OnePass<B, Inks, true>(above, row, below, first, last, w, out);
+        else
+            OnePass<B, Inks, false>(above, row, below, first, last, w, out);
         return;
     }
     for (int32_t i = first; i < last; ++i) {
