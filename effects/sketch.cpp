@@ -154,6 +154,10 @@ int32_t FxSketchRun(EffectContext* c, int32_t strength, int32_t colourWriteBack,
     std::fill(above, above + mw, uint8_t(255));
     const int64_t w = smear;
     const bool smeared = EachRowPair(run.t, run.e, [&](uint8_t* t, uint8_t* e, int32_t width) {
+        if (w == 0) { // a plain copy
+            std::copy(t, t + width, e);
+            return;
+        }
         for (int32_t j = 0; j < width; ++j) {
             const int64_t diagonal = j + 1 < width ? above[j + 1] : 255;
             const int64_t v =
