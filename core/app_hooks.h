@@ -45,6 +45,9 @@ struct AppHooks {
     int (*closeDocuments)(int all, const void* document);
     // The option defaults of the brush tools' slots.
     void (*resetToolRecords)();
+    // Registers the "joytoy" control class (the channel-shift effect asks for it); 1 when the
+    // class exists.
+    int (*registerJoytoy)(HINSTANCE instance);
 };
 
 AppHooks& AppGetHooks();

@@ -60,13 +60,17 @@ int ShowBox(UINT id, const char* text, UINT flags) {
 } // namespace
 
 int MsgWarning(UINT id, ...) {
-    if (!Warnings().enabled) return 2;
-    char text[kTextSize];
     va_list args;
     va_start(args, id);
-    bool found = FormatMessageText(id, args, text);
+    const int result = MsgWarningV(id, args);
     va_end(args);
-    return found ? ShowBox(id, text, kWarningFlags) : 2;
+    return result;
+}
+
+int MsgWarningV(UINT id, va_list args) {
+    if (!Warnings().enabled) return 2;
+    char text[kTextSize];
+    return FormatMessageText(id, args, text) ? ShowBox(id, text, kWarningFlags) : 2;
 }
 
 int MsgAskYesNo(UINT id, ...) {

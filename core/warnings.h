@@ -4,6 +4,7 @@
 // caption string 30000. Warnings can be switched off around batches; questions are always asked.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 
 // The box's result (1 for OK), or 2 when warnings are off or the string is missing.
 int MsgWarning(UINT id, ...);
+// The same with the arguments as a list, for callers that pass their own on.
+int MsgWarningV(UINT id, va_list args);
 // 1 for Yes, else 0 (also when the string is missing).
 int MsgAskYesNo(UINT id, ...);
 // Switches MsgWarning on or off; the previous state.

@@ -140,3 +140,19 @@
 #define IDB_ABOUT_FIRST 10772
 #define IDB_ABOUT_LAST 10793
 #define IDC_ABOUT_CLOSE 10796
+
+// The special-effects tool: its option panels by painting mode, their controls and hints, and
+// the canvas cursors (the tool's own, over a moving toy, over another object).
+#define IDD_EFFECTS_PANEL_1 4210
+#define IDD_EFFECTS_PANEL_2 4230
+#define IDC_EFFECTS_LIBRARY 17700
+#define IDC_EFFECTS_FIRST 17701
+#define IDC_EFFECTS_LAST 17716
+#define IDC_EFFECTS_TWIST 17717
+#define IDC_EFFECTS_AMOUNT_PICTURE 17719
+#define IDC_EFFECTS_AMOUNT 17720
+#define IDS_EFFECTS_TWIST_HINT 17717
+#define IDS_EFFECTS_AMOUNT_HINT 17720
+#define IDCUR_EFFECTS 533
+#define IDCUR_OVER_TOY 540
+#define IDCUR_EFFECTS_OVER_OBJECT 541

@@ -26,6 +26,7 @@
 #include "tools/tool_services.h"
 #include "ui/hints.h"
 #include "ui/image.h"
+#include "ui/joytoy.h"
 #include "ui/slider.h"
 #include "win/win32.h"
 
@@ -114,6 +115,7 @@ void AppBindCoreServices() {
     toolHooks.strokeOfflineBegin = StrokeOfflineBegin;
     toolHooks.strokeOfflineAddPoint = StrokeOfflineAddPoint;
     toolHooks.strokeOfflineEnd = StrokeOfflineEnd;
+    hooks.registerJoytoy = JoyToyRegister;
     DocServices& doc = DocGetServices();
     doc.redrawRect = RedrawDocRect;
     doc.refreshDoc = RefreshDoc;

@@ -28,6 +28,7 @@
 #include "toolkit/tool_hooks.h"
 #include "tools/tool_services.h"
 #include "ui/image.h"
+#include "ui/joytoy.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
@@ -152,6 +153,11 @@ TEST(BindServices, CoreServicesReadTheShellState) {
     EXPECT_EQ(CfgUsesProfileFile(), 0);
     App().caption[0] = 0;
     App().artistName[0] = 0;
+}
+
+TEST(BindServices, TheChannelShiftEffectRegistersTheJoytoyControl) {
+    AppBindCoreServices();
+    EXPECT_EQ(AppGetHooks().registerJoytoy, &JoyToyRegister);
 }
 
 TEST(BindServices, LongWorkPumpsTheSoundLayer) {
