@@ -25,7 +25,9 @@
 #include "media/sound.h"
 #include "resources/resource.h"
 #include "toolkit/tool_state.h"
+#include "tools/panel_common.h"
 #include "ui/control_classes.h"
+#include "ui/control_protocol.h"
 #include "win/handles.h"
 #include "win/module.h"
 #include "win/strings.h"
@@ -34,14 +36,6 @@
 
 namespace {
 
-// The slider's messages: range (minimum low, maximum high), value, read the value, tick steps.
-constexpr UINT kSliderSetRange = 1681;
-constexpr UINT kSliderSetValue = 1682;
-constexpr UINT kSliderGetValue = 1675;
-constexpr UINT kSliderSetTicks = 1685;
-// The icon control's picture id (word) and picture module (long).
-constexpr int kIconPictureWord = 10;
-constexpr int kIconModuleLong = 12;
 constexpr int kLibraryButtonPicture = 9999;
 constexpr int kLibraryControls = IDC_EFFECTS_LAST - IDC_EFFECTS_LIBRARY + 1;
 constexpr int32_t kAmountLow = 10, kAmountHigh = 100;
@@ -172,7 +166,7 @@ void InitPanel(HWND panel) {
         CtlIconSetCheck(panel, IDC_EFFECTS_TWIST, s.option);
         SendDlgItemMessage(panel, IDC_EFFECTS_AMOUNT, kSliderSetRange, 0,
                            MAKELPARAM(kAmountLow, kAmountHigh));
-        SendDlgItemMessage(panel, IDC_EFFECTS_AMOUNT, kSliderSetValue, WPARAM(s.amount), 0);
+        SendDlgItemMessage(panel, IDC_EFFECTS_AMOUNT, kSliderSetPos, WPARAM(s.amount), 0);
         SendDlgItemMessage(panel, IDC_EFFECTS_AMOUNT, kSliderSetTicks, 0, MAKELPARAM(0, 10));
         Show(panel, IDC_EFFECTS_AMOUNT_PICTURE, true);
         Show(panel, IDC_EFFECTS_AMOUNT, true);
@@ -195,7 +189,7 @@ INT_PTR Command(HWND panel, int id) {
         CtlIconSetCheck(panel, IDC_EFFECTS_TWIST, s.option);
     } else if (id == IDC_EFFECTS_AMOUNT) {
         const auto value =
-            int32_t(SendDlgItemMessage(panel, IDC_EFFECTS_AMOUNT, kSliderGetValue, 0, 0));
+            int32_t(SendDlgItemMessage(panel, IDC_EFFECTS_AMOUNT, kSliderGetPos, 0, 0));
         s.amount = std::clamp(value, kAmountLow, kAmountHigh);
     } else {
         return FALSE;
@@ -303,9 +297,14 @@ int EffectsToolShows(int32_t n, int control) {
     return (kShows[n - 1] & (control ? kShowSlider : kShowTwist)) != 0;
 }
 
-INT_PTR CALLBACK ToolEffectsPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK ToolEffectsPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int dialog = DaubelSide() ? IDD_EFFECTS_PANEL_2 : IDD_EFFECTS_PANEL_1;
+    INT_PTR shared = FALSE;
     switch (message) {
-    case WM_INITDIALOG: InitPanel(panel); return TRUE;
+    case WM_INITDIALOG:
+        ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &shared);
+        InitPanel(panel);
+        return TRUE;
     case WM_COMMAND: return Command(panel, LOWORD(wParam));
     case kPanelActivation:
     case kToolPanelRefreshBrush: LoadStrip(); return TRUE;
@@ -316,7 +315,9 @@ INT_PTR CALLBACK ToolEffectsPanelProc(HWND panel, UINT message, WPARAM wParam, L
         FreeModule();
         return TRUE;
     }
-    default: return FALSE;
+    default:
+        return ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &shared) ? shared
+                                                                                     : FALSE;
     }
 }
 
