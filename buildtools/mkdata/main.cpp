@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
         {"regions", mkdata::CommandRegions},
         {"bitmap-script", mkdata::CommandBitmapScript},
         {"setup", mkdata::CommandSetup},
+        {"clip", mkdata::CommandClip},
     };
     if (argc >= 2)
         for (const Command& c : commands)
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: mkdata "
-        "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-script|setup "
+        "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-script|setup|clip "
         "ARGUMENTS...\n");
     return 2;
 }
