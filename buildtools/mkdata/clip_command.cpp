@@ -49,10 +49,17 @@ std::string Colour(const std::string& name, int salt) {
 }
 
 std::string Frame(const Kind& kind, int frame, int w, int h, const std::string& name) {
+    return ClipFrameSvg(kind.name, frame, w, h, name);
+}
+
+} // namespace
+
+std::string ClipFrameSvg(const std::string& kindName, int frame, int w, int h,
+                         const std::string& name) {
     char body[2048];
     const double cx = w / 2.0, cy = h / 2.0, s = std::min(w, h);
     const std::string a = Colour(name, 0), b = Colour(name, 1);
-    const std::string kind_name = kind.name;
+    const std::string& kind_name = kindName;
     if (kind_name == "ball") {
         // The ball squashes as it lands and stretches as it leaves the ground.
         static const double squash[] = {1.0, 1.12, 0.9, 1.0};
@@ -114,6 +121,8 @@ std::string Frame(const Kind& kind, int frame, int w, int h, const std::string& 
                   body);
     return svg;
 }
+
+namespace {
 
 bool Save(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string error;

@@ -27,15 +27,15 @@ int main(int argc, char** argv) {
         {"bitmap-script", mkdata::CommandBitmapScript},
         {"setup", mkdata::CommandSetup},
         {"clip", mkdata::CommandClip},
+        {"pages", mkdata::CommandPages},
     };
     if (argc >= 2)
         for (const Command& c : commands)
             if (std::strcmp(argv[1], c.name) == 0)
                 return c.run(std::vector<std::string>(argv + 2, argv + argc));
-    std::fprintf(
-        stderr,
-        "usage: mkdata "
-        "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-script|setup|clip "
-        "ARGUMENTS...\n");
+    std::fprintf(stderr, "usage: mkdata "
+                         "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-"
+                         "script|setup|clip|pages "
+                         "ARGUMENTS...\n");
     return 2;
 }

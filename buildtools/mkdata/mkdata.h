@@ -61,6 +61,10 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
                      std::string& error);
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
 
+// The SVG document of frame (from 0) of a clip of the kind (ball, flower, bird, fish), w x h
+// pixels, coloured by the clip's name.
+std::string ClipFrameSvg(const std::string& kind, int frame, int w, int h, const std::string& name);
+
 // The commands.
 int CommandPicture(const std::vector<std::string>& args);
 int CommandCursor(const std::vector<std::string>& args);
@@ -73,5 +77,6 @@ int CommandRegions(const std::vector<std::string>& args);
 int CommandSounds(const std::vector<std::string>& args);
 int CommandSetup(const std::vector<std::string>& args);
 int CommandClip(const std::vector<std::string>& args);
+int CommandPages(const std::vector<std::string>& args);
 
 } // namespace mkdata
