@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
         {"setup", mkdata::CommandSetup},
         {"clip", mkdata::CommandClip},
         {"pages", mkdata::CommandPages},
+        {"designer", mkdata::CommandDesigner},
+        {"stickers", mkdata::CommandStickers},
     };
     if (argc >= 2)
         for (const Command& c : commands)
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
                 return c.run(std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(stderr, "usage: mkdata "
                          "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-"
-                         "script|setup|clip|pages "
+                         "script|setup|clip|pages|designer|stickers "
                          "ARGUMENTS...\n");
     return 2;
 }

@@ -78,5 +78,7 @@ int CommandSounds(const std::vector<std::string>& args);
 int CommandSetup(const std::vector<std::string>& args);
 int CommandClip(const std::vector<std::string>& args);
 int CommandPages(const std::vector<std::string>& args);
+int CommandDesigner(const std::vector<std::string>& args);
+int CommandStickers(const std::vector<std::string>& args);
 
 } // namespace mkdata

@@ -1,0 +1,261 @@
+// mkdata designer NAME OUT_FOLDER
+// mkdata stickers NAME OUT_FOLDER
+//
+// The resource scripts (OUT_FOLDER/NAME.rc, their pictures beside them) of two kinds of data
+// module that rcc then compiles:
+// - a designer module (fashion, monster or vehicle): parts of kinds A, B and C as RGB "TIFF"
+//   resources "TIF_A1"..., each with its key colour at (0, 0), which no other pixel has, and
+//   its own code colour in a square at its middle; the parts' places "OFF_A", "OFF_B" and
+//   "OFF_C" of type "OFFSETS" (a signed 16-bit count, then x, y pairs); and the stacking order in
+//   strings 1001-1003.
+// - a sticker library (stickers1 or stickers2): string 0 the set button's caption, bitmap 9999
+//   its picture, bitmaps 1-16 the icons and "TIFF" resources 1-16 the stickers; and for the word
+//   puzzler the words 1-16 (levels 1 and 2) and 51-66 (level 3) naming the pictures "BIG1"...
+//   "BIG16" (480 x 360 RGB, a code colour in a square at (6, 6)).
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "mkdata.h"
+#include "page_files.h"
+#include "page_shapes.h"
+
+namespace mkdata {
+
+namespace {
+
+bool SaveText(const std::string& path, const std::string& text) {
+    std::string error;
+    if (WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), error)) return true;
+    std::fprintf(stderr, "mkdata: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
+bool SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string error;
+    if (WriteFileAtomic(path, bytes, error)) return true;
+    std::fprintf(stderr, "mkdata: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
+void Square(Picture& p, int cx, int cy, int side, const uint8_t rgb[3]) {
+    for (int y = cy - side / 2; y < cy - side / 2 + side; ++y)
+        for (int x = cx - side / 2; x < cx - side / 2 + side; ++x) {
+            uint8_t* q = p.at(x, y);
+            q[0] = rgb[0], q[1] = rgb[1], q[2] = rgb[2], q[3] = 255;
+        }
+}
+
+// Moves every pixel equal to one of the colours off it by one step of green.
+void Avoid(Picture& p, const std::vector<std::array<uint8_t, 3>>& colours) {
+    for (size_t i = 0; i < p.rgba.size(); i += 4)
+        for (const auto& c : colours)
+            if (std::memcmp(&p.rgba[i], c.data(), 3) == 0)
+                p.rgba[i + 1] = uint8_t(p.rgba[i + 1] ^ 1);
+}
+
+struct Designer {
+    const char* name;
+    const char* order; // the kinds from the lowest to the top
+    int w[3], h[3], x[3], y[3];
+};
+
+const Designer kDesigners[] = {
+    {"fashion", "ABC", {140, 200, 180}, {120, 130, 120}, {170, 140, 150}, {10, 120, 235}},
+    {"monster", "CBA", {170, 220, 200}, {130, 140, 110}, {155, 130, 140}, {10, 115, 240}},
+    {"vehicle", "BAC", {150, 170, 140}, {140, 130, 130}, {310, 150, 20}, {140, 145, 145}},
+};
+
+// The drawing of part n (1-4) of a kind (0 A, 1 B, 2 C) of a designer, w x h.
+std::string PartSvg(const Designer& d, int kind, int n, int w, int h) {
+    const std::string fill = FillColour(n * 3 + kind);
+    const std::string name = d.name;
+    char s[2048];
+    const char* line = "stroke='#000' stroke-width='3'";
+    if (name == "vehicle") {
+        // Front, middle and rear of a vehicle, each on two wheels.
+        const int roof = n % 2 ? h / 4 : h / 8;
+        std::snprintf(s, sizeof s,
+                      "<rect x='4' y='%d' width='%d' height='%d' rx='10' fill='%s' %s/>"
+                      "<rect x='%d' y='%d' width='%d' height='%d' fill='#bfe6ff' %s/>"
+                      "<circle cx='%d' cy='%d' r='%d' fill='#333' %s/>",
+                      roof, w - 8, h - roof - 26, fill.c_str(), line, w / 4, roof + 10, w / 2,
+                      h / 4, line, w / 2, h - 24, 20, line);
+    } else if (kind == 0) {
+        // A head with a hat or horns.
+        static const char* const tops[] = {"", "hat", "crown", "horns"};
+        const std::string top = tops[n % 4];
+        std::string extra;
+        if (top == "hat")
+            extra = "<rect x='" + std::to_string(w / 2 - 35) +
+                    "' y='4' width='70' height='30' fill='" + FillColour(n) + "' " + line + "/>";
+        else if (top == "crown")
+            extra = "<polygon points='" + std::to_string(w / 2 - 35) + ",34 " +
+                    std::to_string(w / 2 - 35) + ",6 " + std::to_string(w / 2 - 12) + ",24 " +
+                    std::to_string(w / 2) + ",4 " + std::to_string(w / 2 + 12) + ",24 " +
+                    std::to_string(w / 2 + 35) + ",6 " + std::to_string(w / 2 + 35) +
+                    ",34' fill='#f5d60f' " + line + "/>";
+        else if (top == "horns")
+            extra = "<polygon points='" + std::to_string(w / 2 - 40) + ",40 " +
+                    std::to_string(w / 2 - 50) + ",4 " + std::to_string(w / 2 - 20) +
+                    ",34' "
+                    "fill='#fff' " +
+                    line + "/><polygon points='" + std::to_string(w / 2 + 40) + ",40 " +
+                    std::to_string(w / 2 + 50) + ",4 " + std::to_string(w / 2 + 20) +
+                    ",34' fill='#fff' " + line + "/>";
+        const std::string skin = name == "monster" ? FillColour(n + 3) : std::string("#f2c79b");
+        std::snprintf(s, sizeof s,
+                      "<circle cx='%d' cy='%d' r='%d' fill='%s' %s/>%s"
+                      "<circle cx='%d' cy='%d' r='6' fill='#000'/><circle cx='%d' cy='%d' r='6' "
+                      "fill='#000'/><path d='M%d %d Q%d %d %d %d' fill='none' %s/>",
+                      w / 2, h / 2 + 10, h / 2 - 14, skin.c_str(), line, extra.c_str(), w / 2 - 18,
+                      h / 2 + 2, w / 2 + 18, h / 2 + 2, w / 2 - 20, h / 2 + 24, w / 2,
+                      h / 2 + 24 + (n % 2 ? 12 : -6), w / 2 + 20, h / 2 + 24, line);
+    } else if (kind == 1) {
+        // A body or a top, with stripes or spots.
+        std::string pattern;
+        for (int i = 1; i < 4; ++i)
+            pattern += n % 2 ? "<path d='M10 " + std::to_string(i * h / 4) + " L" +
+                                   std::to_string(w - 10) + " " + std::to_string(i * h / 4) +
+                                   "' stroke='#fff' stroke-width='6'/>"
+                             : "<circle cx='" + std::to_string(i * w / 4) + "' cy='" +
+                                   std::to_string(h / 2) + "' r='9' fill='#fff'/>";
+        std::snprintf(s, sizeof s,
+                      "<rect x='6' y='6' width='%d' height='%d' rx='24' fill='%s' %s/>%s", w - 12,
+                      h - 12, fill.c_str(), line, pattern.c_str());
+    } else {
+        // Legs, or a skirt.
+        if (n % 2)
+            std::snprintf(s, sizeof s, "<polygon points='%d,6 %d,6 %d,%d %d,%d' fill='%s' %s/>",
+                          w / 2 - 40, w / 2 + 40, w - 10, h - 10, 10, h - 10, fill.c_str(), line);
+        else
+            std::snprintf(s, sizeof s,
+                          "<rect x='%d' y='6' width='34' height='%d' fill='%s' %s/><rect x='%d' "
+                          "y='6' width='34' height='%d' fill='%s' %s/>",
+                          w / 2 - 44, h - 12, fill.c_str(), line, w / 2 + 10, h - 12, fill.c_str(),
+                          line);
+    }
+    return s;
+}
+
+constexpr int kPartsPerKind = 4;
+
+int MakeDesigner(const std::string& name, const std::string& folder) {
+    const Designer* d = nullptr;
+    for (const Designer& c : kDesigners)
+        if (name == c.name) d = &c;
+    if (!d) {
+        std::fprintf(stderr, "mkdata: designer: unknown module '%s'\n", name.c_str());
+        return 1;
+    }
+    const int designer = int(d - kDesigners);
+    std::string script = "// Made by mkdata: the designer module " + name + ".\n";
+    const uint8_t key[3] = {255, 0, 255};
+    for (int kind = 0; kind < 3; ++kind) {
+        const char letter = char('A' + kind);
+        std::vector<uint8_t> offsets = {kPartsPerKind, 0};
+        for (int n = 1; n <= kPartsPerKind; ++n) {
+            const int w = d->w[kind], h = d->h[kind];
+            Picture p = DrawSvg(PartSvg(*d, kind, n, w, h), w, h);
+            const uint8_t code[3] = {uint8_t(0x30 + designer * 0x30), uint8_t(0x40 + kind * 0x30),
+                                     uint8_t(0x20 + n * 0x20)};
+            Avoid(p, {{key[0], key[1], key[2]}, {code[0], code[1], code[2]}});
+            // Pixels at least half covered are the part's; the others take the key.
+            for (size_t i = 0; i < p.rgba.size(); i += 4) {
+                if (p.rgba[i + 3] < 128) std::memcpy(&p.rgba[i], key, 3);
+                p.rgba[i + 3] = 255;
+            }
+            std::memcpy(p.at(0, 0), key, 3);
+            Square(p, w / 2, h / 2, 5, code);
+            char file[32];
+            std::snprintf(file, sizeof file, "%c%d.tif", letter, n);
+            if (!WriteTiffPage(folder + "/" + file, p)) return 1;
+            script += std::string("TIF_") + letter + std::to_string(n) + " TIFF \"" + file + "\"\n";
+            offsets.insert(offsets.end(), {uint8_t(d->x[kind]), uint8_t(d->x[kind] >> 8),
+                                           uint8_t(d->y[kind]), uint8_t(d->y[kind] >> 8)});
+        }
+        const std::string off = std::string("off_") + letter + ".bin";
+        if (!SaveBytes(folder + "/" + off, offsets)) return 1;
+        script += std::string("OFF_") + letter + " OFFSETS \"" + off + "\"\n";
+    }
+    script += "STRINGTABLE\nBEGIN\n";
+    for (int i = 0; i < 3; ++i)
+        script += "    " + std::to_string(1001 + i) + ", \"" + d->order[i] + "\"\n";
+    script += "END\n";
+    return SaveText(folder + "/" + name + ".rc", script) ? 0 : 1;
+}
+
+// The words of the puzzler's pictures: picture n shows thing n - 1 (the last one a landscape).
+const char* const kEasyWords[16] = {"STAR", "HEART", "HOUSE",   "TREE",   "APPLE", "FISH",
+                                    "CAT",  "CAR",   "BOAT",    "FLOWER", "SUN",   "BALL",
+                                    "KITE", "MOON",  "BALLOON", "HILLS"};
+const char* const kHardWords[16] = {
+    "SHINING STAR", "BIG HEART",     "LITTLE HOUSE",  "GREEN TREE", "CRUNCHY APPLE", "GOLDFISH",
+    "KITTEN",       "RACING CAR",    "SAILBOAT",      "DAISY",      "SUNSHINE",      "BEACH BALL",
+    "FLYING KITE",  "CRESCENT MOON", "PARTY BALLOON", "COUNTRYSIDE"};
+
+int MakeStickers(const std::string& name, const std::string& folder) {
+    const int library = name == "stickers1" ? 0 : name == "stickers2" ? 1 : -1;
+    if (library < 0) {
+        std::fprintf(stderr, "mkdata: stickers: unknown library '%s'\n", name.c_str());
+        return 1;
+    }
+    std::string script = "// Made by mkdata: the sticker library " + name + ".\n";
+    auto thing = [&](int n) { return std::string(kThings[(n - 1) % kThingCount]); };
+    auto colour = [&](int n) { return FillColour(n + library * 5); };
+    for (int n = 1; n <= 16; ++n) {
+        // The icon, a toy-style bitmap, and the sticker itself on white.
+        Picture icon = DrawSvg(ThingSvg(thing(n), 20, 20, 34, colour(n)), 40, 40);
+        if (!SaveBytes(folder + "/i" + std::to_string(n) + ".bmp", ToyBmp(icon))) return 1;
+        script += std::to_string(n) + " BITMAP \"i" + std::to_string(n) + ".bmp\"\n";
+        Picture sticker = DrawSvg(ThingSvg(thing(n), 50, 50, 92, colour(n)), 100, 100);
+        PictureFlatten(sticker, 0xFFFFFF);
+        if (!WriteTiffPage(folder + "/s" + std::to_string(n) + ".tif", sticker)) return 1;
+        script += std::to_string(n) + " TIFF \"s" + std::to_string(n) + ".tif\"\n";
+        // The puzzler's picture of word n.
+        std::string body = SceneSvg(200 + n + library * 20, 480, 360, false);
+        if (n < 16) body += ThingSvg(thing(n), 240, 190, 220, colour(n));
+        Picture big = DrawSvg(body, 480, 360);
+        PictureFlatten(big, 0xFFFFFF);
+        const uint8_t code[3] = {uint8_t(0x21 + library * 0x40), uint8_t(0x11 * n), 0x99};
+        Avoid(big, {{code[0], code[1], code[2]}});
+        Square(big, 9, 9, 6, code);
+        if (!WriteTiffPage(folder + "/big" + std::to_string(n) + ".tif", big)) return 1;
+        script += "BIG" + std::to_string(n) + " TIFF \"big" + std::to_string(n) + ".tif\"\n";
+    }
+    Picture button =
+        DrawSvg("<rect x='2' y='2' width='76' height='36' rx='8' fill='" + colour(0) +
+                    "' stroke='#000' stroke-width='2'/>" + ThingSvg("star", 20, 20, 26, "#f5d60f") +
+                    ThingSvg("heart", 60, 20, 26, "#e8302a"),
+                80, 40);
+    if (!SaveBytes(folder + "/button.bmp", ToyBmp(button))) return 1;
+    script += "9999 BITMAP \"button.bmp\"\nSTRINGTABLE\nBEGIN\n    0, \"" +
+              std::string(library ? "More Stickers" : "Stickers") + "\"\n";
+    for (int n = 1; n <= 16; ++n) {
+        script += "    " + std::to_string(n) + ", \"" + kEasyWords[n - 1] + "\"\n";
+        script += "    " + std::to_string(50 + n) + ", \"" + kHardWords[n - 1] + "\"\n";
+    }
+    script += "END\n";
+    return SaveText(folder + "/" + name + ".rc", script) ? 0 : 1;
+}
+
+} // namespace
+
+int CommandDesigner(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: mkdata designer NAME OUT_FOLDER\n");
+        return 2;
+    }
+    return MakeDesigner(args[0], args[1]);
+}
+
+int CommandStickers(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: mkdata stickers NAME OUT_FOLDER\n");
+        return 2;
+    }
+    return MakeStickers(args[0], args[1]);
+}
+
+} // namespace mkdata
