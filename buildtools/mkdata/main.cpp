@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         {"pages", mkdata::CommandPages},
         {"designer", mkdata::CommandDesigner},
         {"stickers", mkdata::CommandStickers},
+        {"addon", mkdata::CommandAddon},
     };
     if (argc >= 2)
         for (const Command& c : commands)
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
                 return c.run(std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(stderr, "usage: mkdata "
                          "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-"
-                         "script|setup|clip|pages|designer|stickers "
+                         "script|setup|clip|pages|designer|stickers|addon "
                          "ARGUMENTS...\n");
     return 2;
 }

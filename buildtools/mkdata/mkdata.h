@@ -80,5 +80,6 @@ int CommandClip(const std::vector<std::string>& args);
 int CommandPages(const std::vector<std::string>& args);
 int CommandDesigner(const std::vector<std::string>& args);
 int CommandStickers(const std::vector<std::string>& args);
+int CommandAddon(const std::vector<std::string>& args);
 
 } // namespace mkdata

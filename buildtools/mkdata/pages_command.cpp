@@ -18,6 +18,7 @@
 //   wrong_                      silly scenes: pairs of a silly and a right object
 //   puzzle                      the word puzzler's three pages of tiles
 //   fashn_ monstr vehicl        the designers' RGB TIFF pages
+//   zoo quiz                    the add-ons' coloring and question books
 // ROWS.tsv receives the page rows of the region table (file, point, colour, meaning).
 #include <algorithm>
 #include <array>
@@ -613,6 +614,34 @@ bool PuzzlePages(Book& book) {
     return true;
 }
 
+// The add-ons' books: a coloring book whose toys are the add-on's own clip 7001, and a question
+// book whose pages hold a first object above the page and a topmost answer object.
+bool AddonColoringPages(Book& book) {
+    for (int page = 1; page <= 8; ++page) {
+        std::string body = SceneSvg(300 + page, kW, kH, true) +
+                           ThingSvg(kThings[size_t(page + 5) % kThingCount], 240, 220, 140, "#fff");
+        Picture p = Opaque(DrawSvg(body, kW, kH));
+        PageObject toy = ToyObject(kPageToys[0], 40 + page * 20, 40);
+        toy.toyNumber = 7001;
+        if (!book.Art(page, p, {toy})) return false;
+    }
+    return true;
+}
+
+bool AddonQuestionPages(Book& book) {
+    for (int page = 1; page <= 8; ++page) {
+        Picture p = Opaque(DrawSvg(SceneSvg(320 + page, kW, kH, false), kW, kH));
+        PageObject first, answer;
+        first.picture = Thing(kThings[size_t(page) % kThingCount], 90, 90, FillColour(page));
+        first.x = 80, first.y = 180;
+        answer.picture =
+            Thing(kThings[size_t(page + 7) % kThingCount], 90, 90, FillColour(page + 4));
+        answer.x = 300, answer.y = 150;
+        if (!book.Art(page, p, {first, answer})) return false;
+    }
+    return true;
+}
+
 bool DesignerPages(Book& book, int bookNumber) {
     for (int page = 1; page <= 8; ++page) {
         Picture p = Opaque(DrawSvg(SceneSvg(bookNumber * 10 + page, kW, kH, false), kW, kH));
@@ -652,6 +681,8 @@ int CommandPages(const std::vector<std::string>& args) {
         {"fashn_", [](Book& b) { return DesignerPages(b, 5); }},
         {"monstr", [](Book& b) { return DesignerPages(b, 6); }},
         {"vehicl", [](Book& b) { return DesignerPages(b, 7); }},
+        {"zoo", AddonColoringPages},
+        {"quiz", AddonQuestionPages},
     };
     auto found = books.find(book.name);
     if (found == books.end()) {
