@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         {"designer", mkdata::CommandDesigner},
         {"stickers", mkdata::CommandStickers},
         {"addon", mkdata::CommandAddon},
+        {"video-frames", mkdata::CommandVideoFrames},
     };
     if (argc >= 2)
         for (const Command& c : commands)
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
                 return c.run(std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(stderr, "usage: mkdata "
                          "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-"
-                         "script|setup|clip|pages|designer|stickers|addon "
+                         "script|setup|clip|pages|designer|stickers|addon|video-frames "
                          "ARGUMENTS...\n");
     return 2;
 }

@@ -81,5 +81,6 @@ int CommandPages(const std::vector<std::string>& args);
 int CommandDesigner(const std::vector<std::string>& args);
 int CommandStickers(const std::vector<std::string>& args);
 int CommandAddon(const std::vector<std::string>& args);
+int CommandVideoFrames(const std::vector<std::string>& args);
 
 } // namespace mkdata
