@@ -19,6 +19,7 @@
 //   puzzle                      the word puzzler's three pages of tiles
 //   fashn_ monstr vehicl        the designers' RGB TIFF pages
 //   zoo quiz                    the add-ons' coloring and question books
+//   PIC                         three sample gallery pictures PIC1.ART to PIC3.ART
 // ROWS.tsv receives the page rows of the region table (file, point, colour, meaning).
 #include <algorithm>
 #include <array>
@@ -642,6 +643,25 @@ bool AddonQuestionPages(Book& book) {
     return true;
 }
 
+// Three sample gallery pictures for tests, "PIC1.ART" to "PIC3.ART": a painted scene, one with
+// stickers, one with a moving toy.
+bool SamplePictures(Book& book) {
+    for (int n = 1; n <= 3; ++n) {
+        Picture p = Opaque(DrawSvg(SceneSvg(600 + n, kW, kH, false), kW, kH));
+        std::vector<PageObject> objects;
+        if (n >= 2) {
+            PageObject sticker;
+            sticker.picture = Thing("heart", 80, 80, "#e8302a");
+            sticker.x = 60, sticker.y = 200;
+            objects.push_back(sticker);
+        }
+        if (n == 3) objects.push_back(ToyObject(kPageToys[1], 300, 60));
+        if (!WriteArtPage(book.folder + "/PIC" + std::to_string(n) + ".ART", p, objects))
+            return false;
+    }
+    return true;
+}
+
 bool DesignerPages(Book& book, int bookNumber) {
     for (int page = 1; page <= 8; ++page) {
         Picture p = Opaque(DrawSvg(SceneSvg(bookNumber * 10 + page, kW, kH, false), kW, kH));
@@ -683,6 +703,7 @@ int CommandPages(const std::vector<std::string>& args) {
         {"vehicl", [](Book& b) { return DesignerPages(b, 7); }},
         {"zoo", AddonColoringPages},
         {"quiz", AddonQuestionPages},
+        {"PIC", SamplePictures},
     };
     auto found = books.find(book.name);
     if (found == books.end()) {
