@@ -80,6 +80,8 @@ int CommandClip(const std::vector<std::string>& args);
 int CommandPages(const std::vector<std::string>& args);
 int CommandDesigner(const std::vector<std::string>& args);
 int CommandStickers(const std::vector<std::string>& args);
+int CommandToyLibrary(const std::vector<std::string>& args);
+int CommandTextures(const std::vector<std::string>& args);
 int CommandAddon(const std::vector<std::string>& args);
 int CommandVideoFrames(const std::vector<std::string>& args);
 

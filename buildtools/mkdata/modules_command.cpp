@@ -1,5 +1,7 @@
 // mkdata designer NAME OUT_FOLDER
 // mkdata stickers NAME OUT_FOLDER
+// mkdata toy-library CLIPS.txt SET OUT_FOLDER
+// mkdata textures NAME OUT_FOLDER
 //
 // The resource scripts (OUT_FOLDER/NAME.rc, their pictures beside them) of two kinds of data
 // module that rcc then compiles:
@@ -12,9 +14,17 @@
 //   its picture, bitmaps 1-16 the icons and "TIFF" resources 1-16 the stickers; and for the word
 //   puzzler the words 1-16 (levels 1 and 2) and 51-66 (level 3) naming the pictures "BIG1"...
 //   "BIG16" (480 x 360 RGB, a code colour in a square at (6, 6)).
+// - a moving-toy library (TOYSS.LIB for the set SS): string 0 the caption, bitmap 9999 the
+//   button, bitmaps 1-10 the icons of the toys toySS01...toySS10 (their kinds from CLIPS.txt);
+// - a fill library: textures1 the plain kinds' icons (flood fill and nine gradients), textures2
+//   ten texture pictures ("TIFF" 1-10) with their icons.
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "mkdata.h"
@@ -240,7 +250,133 @@ int MakeStickers(const std::string& name, const std::string& folder) {
     return SaveText(folder + "/" + name + ".rc", script) ? 0 : 1;
 }
 
+bool Library(const std::string& folder, const std::string& name, const std::string& caption,
+             const std::vector<Picture>& icons, const std::vector<Picture>& pictures) {
+    std::string script = "// Made by mkdata: the library " + name + ".\n";
+    for (size_t n = 1; n <= icons.size(); ++n) {
+        if (!SaveBytes(folder + "/i" + std::to_string(n) + ".bmp", ToyBmp(icons[n - 1])))
+            return false;
+        script += std::to_string(n) + " BITMAP \"i" + std::to_string(n) + ".bmp\"\n";
+    }
+    for (size_t n = 1; n <= pictures.size(); ++n) {
+        if (!WriteTiffPage(folder + "/t" + std::to_string(n) + ".tif", pictures[n - 1]))
+            return false;
+        script += std::to_string(n) + " TIFF \"t" + std::to_string(n) + ".tif\"\n";
+    }
+    Picture button = DrawSvg("<rect x='2' y='2' width='76' height='36' rx='8' fill='#7fc8f8' "
+                             "stroke='#000' stroke-width='2'/><text x='40' y='27' "
+                             "font-family='DejaVu Sans' font-weight='bold' font-size='16' "
+                             "text-anchor='middle' fill='#000'>" +
+                                 caption + "</text>",
+                             80, 40);
+    if (!SaveBytes(folder + "/button.bmp", ToyBmp(button))) return false;
+    script += "9999 BITMAP \"button.bmp\"\nSTRINGTABLE\nBEGIN\n    0, \"" + caption + "\"\nEND\n";
+    return SaveText(folder + "/" + name + ".rc", script);
+}
+
 } // namespace
+
+int CommandToyLibrary(const std::vector<std::string>& args) {
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: mkdata toy-library CLIPS.txt SET OUT_FOLDER\n");
+        return 2;
+    }
+    const int set = std::atoi(args[1].c_str());
+    std::ifstream in(args[0]);
+    std::map<std::string, std::string> kinds;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string name, w, h, kind;
+        if (fields >> name >> w >> h >> kind) kinds[name] = kind;
+    }
+    std::vector<Picture> icons;
+    for (int n = 1; n <= 10; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "toy%02d%02d", set, n);
+        if (!kinds.count(name)) {
+            std::fprintf(stderr, "mkdata: %s: no clip %s\n", args[0].c_str(), name);
+            return 1;
+        }
+        Picture icon;
+        std::string error;
+        if (!SvgRenderText(ClipFrameSvg(kinds[name], 0, 40, 40, name), 40, 40, icon, error)) {
+            std::fprintf(stderr, "mkdata: %s: %s\n", name, error.c_str());
+            return 1;
+        }
+        icons.push_back(icon);
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "toys%02d", set);
+    return Library(args[2], name, "Toys", icons, {}) ? 0 : 1;
+}
+
+int CommandTextures(const std::vector<std::string>& args) {
+    if (args.size() != 2 || (args[0] != "textures1" && args[0] != "textures2")) {
+        std::fprintf(stderr, "usage: mkdata textures textures1|textures2 OUT_FOLDER\n");
+        return 2;
+    }
+    std::vector<Picture> icons, pictures;
+    const bool plain = args[0] == "textures1";
+    for (int n = 1; n <= 10; ++n) {
+        std::string art;
+        if (plain && n == 1) {
+            art = "<path d='M8 30 L20 8 L32 30 Z' fill='#2f7fe0' stroke='#000' stroke-width='2'/>";
+        } else if (plain) {
+            // Gradients: from one colour to another in one of nine directions, the last a
+            // rainbow.
+            const char* const directions[] = {
+                "x1='0' y1='0' x2='1' y2='0'", "x1='1' y1='0' x2='0' y2='0'",
+                "x1='0' y1='0' x2='0' y2='1'", "x1='0' y1='1' x2='0' y2='0'",
+                "x1='0' y1='0' x2='1' y2='1'", "x1='1' y1='1' x2='0' y2='0'",
+                "x1='1' y1='0' x2='0' y2='1'", "x1='0' y1='1' x2='1' y2='0'",
+                "x1='0' y1='0' x2='1' y2='0'"};
+            const std::string stops =
+                n == 10 ? "<stop offset='0' stop-color='#f00'/><stop offset='0.5' "
+                          "stop-color='#0f0'/><stop offset='1' stop-color='#00f'/>"
+                        : "<stop offset='0' stop-color='#f5d60f'/><stop offset='1' "
+                          "stop-color='#e8302a'/>";
+            art = "<defs><linearGradient id='g' " + std::string(directions[n - 2]) + ">" + stops +
+                  "</linearGradient></defs><rect x='3' y='3' width='34' height='34' fill='url(#g)' "
+                  "stroke='#000' stroke-width='2'/>";
+        } else {
+            // Textures: stripes, checks, dots, bricks, waves and things in rows.
+            std::string tile = "<rect width='64' height='64' fill='" + FillColour(n + 4) + "'/>";
+            if (n % 5 == 1)
+                for (int i = 0; i < 64; i += 16)
+                    tile += "<rect x='" + std::to_string(i) + "' width='8' height='64' fill='" +
+                            FillColour(n) + "'/>";
+            else if (n % 5 == 2)
+                for (int i = 0; i < 4; ++i)
+                    for (int j = 0; j < 4; ++j)
+                        if ((i + j) % 2)
+                            tile += "<rect x='" + std::to_string(i * 16) + "' y='" +
+                                    std::to_string(j * 16) + "' width='16' height='16' fill='" +
+                                    FillColour(n) + "'/>";
+            if (n % 5 == 3)
+                for (int i = 8; i < 64; i += 16)
+                    for (int j = 8; j < 64; j += 16)
+                        tile += "<circle cx='" + std::to_string(i) + "' cy='" + std::to_string(j) +
+                                "' r='5' fill='" + FillColour(n) + "'/>";
+            if (n % 5 == 4)
+                for (int j = 0; j < 64; j += 16)
+                    tile += "<path d='M0 " + std::to_string(j + 8) + " Q16 " + std::to_string(j) +
+                            " 32 " + std::to_string(j + 8) + " T64 " + std::to_string(j + 8) +
+                            "' fill='none' stroke='" + FillColour(n) + "' stroke-width='4'/>";
+            if (n % 5 == 0)
+                for (int i = 16; i < 64; i += 32)
+                    for (int j = 16; j < 64; j += 32)
+                        tile += ThingSvg(kThings[size_t(n) % kThingCount], i, j, 26, FillColour(n));
+            Picture picture = DrawSvg(tile, 64, 64);
+            PictureFlatten(picture, 0xFFFFFF);
+            pictures.push_back(picture);
+            art = "<g transform='translate(3 3) scale(0.53)'>" + tile +
+                  "</g><rect x='3' y='3' width='34' height='34' fill='none' stroke='#000' "
+                  "stroke-width='2'/>";
+        }
+        icons.push_back(DrawSvg(art, 40, 40));
+    }
+    return Library(args[1], args[0], plain ? "Colors" : "Textures", icons, pictures) ? 0 : 1;
+}
 
 int CommandDesigner(const std::vector<std::string>& args) {
     if (args.size() != 2) {

@@ -4,6 +4,8 @@
 // icons, stickers, words and word pictures.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -147,6 +149,59 @@ TEST(StickerLibraries, EveryListedLibraryHasItsPicturesWordsAndWordPictures) {
         }
     }
     EXPECT_EQ(codes.size(), size_t(32)) << "each word picture its own code";
+}
+
+} // namespace
+
+namespace {
+
+// String 0, bitmap 9999 and the icons 1..count of a library module; what is missing goes to the
+// list.
+void CheckLibraryFace(HMODULE library, int count, dataset::Missing& missing) {
+    char text[80] = "";
+    if (LoadString(library, 0, text, sizeof text) <= 0) missing.add("caption");
+    if (!FindResource(library, MAKEINTRESOURCE(9999), RT_BITMAP)) missing.add("button");
+    for (int n = 1; n <= count; ++n)
+        if (!FindResource(library, MAKEINTRESOURCE(n), RT_BITMAP))
+            missing.add("icon " + std::to_string(n));
+}
+
+TEST(ToolLibraries, TheToyLibrariesNameTheirSetsClipsAndTheTextureLibrariesTheirPictures) {
+    HINSTANCE program = UseProgramModule();
+    auto toys = ExtensionList(program, "EXTNAME_Toy");
+    ASSERT_FALSE(toys.empty());
+    for (const auto& [key, file] : toys) {
+        SCOPED_TRACE(file);
+        dataset::Module library("CD/" + file);
+        ASSERT_NE(library.handle, nullptr);
+        dataset::Missing missing("toy library");
+        CheckLibraryFace(library.handle, 10, missing);
+        // The set is the number in the file's name; its toys are SSNN.
+        const size_t digit = file.find_first_of("0123456789");
+        ASSERT_NE(digit, std::string::npos);
+        const int set = std::atoi(file.c_str() + digit);
+        for (int n = 1; n <= 10; ++n) {
+            char toy[32];
+            std::snprintf(toy, sizeof toy, "CD/toy%02d%02d.toy", set, n);
+            if (dataset::Read(toy).empty()) missing.add(toy);
+        }
+        missing.Check();
+    }
+    auto textures = ExtensionList(program, "EXTNAME_Texture");
+    ASSERT_GE(textures.size(), size_t(2)) << "the plain kinds' library and a texture library";
+    for (size_t i = 0; i < textures.size(); ++i) {
+        SCOPED_TRACE(textures[i].second);
+        dataset::Module library("CD/" + textures[i].second);
+        ASSERT_NE(library.handle, nullptr);
+        dataset::Missing missing("texture library");
+        CheckLibraryFace(library.handle, 10, missing);
+        for (int n = 1; n <= 10 && i > 0; ++n) {
+            ImageFrame* f = ResImgLoadTiff(library.handle, MAKEINTRESOURCE(n));
+            if (!f || f->type != kPixRgb) missing.add("texture " + std::to_string(n));
+            FrameFree(f);
+        }
+        missing.Check();
+    }
 }
 
 } // namespace
