@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         {"stickers", mkdata::CommandStickers},
         {"toy-library", mkdata::CommandToyLibrary},
         {"textures", mkdata::CommandTextures},
+        {"crazy-lines", mkdata::CommandCrazyLines},
         {"addon", mkdata::CommandAddon},
         {"video-frames", mkdata::CommandVideoFrames},
     };
@@ -39,10 +40,10 @@ int main(int argc, char** argv) {
         for (const Command& c : commands)
             if (std::strcmp(argv[1], c.name) == 0)
                 return c.run(std::vector<std::string>(argv + 2, argv + argc));
-    std::fprintf(
-        stderr, "usage: mkdata "
-                "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-"
-                "script|setup|clip|pages|designer|stickers|toy-library|textures|addon|video-frames "
-                "ARGUMENTS...\n");
+    std::fprintf(stderr, "usage: mkdata "
+                         "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-"
+                         "script|setup|clip|pages|designer|stickers|toy-library|textures|crazy-"
+                         "lines|addon|video-frames "
+                         "ARGUMENTS...\n");
     return 2;
 }

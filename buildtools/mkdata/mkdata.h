@@ -82,6 +82,7 @@ int CommandDesigner(const std::vector<std::string>& args);
 int CommandStickers(const std::vector<std::string>& args);
 int CommandToyLibrary(const std::vector<std::string>& args);
 int CommandTextures(const std::vector<std::string>& args);
+int CommandCrazyLines(const std::vector<std::string>& args);
 int CommandAddon(const std::vector<std::string>& args);
 int CommandVideoFrames(const std::vector<std::string>& args);
 

@@ -2,6 +2,7 @@
 // mkdata stickers NAME OUT_FOLDER
 // mkdata toy-library CLIPS.txt SET OUT_FOLDER
 // mkdata textures NAME OUT_FOLDER
+// mkdata crazy-lines N OUT_FOLDER
 //
 // The resource scripts (OUT_FOLDER/NAME.rc, their pictures beside them) of two kinds of data
 // module that rcc then compiles:
@@ -18,6 +19,11 @@
 //   button, bitmaps 1-10 the icons of the toys toySS01...toySS10 (their kinds from CLIPS.txt);
 // - a fill library: textures1 the plain kinds' icons (flood fill and nine gradients), textures2
 //   ten texture pictures ("TIFF" 1-10) with their icons.
+// - a Crazy Lines library crazyN (N 1-4): ten brush pictures ("TIFF" 1-10), each a strip of
+//   square frames of 40 x 40 drawn in the two grays that the brush recolours (153 the primary,
+//   102 the secondary colour) on the white key colour, with their option texts (strings 1-10:
+//   library 1 single stamps, 2 random frames "/r", 3 tiles without a key "/n", 4 a mixture)
+//   and icons.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -376,6 +382,67 @@ int CommandTextures(const std::vector<std::string>& args) {
         icons.push_back(DrawSvg(art, 40, 40));
     }
     return Library(args[1], args[0], plain ? "Colors" : "Textures", icons, pictures) ? 0 : 1;
+}
+
+int CommandCrazyLines(const std::vector<std::string>& args) {
+    const int library = args.size() == 2 ? std::atoi(args[0].c_str()) : 0;
+    if (library < 1 || library > 4) {
+        std::fprintf(stderr, "usage: mkdata crazy-lines 1..4 OUT_FOLDER\n");
+        return 2;
+    }
+    constexpr int kSide = 40;
+    std::vector<Picture> icons, brushes;
+    std::vector<std::string> options;
+    for (int n = 1; n <= 10; ++n) {
+        const int kind = library == 4 ? n % 3 : library - 1; // 0 stamp, 1 random, 2 tile
+        const int frames = kind == 1 ? 4 : 1;
+        std::string strip;
+        for (int f = 0; f < frames; ++f) {
+            const int top = f * kSide;
+            const std::string thing = kThings[size_t(n * 3 + f + library) % kThingCount];
+            if (kind == 2)
+                strip += "<rect x='0' y='" + std::to_string(top) +
+                         "' width='40' height='40' fill='#999999'/><circle cx='20' cy='" +
+                         std::to_string(top + 20) + "' r='" + std::to_string(6 + n) +
+                         "' fill='#666666'/>";
+            else
+                strip += "<g>" + ThingSvg(thing, 20, top + 19, 32, "#999999") + "</g>";
+        }
+        Picture brush = DrawSvg(strip, kSide, kSide * frames);
+        PictureFlatten(brush, 0xFFFFFF);
+        // Only white and the two grays: the outlines take the secondary colour.
+        for (size_t i = 0; i < brush.rgba.size(); i += 4) {
+            const int light = (brush.rgba[i] + brush.rgba[i + 1] + brush.rgba[i + 2]) / 3;
+            const bool primary = std::abs(brush.rgba[i] - 153) < 40 &&
+                                 std::abs(brush.rgba[i + 1] - 153) < 40 &&
+                                 std::abs(brush.rgba[i + 2] - 153) < 40;
+            const uint8_t v = light > 230 ? 255 : primary ? 153 : 102;
+            brush.rgba[i] = brush.rgba[i + 1] = brush.rgba[i + 2] = v;
+        }
+        if (kind != 2) std::memset(brush.at(0, kSide - 1), 255, 3); // the key at bottom-left
+        options.push_back(kind == 1 ? "/r" : kind == 2 ? "/n" : "");
+        Picture icon =
+            DrawSvg("<rect x='1' y='1' width='38' height='38' fill='#fff' "
+                    "stroke='#000'/>" +
+                        (kind == 2 ? std::string("<rect x='8' y='8' width='24' "
+                                                 "height='24' fill='#7fc8f8'/>")
+                                   : ThingSvg(kThings[size_t(n * 3 + library) % kThingCount], 20,
+                                              20, 28, FillColour(n))),
+                    40, 40);
+        icons.push_back(icon);
+        brushes.push_back(brush);
+    }
+    const std::string name = "crazy" + std::to_string(library);
+    if (!Library(args[1], name, "Lines " + std::to_string(library), icons, brushes)) return 1;
+    // The option texts as strings 1-10, after the library's caption.
+    std::vector<uint8_t> script;
+    ReadFileBytes(args[1] + "/" + name + ".rc", script);
+    std::string text(script.begin(), script.end());
+    std::string strings;
+    for (int n = 1; n <= 10; ++n)
+        strings += "    " + std::to_string(n) + ", \"" + options[size_t(n - 1)] + "\"\n";
+    text.insert(text.rfind("END"), strings);
+    return SaveText(args[1] + "/" + name + ".rc", text) ? 0 : 1;
 }
 
 int CommandDesigner(const std::vector<std::string>& args) {

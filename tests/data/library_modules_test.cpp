@@ -204,4 +204,39 @@ TEST(ToolLibraries, TheToyLibrariesNameTheirSetsClipsAndTheTextureLibrariesTheir
     }
 }
 
+TEST(ToolLibraries, TheCrazyLinesBrushesAreStripsInTheTwoRecolouredGrays) {
+    HINSTANCE program = UseProgramModule();
+    auto libraries = ExtensionList(program, "EXTNAME_Custom");
+    ASSERT_EQ(libraries.size(), size_t(4));
+    for (const auto& [key, file] : libraries) {
+        SCOPED_TRACE(file);
+        dataset::Module library("CD/" + file);
+        ASSERT_NE(library.handle, nullptr);
+        dataset::Missing missing("brush library");
+        CheckLibraryFace(library.handle, 10, missing);
+        missing.Check();
+        for (int n = 1; n <= 10; ++n) {
+            ImageFrame* f = ResImgLoadTiff(library.handle, MAKEINTRESOURCE(n));
+            ASSERT_NE(f, nullptr) << n;
+            ASSERT_EQ(f->type, kPixRgb);
+            EXPECT_EQ(f->height % f->width, 0) << n << ": a strip of square frames";
+            char options[80] = "";
+            LoadString(library.handle, UINT(n), options, sizeof options);
+            int primary = 0, other = 0;
+            for (int y = 0; y < f->height; ++y)
+                for (int x = 0; x < f->width; ++x) {
+                    const uint32_t p = PixelAt(f, x, y);
+                    primary += p == 0x999999;
+                    other += p != 0x999999 && p != 0x666666 && p != 0xFFFFFF;
+                }
+            EXPECT_GT(primary, 0) << n << ": some pixels take the primary colour";
+            EXPECT_EQ(other, 0) << n << ": only white and the two grays";
+            if (!std::strstr(options, "/n")) {
+                EXPECT_EQ(PixelAt(f, 0, f->width - 1), 0xFFFFFFu) << n << ": the white key";
+            }
+            FrameFree(f);
+        }
+    }
+}
+
 } // namespace
