@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         {"toy-library", mkdata::CommandToyLibrary},
         {"textures", mkdata::CommandTextures},
         {"crazy-lines", mkdata::CommandCrazyLines},
+        {"effects", mkdata::CommandEffects},
         {"addon", mkdata::CommandAddon},
         {"video-frames", mkdata::CommandVideoFrames},
     };

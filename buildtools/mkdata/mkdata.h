@@ -83,6 +83,7 @@ int CommandStickers(const std::vector<std::string>& args);
 int CommandToyLibrary(const std::vector<std::string>& args);
 int CommandTextures(const std::vector<std::string>& args);
 int CommandCrazyLines(const std::vector<std::string>& args);
+int CommandEffects(const std::vector<std::string>& args);
 int CommandAddon(const std::vector<std::string>& args);
 int CommandVideoFrames(const std::vector<std::string>& args);
 

@@ -3,6 +3,7 @@
 // mkdata toy-library CLIPS.txt SET OUT_FOLDER
 // mkdata textures NAME OUT_FOLDER
 // mkdata crazy-lines N OUT_FOLDER
+// mkdata effects N OUT_FOLDER
 //
 // The resource scripts (OUT_FOLDER/NAME.rc, their pictures beside them) of two kinds of data
 // module that rcc then compiles:
@@ -24,6 +25,9 @@
 //   102 the secondary colour) on the white key colour, with their option texts (strings 1-10:
 //   library 1 single stamps, 2 random frames "/r", 3 tiles without a key "/n", 4 a mixture)
 //   and icons.
+// - an effect library effectsN: 1 the image strips (16 "TIFF" strips, each a column of three
+//   square frames of 48 x 48 whose top-left pixel is the frame's key colour), 2 the pictures of
+//   the sixteen built-in effects; each with its caption, button (90 x 90) and icons (45 x 45).
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -443,6 +447,83 @@ int CommandCrazyLines(const std::vector<std::string>& args) {
         strings += "    " + std::to_string(n) + ", \"" + options[size_t(n - 1)] + "\"\n";
     text.insert(text.rfind("END"), strings);
     return SaveText(args[1] + "/" + name + ".rc", text) ? 0 : 1;
+}
+
+int CommandEffects(const std::vector<std::string>& args) {
+    const int library = args.size() == 2 ? std::atoi(args[0].c_str()) : 0;
+    if (library != 1 && library != 2) {
+        std::fprintf(stderr, "usage: mkdata effects 1|2 OUT_FOLDER\n");
+        return 2;
+    }
+    // The built-in effects by number, each with a little sign of what it does.
+    static const char* const signs[16] = {
+        "<path d='M4 24 Q12 12 22 24 T40 24' fill='none' stroke='#2f7fe0' stroke-width='4'/>",
+        "<g fill='#333'><circle cx='10' cy='12' r='2'/><circle cx='30' cy='9' r='2'/><circle "
+        "cx='20' cy='22' r='2'/><circle cx='12' cy='33' r='2'/><circle cx='34' cy='30' r='2'/></g>",
+        "<path d='M8 36 L20 8 L34 36 M12 26 L30 26' fill='none' stroke='#333' stroke-width='2'/>",
+        "<path d='M22 22 m0 -2 a2 2 0 1 1 -2 2 a6 6 0 1 1 6 6 a10 10 0 1 1 -10 -10' fill='none' "
+        "stroke='#9b4fd6' stroke-width='3'/>",
+        "<g stroke='#000'><rect x='6' y='6' width='15' height='15' fill='#e8302a' "
+        "transform='rotate(8 13 13)'/><rect x='24' y='6' width='15' height='15' fill='#3fae3a' "
+        "transform='rotate(-8 31 13)'/><rect x='6' y='24' width='15' height='15' fill='#2f7fe0' "
+        "transform='rotate(-6 13 31)'/><rect x='24' y='24' width='15' height='15' "
+        "fill='#f5d60f' transform='rotate(6 31 31)'/></g>",
+        "<g stroke='#fff'><rect x='4' y='4' width='12' height='12' fill='#e8302a'/><rect x='16' "
+        "y='4' width='12' height='12' fill='#f29a1d'/><rect x='28' y='4' width='12' height='12' "
+        "fill='#f5d60f'/><rect x='4' y='16' width='12' height='12' fill='#3fae3a'/><rect x='16' "
+        "y='16' width='12' height='12' fill='#2f7fe0'/><rect x='28' y='16' width='12' "
+        "height='12' fill='#9b4fd6'/></g>",
+        "<circle cx='22' cy='22' r='14' fill='#f29a1d' opacity='0.5'/><circle cx='22' cy='22' "
+        "r='9' fill='#f29a1d' opacity='0.6'/>",
+        "<g fill='#333'><circle cx='10' cy='10' r='4'/><circle cx='22' cy='10' r='3'/><circle "
+        "cx='34' cy='10' r='2'/><circle cx='10' cy='22' r='3'/><circle cx='22' cy='22' "
+        "r='2'/><circle cx='10' cy='34' r='2'/></g>",
+        "<rect x='4' y='4' width='18' height='36' fill='#000'/><circle cx='22' cy='22' r='10' "
+        "fill='#fff' stroke='#000'/><path d='M22 12 A10 10 0 0 1 22 32 Z' fill='#000'/>",
+        "<rect x='8' y='8' width='28' height='28' fill='#999'/><path d='M8 36 L8 8 L36 8' "
+        "stroke='#fff' stroke-width='4' fill='none'/><path d='M36 8 L36 36 L8 36' "
+        "stroke='#444' stroke-width='4' fill='none'/>",
+        "<path d='M6 34 C14 10 24 36 38 8' fill='none' stroke='#555' stroke-width='2'/><path "
+        "d='M6 28 C16 14 26 30 38 14' fill='none' stroke='#999' stroke-width='1.5'/>",
+        "<g stroke='#2f7fe0' stroke-width='3'><path d='M4 14 L30 14'/><path d='M8 22 "
+        "L36 22'/><path d='M4 30 L30 30'/></g><circle cx='34' cy='22' r='6' fill='#2f7fe0'/>",
+        "<g stroke='#fff'><polygon points='4,40 22,4 40,40' fill='#3fae3a'/><polygon "
+        "points='4,4 22,4 13,22' fill='#e8302a'/><polygon points='40,4 22,4 31,22' "
+        "fill='#f5d60f'/></g>",
+        "<g stroke='#f29a1d' stroke-width='2'><path d='M8 4 L14 40'/><path d='M18 4 L24 40'/><path "
+        "d='M28 4 L34 40'/></g>",
+        "<path d='M6 36 L16 10 L24 28 L30 16 L38 36' fill='none' stroke='#000' stroke-width='2' "
+        "stroke-dasharray='3 2'/>",
+        "<circle cx='18' cy='22' r='10' fill='#e8302a' opacity='0.7'/><circle cx='26' cy='22' "
+        "r='10' fill='#2f7fe0' opacity='0.7'/>",
+    };
+    std::vector<Picture> icons, strips;
+    for (int n = 1; n <= 16; ++n) {
+        std::string art = "<rect x='1' y='1' width='43' height='43' fill='#fff' stroke='#000'/>";
+        art += library == 2 ? std::string(signs[n - 1])
+                            : ThingSvg(kThings[size_t(n) % kThingCount], 22, 22, 32, FillColour(n));
+        icons.push_back(DrawSvg(art, 45, 45));
+        if (library != 1) continue;
+        // Three frames of a thing growing, on the magenta key.
+        std::string strip;
+        for (int f = 0; f < 3; ++f)
+            strip += "<rect y='" + std::to_string(f * 48) +
+                     "' width='48' height='48' "
+                     "fill='#ff00ff'/>" +
+                     ThingSvg(kThings[size_t(n) % kThingCount], 24, f * 48 + 24, 30 + f * 8,
+                              FillColour(n + f));
+        Picture p = DrawSvg(strip, 48, 144);
+        for (size_t i = 0; i < p.rgba.size(); i += 4)
+            if (p.rgba[i] > 240 && p.rgba[i + 1] < 16 && p.rgba[i + 2] > 240)
+                p.rgba[i] = 255, p.rgba[i + 1] = 0, p.rgba[i + 2] = 255;
+            else if (p.rgba[i] == 255 && p.rgba[i + 1] == 0 && p.rgba[i + 2] == 255)
+                p.rgba[i + 1] = 1;
+        PictureFlatten(p, 0xFF00FF);
+        strips.push_back(p);
+    }
+    const std::string name = "effects" + std::to_string(library);
+    if (!Library(args[1], name, library == 1 ? "Stamps" : "Magic", icons, strips)) return 1;
+    return 0;
 }
 
 int CommandDesigner(const std::vector<std::string>& args) {

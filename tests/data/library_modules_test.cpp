@@ -239,4 +239,35 @@ TEST(ToolLibraries, TheCrazyLinesBrushesAreStripsInTheTwoRecolouredGrays) {
     }
 }
 
+TEST(ToolLibraries, TheEffectLibrariesHoldStripsAndTheBuiltInEffectsPictures) {
+    HINSTANCE program = UseProgramModule();
+    auto libraries = ExtensionList(program, "EXTNAME_Effects");
+    ASSERT_EQ(libraries.size(), size_t(2));
+    for (size_t i = 0; i < libraries.size(); ++i) {
+        SCOPED_TRACE(libraries[i].second);
+        dataset::Module library("CD/" + libraries[i].second);
+        ASSERT_NE(library.handle, nullptr);
+        dataset::Missing missing("effect library");
+        CheckLibraryFace(library.handle, 16, missing);
+        missing.Check();
+        if (i == 1) continue; // the built-in effects: pictures only
+        for (int n = 1; n <= 16; ++n) {
+            ImageFrame* f = ResImgLoadTiff(library.handle, MAKEINTRESOURCE(n));
+            ASSERT_NE(f, nullptr) << n;
+            EXPECT_EQ(f->type, kPixRgb);
+            EXPECT_LT(f->width, 360);
+            ASSERT_EQ(f->height % f->width, 0) << n << ": a column of square frames";
+            for (int top = 0; top < f->height; top += f->width) {
+                const uint32_t key = PixelAt(f, 0, top);
+                int drawn = 0;
+                for (int y = top; y < top + f->width; ++y)
+                    for (int x = 0; x < f->width; ++x) drawn += PixelAt(f, x, y) != key;
+                EXPECT_GT(drawn, f->width * f->width / 20)
+                    << n << ": something is drawn in the frame at " << top;
+            }
+            FrameFree(f);
+        }
+    }
+}
+
 } // namespace
