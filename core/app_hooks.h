@@ -25,6 +25,8 @@ struct AppHooks {
     int (*saverStep)(int frame);
     // The idle time after which the screen saver starts, in milliseconds (0: off).
     void (*saverSetIdleTime)(DWORD milliseconds);
+    // Arms (1) or disarms (0) the screen saver's idle clock.
+    void (*saverEnable)(int armed);
     // Lets the sound layer feed the mixer during long work.
     void (*soundPump)();
     // The WM_SETCURSOR routine of windows and dialogs (hints, the picture window's cursor).
@@ -35,6 +37,12 @@ struct AppHooks {
     DLGPROC (*roomProcedure)(int room);
     // Hands a picture to the painting room: a file path, or null for a new blank picture.
     void (*openFiles)(HWND mainWindow, const char* request, int print);
+    // Carries out a menu, accelerator or painting-room command (wParam's low word); non-zero when
+    // it was one.
+    LRESULT (*command)(HWND window, WPARAM wParam, LPARAM lParam);
+    // Destroys picture windows (every one, or those of document, or the current document's) after
+    // keeping the signed-in artist's unsaved work; 0 when a save failed and the windows stay.
+    int (*closeDocuments)(int all, const void* document);
 };
 
 AppHooks& AppGetHooks();

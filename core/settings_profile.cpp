@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr size_t kListBytes = 32766;
+constexpr size_t kListBytes = 32766, kListLimit = 16u << 20;
 constexpr const char* kShowParts[] = {"Delays", "Sounds", "Speeds", "Thumbs", "Transitions"};
 
 // The mapped section as a copy (the store's buffer is shared); false when it cannot be mapped.
@@ -20,11 +20,17 @@ bool Mapped(const char* section, std::string& out) {
     return true;
 }
 
-// The value names of a mapped section, in file order.
+// The value names of a mapped section, in file order. The list buffer grows while the names
+// fill it (a cut list ends two bytes short of the buffer), up to 16 MB.
 std::vector<std::string> ValueNames(const std::string& section) {
     std::vector<char> list(kListBytes);
-    DWORD n = GetPrivateProfileString(section.c_str(), nullptr, "", list.data(),
-                                      static_cast<DWORD>(list.size()), kCfgProfileFile);
+    DWORD n;
+    for (;;) {
+        n = GetPrivateProfileString(section.c_str(), nullptr, "", list.data(),
+                                    static_cast<DWORD>(list.size()), kCfgProfileFile);
+        if (n + 2 < list.size() || list.size() >= kListLimit) break;
+        list.resize(list.size() * 2);
+    }
     std::vector<std::string> names;
     for (size_t at = 0; at < n && list[at];) {
         size_t length = strnlen(list.data() + at, n - at);

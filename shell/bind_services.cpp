@@ -10,11 +10,17 @@
 #include "image/frame.h"
 #include "media/sound.h"
 #include "rooms/room_background.h"
+#include "shell/commands.h"
 #include "shell/cursor_hint.h"
+#include "shell/picture_request.h"
 #include "shell/room_table.h"
+#include "shell/save_commands.h"
 #include "shell/saver.h"
 #include "shell/services.h"
+#include "tools/tool_services.h"
 #include "ui/hints.h"
+#include "ui/image.h"
+#include "ui/slider.h"
 #include "win/win32.h"
 
 namespace {
@@ -44,11 +50,12 @@ void PlayBitmapScript(HWND window, int bitmapId, const char* script) {
     ToyPlayBitmapScript(window, nullptr, App().instance, bitmapId, nullptr, script);
 }
 
-// A picture for the painting room: a file opens into its canvas host through the picture
-// document; a new blank picture comes with the document's own commands.
-void OpenFiles(HWND, const char* request, int) {
-    ShellServices& s = AppServices();
-    if (request && s.picOpen) s.picOpen(request, 0, 1);
+void OpenFiles(HWND mainWindow, const char* request, int) {
+    AppOpenFiles(mainWindow, request, nullptr);
+}
+
+void FlyBitmap(HWND window, const RECT* rect, int bitmapId, const char* script) {
+    ToyPlayBitmapScript(window, rect, App().instance, bitmapId, nullptr, script);
 }
 
 } // namespace
@@ -60,11 +67,25 @@ void AppBindCoreServices() {
     hooks.imageLastError = FrameGetError;
     hooks.saverStep = SaverStep;
     hooks.saverSetIdleTime = SaverSetIdleTime;
+    hooks.saverEnable = SaverEnable;
     hooks.setCursorHint = AppSetCursorHint;
     hooks.soundPump = SndPump;
     hooks.roomProcedure = AppRoomProcedure;
     hooks.openFiles = OpenFiles;
     hooks.hintHide = HintHide;
+    hooks.command = AppCommand;
+    hooks.closeDocuments = AppCloseKeepingWork;
+    ToolServices& tools = ToolGetServices();
+    tools.playBitmapScript = FlyBitmap;
+    tools.sliderSetup = [](HWND slider, int low, int high, int position) {
+        CtlSliderSetup(GetParent(slider), GetDlgCtrlID(slider), position, low, high);
+    };
+    tools.sliderGetPos = [](HWND slider) {
+        return CtlSliderGetPos(GetParent(slider), GetDlgCtrlID(slider));
+    };
+    tools.sliderSetPos = [](HWND slider, int position) {
+        CtlSliderSetPos(GetParent(slider), GetDlgCtrlID(slider), position);
+    };
     DocServices& doc = DocGetServices();
     doc.redrawRect = RedrawDocRect;
     doc.refreshDoc = RefreshDoc;
@@ -76,4 +97,6 @@ void AppBindCoreServices() {
     doc.playToyClip = PlayToyClip;
     doc.playBitmapScript = PlayBitmapScript;
     doc.roomBackground = RoomGetBackgroundDib;
+    doc.renderPicture = CtlImageRenderPicture;
+    doc.renderObject = CtlImageRenderObject;
 }

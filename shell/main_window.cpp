@@ -10,6 +10,7 @@
 #include "rooms/room_common.h"
 #include "rooms/room_manager.h"
 #include "shell/cursor_hint.h"
+#include "shell/save_commands.h"
 #include "shell/services.h"
 #include "ui/dialog_registry.h"
 #include "ui/hint_balloon.h"
@@ -177,11 +178,14 @@ LRESULT CALLBACK AppMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 1;
     case WM_ENDSESSION:
         if (wParam) {
+            AppCloseKeepingWork(1, nullptr);
             CloseProgram();
             DestroyWindow(window);
         }
         return 1;
     case WM_CLOSE:
+        // The artist's unsaved pictures go to the gallery first; one that can't be saved stays.
+        if (!AppCloseKeepingWork(1, nullptr)) return 1;
         CloseProgram();
         DestroyWindow(window);
         return 1;

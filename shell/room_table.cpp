@@ -1,9 +1,36 @@
 #include "shell/room_table.h"
 
+#include "rooms/book_chooser.h"
+#include "rooms/main_room.h"
+#include "rooms/opening_room.h"
 #include "rooms/room_common.h"
 #include "rooms/room_manager.h"
+#include "rooms/side_hubs.h"
+#include "rooms/sign_in_room.h"
+#include "rooms/template_makers.h"
+#include "rooms/tv_room.h"
+
+namespace {
+
+struct RoomRow {
+    int id;
+    DLGPROC proc;
+};
+
+constexpr RoomRow kRooms[] = {
+    {16002, RoomDaubelDlgProc},         {16003, RoomBadgeDlgProc},
+    {16005, RoomBookChooserDlgProc},    {16006, RoomCertificateDlgProc},
+    {16018, RoomNotePaperDlgProc},      {16019, RoomPlaceMatDlgProc},
+    {16032, RoomJaunterlyDlgProc},      {16033, RoomMainDlgProc},
+    {kSignInRoom, ArtistSignInDlgProc}, {kRoomOpening, RoomOpeningDlgProc},
+    {kRoomTv, RoomTvDlgProc},
+};
+
+} // namespace
 
 DLGPROC AppRoomProcedure(int id) {
     if (id < kRoomFirst || id > kRoomLast) return nullptr;
+    for (const RoomRow& row : kRooms)
+        if (row.id == id) return row.proc;
     return RoomCommonDlgProc;
 }

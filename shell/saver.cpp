@@ -19,10 +19,39 @@ namespace {
 
 constexpr size_t kSaverMemory = 409600;
 constexpr int kCursorSteps = 20;
+constexpr DWORD kModuleSwitch = 30000;
+constexpr DWORD kNoActivity = 0xFFFFFFFFu;
+// A running saver is stepped at this pace; its sprites keep their own timers within it.
+constexpr DWORD kFramePace = 10;
 
 SaverState& Saver() {
     static SaverState state{nullptr, nullptr, 60000, 0xFFFFFFFFu, 1, 1};
     return state;
+}
+
+// The painting room while a picture is up there, else the current room.
+HWND HostWindow() {
+    if (App().paintingUp && App().canvasHost) return GetParent(App().canvasHost);
+    return RoomGetWindow();
+}
+
+bool IsActivity(UINT message) {
+    switch (message) {
+    case WM_PAINT:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: return true;
+    default: return false;
+    }
+}
+
+// Whether more than span milliseconds have gone since the last activity. The unsigned
+// difference alone holds across the tick counter's wrap; "no activity yet" never expires.
+bool IdleLongerThan(DWORD span, DWORD now) {
+    DWORD last = Saver().lastActivity;
+    return last != kNoActivity && now - last > span;
 }
 
 } // namespace
@@ -48,7 +77,7 @@ void SaverStart(int) {
     if (ToyPlayerIsRunning() || s.stage) return;
     s.stage = AnimStageCreate();
     if (!s.stage) return;
-    HWND host = RoomGetWindow();
+    HWND host = HostWindow();
     if (!host || MemAvailable() < kSaverMemory || !AnimAttachWindow(s.stage, host)) return;
     s.armed = 1;
     for (int i = 0; i < kCursorSteps; ++i) ShowCursor(FALSE);
@@ -81,6 +110,34 @@ int SaverStep(int frame) {
     if (!s.stage || !s.clip || !s.armed) return frame;
     AnimTick(s.stage);
     return 0;
+}
+
+void SaverOnMessage(const MSG* msg, int got) {
+    SaverState& s = Saver();
+    if (!s.armed || !s.idleTime) return;
+    if (got && msg && IsActivity(msg->message)) {
+        s.lastActivity = GetTickCount();
+        SaverStop();
+    }
+    DWORD now = GetTickCount();
+    if (!s.stage) {
+        if (IdleLongerThan(s.idleTime, now)) {
+            s.lastActivity = now;
+            SaverStart(0);
+        }
+    } else if (IdleLongerThan(kModuleSwitch, now)) {
+        s.lastActivity = now;
+        SaverStop();
+        SaverStart(0);
+    }
+    SaverStep(0);
+}
+
+int SaverFrameDue(DWORD* tick) {
+    const SaverState& s = Saver();
+    if (!s.stage || !s.clip || !s.armed) return 0;
+    *tick = GetTickCount() + kFramePace;
+    return 1;
 }
 
 void SaverSetAnimation(AnimStage* stage, void* clip) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "win/types.h"
+#include "win/user.h"
 
 struct AnimStage;
 
@@ -31,6 +32,12 @@ void SaverStart(int);
 void SaverStop();
 // Advances a running saver's animation one tick and gives 0; else frame unchanged.
 int SaverStep(int frame);
+// The message loop's call after every look at the queue while idle work is pending (msg null
+// when none was taken): activity stops the saver and restarts the idle time; the idle time
+// starts it, and every 30 seconds a running saver moves on to the next module; then one step.
+void SaverOnMessage(const MSG* msg, int got);
+// The tick of a running saver's next frame: 1, or 0 when none runs.
+int SaverFrameDue(DWORD* tick);
 // Records the running saver's stage and the clip built on it (both null when none runs).
 void SaverSetAnimation(AnimStage* stage, void* clip);
 // The path of the next clip module (CD folder + string 26066 with the counter); the counter

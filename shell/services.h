@@ -53,6 +53,24 @@ struct ShellServices {
     void (*artistDeleteMenuUpdate)(HMENU menu);
     DLGPROC signInDlgProc;
     void (*clickWaits)(int on);
+    // The clipboard: writes the current selection to the clip files (1; 0 when the write failed
+    // and the writer told why; -1 when memory ran out, told by the caller) and offers its formats;
+    // fetches and pastes a clip as a new selected object (1, or 0 when nothing was pasted).
+    int (*clipExportSelection)(void* document);
+    void (*clipOfferFormats)(HWND owner);
+    int (*clipPaste)(HWND window, void* document);
+    // Printing: the picture centred (placement 0), at the top (1) or the bottom (2) of the page.
+    int (*printPicture)(HWND window, void* document, int placement);
+    void (*printSetup)(HWND window);
+    // The artists store: 1 when path is one of the current artist's pictures; the next free
+    // picture path of the artist's folder (1, or 0); the picture listed with its title.
+    int (*artistHasPicture)(const char* path);
+    int (*artistNewPicturePath)(char* path, int size);
+    int (*artistAddPicture)(const char* path, const char* title);
+    int (*artistCount)();
+    // The Preferences (4101) and About (4102) dialogs' procedures.
+    DLGPROC preferencesDlgProc;
+    DLGPROC aboutDlgProc;
     // Commands and the word puzzler's key hook.
     LRESULT (*appCommand)(HWND window, WPARAM wParam, LPARAM lParam);
     int (*puzzlerKeyHook)(MSG* msg);

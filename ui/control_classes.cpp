@@ -1,8 +1,16 @@
 #include "ui/control_classes.h"
 
 #include "ui/block.h"
+#include "ui/cedit.h"
+#include "ui/color_swatch.h"
+#include "ui/icon.h"
+#include "ui/image.h"
+#include "ui/label.h"
 #include "ui/room_class.h"
+#include "ui/slider.h"
+#include "ui/spin.h"
 #include "ui/toy.h"
+#include "ui/tvscreen.h"
 #include "win/win32.h"
 
 namespace {
@@ -20,20 +28,24 @@ struct ControlClass {
 
 // Each control's own procedure comes with the control; until then its class answers with the
 // default procedure, so that templates naming it still load.
-constexpr ControlClass kIcon{"icon", CS_GLOBALCLASS | CS_DBLCLKS, 16, kCursorPointingHand,
-                             kNoBrush};
+constexpr ControlClass kIcon{
+    "icon", CS_GLOBALCLASS | CS_DBLCLKS, 16, kCursorPointingHand, kNoBrush, CtlIconWndProc};
 constexpr ControlClass kBlock{
     "block", CS_GLOBALCLASS | CS_DBLCLKS, 12, kCursorTextHand, kNoBrush, CtlBlockWndProc};
 constexpr ControlClass kToy{
     "toy", CS_GLOBALCLASS | CS_DBLCLKS, 22, kCursorPointingHand, kNoBrush, CtlToyWndProc};
-constexpr ControlClass kColor2{"color2", CS_GLOBALCLASS | CS_DBLCLKS, 18, kCursorPointingHand,
-                               kNoBrush};
-constexpr ControlClass kSpin{"spin", CS_GLOBALCLASS, 30, kCursorPointingHand, kNoBrush};
-constexpr ControlClass kImage{"image", CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 24,
-                              kCursorPointingHand, kNoBrush};
-constexpr ControlClass kTvscreen{"tvscreen", 0, 0, kCursorOpenHand, kNoBrush};
-constexpr ControlClass kSlider{"slider", CS_DBLCLKS, 20, kCursorPointingHand, kLightGray};
-constexpr ControlClass kQuillstatic{"quillstatic", 0, 16, kCursorPointingHand, kLightGray};
+constexpr ControlClass kColor2{
+    "color2", CS_GLOBALCLASS | CS_DBLCLKS, 18, kCursorPointingHand, kNoBrush, CtlSwatchWndProc};
+constexpr ControlClass kSpin{"spin",   CS_GLOBALCLASS, kSpinWindowExtra, kCursorPointingHand,
+                             kNoBrush, CtlSpinWndProc};
+constexpr ControlClass kImage{"image",  CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                              24,       kCursorPointingHand,
+                              kNoBrush, CtlImageWndProc};
+constexpr ControlClass kTvscreen{"tvscreen", 0, 0, kCursorOpenHand, kNoBrush, CtlTvscreenWndProc};
+constexpr ControlClass kSlider{"slider",   CS_DBLCLKS,      20, kCursorPointingHand,
+                               kLightGray, CtlSliderWndProc};
+constexpr ControlClass kQuillstatic{"quillstatic",       0,          16,
+                                    kCursorPointingHand, kLightGray, CtlLabelWndProc};
 
 constexpr const char* kRoomClass = kRoomClassName;
 constexpr const char* kCeditClass = "CEDIT";
@@ -75,19 +87,6 @@ int RegisterRoomClass(HINSTANCE instance) {
     return RegisterClass(&wc) != 0;
 }
 
-// The filtering edit field is the system edit control with its own cursor and background.
-int RegisterCedit(HINSTANCE instance) {
-    WNDCLASS wc{};
-    if (!GetClassInfo(nullptr, "EDIT", &wc)) return 0;
-    wc.hInstance = instance;
-    wc.hIcon = nullptr;
-    wc.hCursor = CursorOf(instance, kCursorTextHand);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    wc.lpszMenuName = nullptr;
-    wc.lpszClassName = kCeditClass;
-    return RegisterClass(&wc) != 0;
-}
-
 // Sets the check word; true when it changed (the control is then invalidated).
 bool SetCheckWord(HWND item, int on) {
     WORD value = on ? 1 : 0;
@@ -103,7 +102,8 @@ int CtlRegisterClasses(HINSTANCE instance) {
     for (const ControlClass* c : {&kIcon, &kBlock, &kToy, &kColor2, &kSpin, &kImage})
         if (!RegisterControl(instance, *c)) return 0;
     return RegisterRoomClass(instance) && RegisterControl(instance, kTvscreen) &&
-           RegisterControl(instance, kSlider) && RegisterCedit(instance) &&
+           RegisterControl(instance, kSlider) &&
+           CtlCeditRegister(instance, CursorOf(instance, kCursorTextHand)) &&
            RegisterControl(instance, kQuillstatic);
 }
 

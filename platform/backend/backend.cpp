@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "internal/backend.h"
+#include "internal/mci.h"
 #include "win/time.h"
 
 namespace winlayer {
@@ -76,6 +77,7 @@ void BackendPump() {
     if (!b || pumping || std::this_thread::get_id() != uiThread) return;
     pumping = true;
     b->pump();
+    MciPump();
     if (sessionEnding) {
         sessionEnding = 0;
         sessionEnded = 1;

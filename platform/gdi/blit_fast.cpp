@@ -71,7 +71,15 @@ const uint8_t* solidRow(int bitsPerPixel, uint32_t value, int pixels) {
         packValues(bitsPerPixel, &value, 1, one);
         size_t pixelBytes = size_t(bitsPerPixel / 8);
         s.solid.resize(std::max(bytes, s.solid.size()));
-        for (size_t i = 0; i < s.solid.size(); ++i) s.solid[i] = one[i % pixelBytes];
+        // The first pixel, then the filled part doubled: a change of colour costs a few copies.
+        uint8_t* row = s.solid.data();
+        size_t size = s.solid.size(), filled = std::min(std::max<size_t>(pixelBytes, 1), size);
+        std::memcpy(row, one, filled);
+        while (filled < size) {
+            size_t n = std::min(filled, size - filled);
+            std::memcpy(row + filled, row, n);
+            filled += n;
+        }
         s.solidBits = bitsPerPixel;
         s.solidValue = value;
     }

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "internal/screen.h"
+#include "platform/gdi/printer_dc.h"
 #include "platform/gdi/screen_surface.h"
 #include "platform/gdi/system_palette.h"
 #include "win/errors.h"
@@ -38,6 +39,7 @@ HDC makeDc(Dc* dc) {
     if (dc->memory) dc->state.bitmap = StockBitmap();
     uint32_t value = winlayer::HandleNew(HandleKind::Dc, dc);
     if (!value) {
+        if (dc->printer) PrinterDestroy(dc->printer);
         delete dc;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -48,6 +50,7 @@ HDC makeDc(Dc* dc) {
 }
 
 void destroyDc(Dc* dc) {
+    if (dc->printer) PrinterDestroy(dc->printer);
     release(dc->state);
     for (const DcState& s : dc->saved) release(s);
     winlayer::HandleFree(winlayer::HandleValue(dc->handle));
@@ -72,6 +75,7 @@ Dc* DcOf(HDC dc) {
 }
 
 Surface* DcSurface(Dc& dc) {
+    if (dc.printer) return PrinterSurface(*dc.printer);
     if (dc.memory) {
         BitmapObject* b = BitmapOf(dc.state.bitmap);
         return b ? &b->surface : nullptr;
@@ -200,11 +204,19 @@ HDC CreateCompatibleDC(HDC dc) {
     return makeDc(made);
 }
 
-HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR, const void*) {
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR, const void* devMode) {
     const char* name = driver ? driver : device;
-    if (!name || (strcasecmp(name, "DISPLAY") != 0 && strcasecmp(name, "\\\\.\\DISPLAY1") != 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+    bool display =
+        name && (strcasecmp(name, "DISPLAY") == 0 || strcasecmp(name, "\\\\.\\DISPLAY1") == 0);
+    if (!display) {
+        PrinterJob* job = PrinterCreate(device, devMode);
+        if (!job) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        auto* dc = new Dc;
+        dc->printer = job;
+        return makeDc(dc);
     }
     return makeDc(new Dc);
 }
@@ -284,7 +296,9 @@ HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
 }
 
 int GetDeviceCaps(HDC handle, int index) {
-    if (!DcOf(handle)) return 0;
+    Dc* dc = DcOf(handle);
+    if (!dc) return 0;
+    if (dc->printer) return PrinterDeviceCaps(*dc->printer, index);
     const winlayer::ScreenFormat& f = winlayer::ScreenGetFormat();
     bool palette = f.bitsPerPixel == 8;
     switch (index) {

@@ -11,6 +11,8 @@
 
 namespace gdi {
 
+struct PrinterJob;
+
 struct DcState {
     HGDIOBJ pen = nullptr;
     HGDIOBJ brush = nullptr;
@@ -38,6 +40,7 @@ struct Dc {
     bool memory = false;
     HWND window = nullptr;
     bool wholeWindow = false;
+    PrinterJob* printer = nullptr; // printer DCs: the job, owned
     DcState state;
     std::vector<DcState> saved;
     bool hasPaintClip = false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -44,6 +45,19 @@ std::atomic<bool (*)(HMODULE, std::string&)> moduleNames{nullptr};
 
 DWORD GetVersion() {
     return currentVersion().version;
+}
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
+    int64_t product = static_cast<int64_t>(number) * numerator;
+    bool negative = (product < 0) != (denominator < 0);
+    uint64_t magnitude = static_cast<uint64_t>(product < 0 ? -product : product);
+    uint64_t divisor =
+        static_cast<uint64_t>(denominator < 0 ? -static_cast<int64_t>(denominator) : denominator);
+    uint64_t quotient = (magnitude + divisor / 2) / divisor;
+    if (quotient > static_cast<uint64_t>(INT32_MAX) + (negative ? 1 : 0)) return -1;
+    return negative ? static_cast<int>(-static_cast<int64_t>(quotient))
+                    : static_cast<int>(quotient);
 }
 
 BOOL GetVersionEx(LPOSVERSIONINFO info) {

@@ -104,6 +104,13 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_NCHITTEST: return hitTest(w, lParam);
+    case WM_NCLBUTTONDOWN:
+        // A press on the caption moves the window, one on a sizing edge sizes it.
+        if (wParam == HTCAPTION)
+            SendTo(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+        else if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT)
+            SendTo(window, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + WMSZ_LEFT), lParam);
+        return 0;
     case WM_SETCURSOR: return setCursor(w, wParam, lParam);
     case WM_MOUSEACTIVATE:
         if ((w->style & WS_CHILD) && w->parent) {
@@ -160,6 +167,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        case SC_MOVE:
+        case SC_SIZE: SizeMoveLoop(window, wParam); break;
         default: break;
         }
         return 0;

@@ -11,6 +11,7 @@
 #include "win/errors.h"
 #include "win/gdi.h"
 #include "win/handles.h"
+#include "win/system.h"
 #include "win/module.h"
 
 namespace winlayer {
@@ -57,20 +58,53 @@ HWND createControl(HWND dialog, HINSTANCE instance, const DialogItem& item, HFON
     return control;
 }
 
+void mapDialogUnits(const DialogState& units, RECT* r) {
+    r->left = MulDiv(r->left, units.baseX, 4);
+    r->right = MulDiv(r->right, units.baseX, 4);
+    r->top = MulDiv(r->top, units.baseY, 8);
+    r->bottom = MulDiv(r->bottom, units.baseY, 8);
+}
+
+// The template's font at the screen's resolution, and the base units it gives: the average
+// width of its letters A-Z and a-z, rounded, and its height.
+void useTemplateFont(const DialogTemplate& t, DialogState& s) {
+    HDC screen = GetDC(nullptr);
+    int height = -MulDiv(t.pointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    s.font = CreateFont(height, 0, 0, 0, t.weight ? t.weight : FW_NORMAL, t.italic, 0, 0, t.charset,
+                        0, 0, 0, 0, t.face.c_str());
+    s.ownsFont = s.font != nullptr;
+    if (s.font) {
+        static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        HGDIOBJ old = SelectObject(screen, s.font);
+        SIZE extent{};
+        TEXTMETRIC tm{};
+        if (GetTextExtentPoint32(screen, kLetters, 52, &extent) && GetTextMetrics(screen, &tm) &&
+            extent.cx > 0 && tm.tmHeight > 0) {
+            s.baseX = (extent.cx / 26 + 1) / 2;
+            s.baseY = tm.tmHeight;
+        }
+        SelectObject(screen, old);
+    }
+    ReleaseDC(nullptr, screen);
+}
+
 // Where a dialog's window goes: the template's place in dialog units, from the owner's client
 // area for popups (or the screen with DS_ABSALIGN), centred with DS_CENTER.
-RECT placeDialog(const DialogTemplate& t, HWND parent) {
-    RECT client{0, 0, t.cx * 2, t.cy * 2};
+RECT placeDialog(const DialogTemplate& t, HWND parent, const DialogState& units) {
+    RECT client{0, 0, t.cx, t.cy};
+    mapDialogUnits(units, &client);
     RECT r = client;
     AdjustWindowRectEx(&r, t.style, FALSE, t.exStyle);
     int w = r.right - r.left, h = r.bottom - r.top;
-    int x = t.x * 2 + r.left, y = t.y * 2 + r.top;
+    RECT origin{t.x, t.y, t.x, t.y};
+    mapDialogUnits(units, &origin);
+    int x = origin.left + r.left, y = origin.top + r.top;
     bool child = (t.style & WS_CHILD) != 0;
     if (!child && parent && !(t.style & DS_ABSALIGN)) {
-        POINT origin{0, 0};
-        ClientToScreen(parent, &origin);
-        x += origin.x;
-        y += origin.y;
+        POINT corner{0, 0};
+        ClientToScreen(parent, &corner);
+        x += corner.x;
+        y += corner.y;
     }
     if (t.style & DS_CENTER) {
         RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -91,21 +125,22 @@ HWND createDialog(HINSTANCE instance, const uint8_t* data, size_t size, HWND par
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    RECT place = placeDialog(t, parent);
+    DialogState units;
+    if (t.hasFont) useTemplateFont(t, units);
+    RECT place = placeDialog(t, parent, units);
     const char* cls = t.className.empty() ? WC_DIALOG : t.className.c_str();
     DWORD style = t.style & ~WS_VISIBLE;
     HWND dialog = CreateWindowEx(t.exStyle, cls, t.caption.c_str(), style, place.left, place.top,
                                  place.right - place.left, place.bottom - place.top, parent,
                                  nullptr, instance, nullptr);
-    if (!dialog) return nullptr;
+    if (!dialog) {
+        if (units.ownsFont) DeleteObject(units.font);
+        return nullptr;
+    }
     DialogState& s = states()[HandleValue(dialog)];
+    s = units;
     s.proc = proc;
     s.modal = modal;
-    if (t.hasFont) {
-        s.font = CreateFont(-2 * t.pointSize, 0, 0, 0, t.weight ? t.weight : FW_NORMAL, t.italic, 0,
-                            0, t.charset, 0, 0, 0, 0, t.face.c_str());
-        s.ownsFont = s.font != nullptr;
-    }
     if (s.font) SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(s.font), FALSE);
     HFONT font = s.font;
     for (const DialogItem& item : t.items) {
@@ -303,7 +338,13 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             HWND focus = s->savedFocus && IsWindow(s->savedFocus) && IsChild(dialog, s->savedFocus)
                              ? s->savedFocus
                              : GetNextDlgTabItem(dialog, nullptr, FALSE);
-            if (focus) SetFocus(focus);
+            // A dialog without a control to take the focus takes it itself, so that its keys
+            // (Enter, Escape) still reach it.
+            HWND now = GetFocus();
+            if (focus)
+                SetFocus(focus);
+            else if (now != dialog && !IsChild(dialog, now))
+                SetFocus(dialog);
         }
         return 0;
     case WM_SETFOCUS: {
@@ -327,12 +368,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-BOOL MapDialogRect(HWND, LPRECT rect) {
+BOOL MapDialogRect(HWND dialog, LPRECT rect) {
     if (!rect) return FALSE;
-    rect->left *= 2;
-    rect->right *= 2;
-    rect->top *= 2;
-    rect->bottom *= 2;
+    const DialogState* s = DialogFind(dialog);
+    mapDialogUnits(s ? *s : DialogState{}, rect);
     return TRUE;
 }
 

@@ -16,6 +16,9 @@ struct DialogState {
     HWND savedFocus = nullptr;
     HFONT font = nullptr;
     bool ownsFont = false;
+    // Dialog base units: a unit is baseX / 4 pixels across and baseY / 8 down. A template with a
+    // font takes them from the font, the others from the system font (8 x 16).
+    int baseX = 8, baseY = 16;
 };
 
 // The state of a window made by the dialog functions, or null.

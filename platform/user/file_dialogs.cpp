@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common_dialog_shared.h"
 #include "internal/backend.h"
 #include "win/common_dialogs.h"
 #include "win/controls.h"
@@ -21,7 +22,6 @@ namespace {
 struct FileDialogs {
     std::deque<winlayer::FileDialogAnswer> answers;
     std::vector<winlayer::FileDialogRecord> records;
-    DWORD error = 0;
     bool show = false;
 };
 
@@ -165,27 +165,8 @@ INT_PTR CALLBACK boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-// An in-memory dialog template: the words of one header and its items.
-struct TemplateWriter {
-    std::vector<WORD> words;
-    void dword(DWORD v) { words.push_back(WORD(v & 0xFFFF)), words.push_back(WORD(v >> 16)); }
-    void text(const char* s) {
-        for (; *s; ++s) words.push_back(WORD(uint8_t(*s)));
-        words.push_back(0);
-    }
-    void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom,
-              const char* title) {
-        if (words.size() & 1) words.push_back(0); // items start on a DWORD
-        dword(style | WS_CHILD | WS_VISIBLE), dword(0);
-        for (short v : {x, y, cx, cy}) words.push_back(WORD(v));
-        words.push_back(id), words.push_back(0xFFFF), words.push_back(atom);
-        text(title);
-        words.push_back(0);
-    }
-};
-
 bool showBox(LPOPENFILENAME ofn, bool save, winlayer::FileDialogRecord& record) {
-    TemplateWriter t;
+    winlayer::TemplateWriter t;
     const char* caption = ofn->lpstrTitle ? ofn->lpstrTitle : save ? "Save As" : "Open";
     t.dword(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE), t.dword(0);
     t.words.push_back(7); // items
@@ -213,13 +194,13 @@ bool showBox(LPOPENFILENAME ofn, bool save, winlayer::FileDialogRecord& record) 
 
 BOOL run(LPOPENFILENAME ofn, bool save) {
     FileDialogs& d = dialogs();
-    d.error = 0;
+    winlayer::CommonDialogSetError(0);
     if (!ofn || ofn->lStructSize != sizeof(OPENFILENAME)) {
-        d.error = CDERR_STRUCTSIZE;
+        winlayer::CommonDialogSetError(CDERR_STRUCTSIZE);
         return FALSE;
     }
     if (!ofn->lpstrFile || !ofn->nMaxFile) {
-        d.error = CDERR_INITIALIZATION;
+        winlayer::CommonDialogSetError(CDERR_INITIALIZATION);
         return FALSE;
     }
     winlayer::FileDialogRecord record{save,
@@ -256,7 +237,7 @@ BOOL run(LPOPENFILENAME ofn, bool save) {
                 const size_t need = path.size() + 1;
                 ofn->lpstrFile[0] = char(need & 0xFF), ofn->lpstrFile[1] = char(need >> 8);
             }
-            d.error = FNERR_BUFFERTOOSMALL;
+            winlayer::CommonDialogSetError(FNERR_BUFFERTOOSMALL);
             d.records.push_back(record);
             return FALSE;
         }
@@ -290,10 +271,6 @@ BOOL GetOpenFileName(LPOPENFILENAME ofn) {
 
 BOOL GetSaveFileName(LPOPENFILENAME ofn) {
     return run(ofn, true);
-}
-
-DWORD CommDlgExtendedError() {
-    return dialogs().error;
 }
 
 namespace winlayer {

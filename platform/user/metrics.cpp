@@ -17,9 +17,11 @@ int GetSystemMetrics(int index) {
     const winlayer::ScreenFormat& f = winlayer::ScreenGetFormat();
     switch (index) {
     case SM_CXSCREEN:
+    case SM_CXMAXTRACK:
     case SM_CXFULLSCREEN:
     case SM_CXMAXIMIZED: return f.width;
     case SM_CYSCREEN:
+    case SM_CYMAXTRACK:
     case SM_CYFULLSCREEN:
     case SM_CYMAXIMIZED: return f.height;
     case SM_CXVSCROLL:

@@ -9,6 +9,7 @@
 
 #include "instance_link.h"
 #include "internal/backend.h"
+#include "internal/mci.h"
 #include "queue.h"
 #include "win/errors.h"
 #include "win/time.h"
@@ -102,6 +103,11 @@ void waitForWork(DWORD limit = INFINITE) {
         due = now + limit;
         haveDue = true;
     }
+    DWORD video = 0;
+    if (MciNextDue(video) && (!haveDue || static_cast<int32_t>(video - due) < 0)) {
+        due = video;
+        haveDue = true;
+    }
     DWORD script = 0;
     if (backend && backend->nextScriptTick && backend->nextScriptTick(script)) {
         if (!haveDue || static_cast<int32_t>(script - due) < 0) due = script;
@@ -162,6 +168,18 @@ void Wake() {
 }
 
 } // namespace winlayer::wm
+
+namespace winlayer {
+
+void QueueRemovePosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    wm::Posted& p = wm::posted();
+    std::lock_guard<std::mutex> g(p.lock);
+    std::erase_if(p.messages, [&](const MSG& m) {
+        return m.hwnd == window && m.message == message && m.wParam == wParam && m.lParam == lParam;
+    });
+}
+
+} // namespace winlayer
 
 using namespace winlayer;
 using namespace winlayer::wm;

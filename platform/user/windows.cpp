@@ -56,6 +56,8 @@ Window* makeDesktop() {
 void sendDestroy(HWND handle) {
     Window* w = FindQuiet(handle);
     if (!w) return;
+    ClipboardWindowDestroying(handle);
+    if (!(w = FindQuiet(handle))) return;
     Send(w, WM_DESTROY, 0, 0);
     w = FindQuiet(handle);
     if (!w) return;

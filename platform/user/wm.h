@@ -113,7 +113,12 @@ LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void RemoveWindowMessages(HWND window);
 void WindowGone(Window* w); // capture, focus, activation, timers forget the window
 void KillWindowTimers(HWND window);
+// ---- clipboard (clipboard.cpp) ----
+void ClipboardWindowDestroying(HWND window); // before its WM_DESTROY
 void ActivateAfterHide(Window* w);
+// The modal loop of SC_MOVE and SC_SIZE (edge in the low four bits): the window follows the
+// pointer until the button is released (Escape puts it back), within its tracking sizes.
+void SizeMoveLoop(HWND window, WPARAM command);
 void SetActive(Window* w, int how);
 // The character the back end reported for the key press msg was made from, or -1 when the
 // keyboard layout decides.

@@ -120,6 +120,16 @@ TEST_P(SettingsStore, EnumerationNeverOutgrowsItsLists) {
     EXPECT_EQ(one[0], 0);
 }
 
+TEST_P(SettingsStore, ALongSectionListsEveryNameGivenRoom) {
+    // More names than 32,766 bytes hold: all of them come back when the list has room.
+    std::string s = Section("Long");
+    for (int i = 0; i < 200; ++i)
+        CfgSetSectionString(s.c_str(), (std::string(200, 'n') + std::to_string(i)).c_str(), "t");
+    std::vector<char> names(1 << 17);
+    EXPECT_EQ(CfgEnumValues(s.c_str(), names.data(), nullptr, names.size()), 200);
+    EXPECT_EQ(ListOf(names.data()).size(), 200u);
+}
+
 TEST_P(SettingsStore, NameNullDeletesTheSection) {
     // The profile file empties only the current artist's sections.
     std::string s = "Artists\\" + prefix;

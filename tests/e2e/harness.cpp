@@ -1,7 +1,11 @@
 #include "harness.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "core/settings.h"
 #include "program_module.h"
@@ -91,6 +95,49 @@ uint32_t SolidChecksum(const RECT& area, uint32_t colour) {
     for (long n = 0; n < count; ++n)
         for (int i = 0; i < 4; ++i) hash = (hash ^ ((colour >> (8 * i)) & 0xFF)) * 16777619u;
     return hash;
+}
+
+std::vector<Region> RegionsOf(int room) {
+    std::vector<Region> rows;
+#ifdef DAUBEL_DATA_SET
+    std::ifstream in(std::string(DAUBEL_DATA_SET) + "/regions.tsv");
+    std::string line;
+    std::getline(in, line); // the heading
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Region r{};
+        std::string rgb;
+        // Rows of pages and videos ("page", "video") follow the rooms' rows.
+        if (!(fields >> r.room >> r.control >> r.x >> r.y >> r.width >> r.height >> r.probeX >>
+              r.probeY >> rgb >> r.source))
+            continue;
+        r.rgb = static_cast<uint32_t>(std::stoul(rgb, nullptr, 16));
+        if (r.room == room) rows.push_back(r);
+    }
+#else
+    (void)room;
+#endif
+    return rows;
+}
+
+uint32_t Pixel(int x, int y) {
+    return winlayer::HeadlessPixel(x, y) & 0xFFFFFF;
+}
+
+std::vector<std::string> WrongProbes(int room, int originX, int originY,
+                                     const std::vector<int>& skip) {
+    std::vector<std::string> wrong;
+    for (const Region& r : RegionsOf(room)) {
+        if (std::find(skip.begin(), skip.end(), r.control) != skip.end()) continue;
+        uint32_t seen = Pixel(originX + r.probeX, originY + r.probeY);
+        if (seen != r.rgb) {
+            char text[80];
+            std::snprintf(text, sizeof text, "%d (%d,%d) %06X", r.control, r.probeX, r.probeY,
+                          seen);
+            wrong.push_back(text);
+        }
+    }
+    return wrong;
 }
 
 std::vector<std::string> BoxTexts() {

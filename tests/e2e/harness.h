@@ -36,6 +36,21 @@ void CloseAt(DWORD tick);
 uint32_t RegionChecksum(const RECT& area);
 uint32_t SolidChecksum(const RECT& area, uint32_t colour);
 
+// One row of the data set's region table: a control's rectangle in its room and the probe pixel
+// that must show its code colour.
+struct Region {
+    int room, control, x, y, width, height, probeX, probeY;
+    uint32_t rgb;
+    std::string source;
+};
+std::vector<Region> RegionsOf(int room);
+// The screen's pixel as 0xRRGGBB.
+uint32_t Pixel(int x, int y);
+// The probes of the room's controls that do not match with the room at the origin, as
+// "control (x,y) colour"; controls in skip are left out.
+std::vector<std::string> WrongProbes(int room, int originX, int originY,
+                                     const std::vector<int>& skip = {});
+
 // The texts of the message boxes shown so far.
 std::vector<std::string> BoxTexts();
 

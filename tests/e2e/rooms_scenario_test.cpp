@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/settings.h"
 #include "harness.h"
 #include "media/sound.h"
+#include "rooms/room_background.h"
 #include "ui/dialog_registry.h"
 #include "ui/hint_balloon.h"
 #include "win/headless.h"
@@ -21,53 +23,16 @@
 
 namespace {
 
-// One row of the data set's region table: a control's rectangle in its room and the probe pixel
-// that must show its code colour.
-struct Region {
-    int room, control, x, y, width, height, probeX, probeY;
-    uint32_t rgb;
-    std::string source;
-};
-
-std::vector<Region> RegionsOf(int room) {
-    std::ifstream in(std::string(DAUBEL_DATA_SET) + "/regions.tsv");
-    std::vector<Region> rows;
-    std::string line;
-    std::getline(in, line); // the heading
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Region r{};
-        std::string rgb;
-        // Rows of pages and videos ("page", "video") follow the rooms' rows.
-        if (!(fields >> r.room >> r.control >> r.x >> r.y >> r.width >> r.height >> r.probeX >>
-              r.probeY >> rgb >> r.source))
-            continue;
-        r.rgb = static_cast<uint32_t>(std::stoul(rgb, nullptr, 16));
-        if (r.room == room) rows.push_back(r);
-    }
-    return rows;
-}
+using e2e::Region;
+using e2e::RegionsOf;
 
 uint32_t Pixel(int x, int y) {
-    return winlayer::HeadlessPixel(x, y) & 0xFFFFFF;
+    return e2e::Pixel(x, y);
 }
 
-// The probes that do not match at the room's origin, as "control (x,y) colour".
+// The name labels paint their own faces over the room; their class is still the plain grey one.
 std::vector<std::string> WrongProbes(int room, int originX, int originY) {
-    std::vector<std::string> wrong;
-    for (const Region& r : RegionsOf(room)) {
-        // The name labels paint their own faces over the room; their class is still the plain
-        // grey one.
-        if (r.control >= 5204 && r.control <= 5207) continue;
-        uint32_t seen = Pixel(originX + r.probeX, originY + r.probeY);
-        if (seen != r.rgb) {
-            char text[80];
-            std::snprintf(text, sizeof text, "%d (%d,%d) %06X", r.control, r.probeX, r.probeY,
-                          seen);
-            wrong.push_back(text);
-        }
-    }
-    return wrong;
+    return e2e::WrongProbes(room, originX, originY, {5204, 5205, 5206, 5207});
 }
 
 std::vector<int> SpokenNumbers() {
@@ -97,6 +62,10 @@ struct Rooms : ::testing::Test {
 TEST_F(Rooms, SignInRoomShowsItsBackgroundToysAndTheTourGuide) {
     e2e::PresetOption("bNoTheme", 1);
     e2e::PresetOption("Hints", 1);
+    // Six artists: the go toy and the down toy show; one step down shows the up toy too.
+    for (const char* name : {"Ann", "Bob", "Carl", "Dora", "Eve", "Fay"})
+        CfgSetSectionString("Artists", name, name);
+    winlayer::HeadlessAt(1200, [] { winlayer::HeadlessClick(455, 315); });
     const RECT screen{0, 0, 640, 480};
     std::vector<std::string> wrongAtStart, wrongAfterResize;
     std::vector<std::string> misplaced, keysWrong;
@@ -119,14 +88,15 @@ TEST_F(Rooms, SignInRoomShowsItsBackgroundToysAndTheTourGuide) {
                     (r.left != g.x || r.top != g.y || r.right - r.left != g.width ||
                      r.bottom - r.top != g.height))
                     misplaced.push_back(std::to_string(id));
-            // The top-left pixel of the toy's picture is its key: the room shows through it.
+            // The top-left pixel of the toy's picture is its key: the room shows through it. The
+            // room draws its go toy opaque, key and all.
             uint32_t withToy = Pixel(r.left, r.top);
             ShowWindow(toy, SW_HIDE);
             UpdateWindow(room);
             uint32_t without = Pixel(r.left, r.top);
             ShowWindow(toy, SW_SHOW);
             UpdateWindow(room);
-            if (withToy != without) keysWrong.push_back(std::to_string(id));
+            if ((withToy != without) != (id == 5200)) keysWrong.push_back(std::to_string(id));
         }
         before = e2e::RegionChecksum(screen);
         SndClearRequests();
@@ -189,16 +159,16 @@ TEST_F(Rooms, SignInRoomShowsItsBackgroundToysAndTheTourGuide) {
 
 TEST_F(Rooms, WithTheThemeTheOpeningRoomShows) {
     e2e::PresetOption("bNoTheme", 0);
-    std::vector<std::string> wrong;
-    int room = 0;
+    int room = 0, background = 0;
     winlayer::HeadlessAt(1300, [&] {
-        wrong = WrongProbes(16000, 0, 0);
         room = App().currentRoom;
+        background = RoomGetBackground().loadedId;
     });
     e2e::CloseAt(1400);
     EXPECT_EQ(e2e::RunProgram(1000), 0);
     EXPECT_EQ(room, 16000);
-    EXPECT_EQ(wrong, std::vector<std::string>{});
+    // No opening video in this installation: the picture sequence starts with "preopen.bmp".
+    EXPECT_EQ(background, 16102);
 }
 
 #endif

@@ -1,4 +1,4 @@
-// The start-up scenario: the program starts on the data set, shows its black full-screen window,
+// The start-up scenario: the program starts on the data set, shows its full-screen window,
 // sleeps while nothing happens, ends cleanly on the close request, refuses a broken installation,
 // waits for its CD, and lets only one copy run.
 #include <gtest/gtest.h>
@@ -41,14 +41,13 @@ struct Scenario : ::testing::Test {
 
 } // namespace
 
-TEST_F(Scenario, StartsBlackSleepsWhenIdleAndClosesCleanly) {
-    // The opening room's background is black but for the mark at its middle.
-    const RECT screen{0, 0, 640, 200};
+TEST_F(Scenario, StartsSleepsWhenIdleAndClosesCleanly) {
+    // The opening room animates its corner without end; the sign-in room waits for the child.
+    e2e::PresetOption("bNoTheme", 1);
     bool shown = false, active = false;
     int peeksAfterStart = -1;
     winlayer::HeadlessAt(1100, [&] {
-        shown = FindWindow("ROOT_MAIN", nullptr) != nullptr &&
-                e2e::RegionChecksum(screen) == e2e::SolidChecksum(screen, 0x000000);
+        shown = FindWindow("ROOT_MAIN", nullptr) != nullptr && App().currentRoom == 16001;
         active = App().active == 1;
         peeksAfterStart = e2e::IdlePeeks();
     });

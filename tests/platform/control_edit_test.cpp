@@ -224,3 +224,54 @@ TEST_F(DialogTest, CaretShowsAndHidesByCount) {
     EXPECT_FALSE(ShowCaret(w));
     DestroyWindow(w);
 }
+
+namespace {
+
+// Puts bytes (not necessarily NUL-ended) on the clipboard as CF_TEXT.
+void PutText(const std::string& bytes) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
+
+} // namespace
+
+TEST_F(DialogTest, EditPastesTheClipboardTextUpToItsFirstLineBreak) {
+    HMODULE m = Module(kEditDialog);
+    HWND d = CreateDialogParam(m, MAKEINTRESOURCE(1), nullptr, RecordingProc, 0);
+    ASSERT_NE(d, nullptr);
+    HWND e = GetDlgItem(d, 10);
+    SetWindowText(e, "ab");
+    SendMessage(e, EM_SETSEL, 1, 1);
+    // Ctrl+V, Shift+Insert and WM_PASTE all paste at the caret, replacing the selection.
+    PutText(std::string("XY\r\nZ", 6));
+    winlayer::HeadlessKeyDown(VK_CONTROL);
+    winlayer::HeadlessKeyPress('V');
+    winlayer::HeadlessKeyUp(VK_CONTROL);
+    Pump(d);
+    EXPECT_EQ(text(e), "aXYb");
+    SendMessage(e, EM_SETSEL, 0, 1);
+    PutText("q\nr");
+    Press(d, VK_INSERT, true);
+    EXPECT_EQ(text(e), "qXYb");
+    // A block without a NUL is read only within its size; the limit still holds.
+    SendMessage(e, EM_LIMITTEXT, 6, 0);
+    PutText("12345");
+    SendMessage(e, WM_PASTE, 0, 0);
+    EXPECT_EQ(text(e), "q12XYb");
+    // Read-only edits and an empty clipboard change nothing.
+    HWND ro = GetDlgItem(d, 11);
+    SetWindowText(ro, "fixed");
+    SendMessage(ro, WM_PASTE, 0, 0);
+    EXPECT_EQ(text(ro), "fixed");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    SendMessage(e, WM_PASTE, 0, 0);
+    EXPECT_EQ(text(e), "q12XYb");
+    DestroyWindow(d);
+}

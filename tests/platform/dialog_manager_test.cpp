@@ -96,10 +96,17 @@ TEST_F(DialogTest, TemplateWithEveryControlKind) {
     EXPECT_TRUE(IsWindowVisible(d));
     EXPECT_EQ(TextOf(d), "Every control");
     EXPECT_EQ(ClassOf(d), "#32770");
+    // The template's 8-point font sets the units, near Windows' 6 x 13 for that size.
+    RECT base{0, 0, 4, 8};
+    MapDialogRect(d, &base);
+    EXPECT_NEAR(base.right, 6, 1);
+    EXPECT_NEAR(base.bottom, 13, 1);
+    auto across = [&base](int units) { return MulDiv(units, base.right, 4); };
+    auto down = [&base](int units) { return MulDiv(units, base.bottom, 8); };
     RECT client;
     GetClientRect(d, &client);
-    EXPECT_EQ(client.right, 300);
-    EXPECT_EQ(client.bottom, 200);
+    EXPECT_EQ(client.right, across(150));
+    EXPECT_EQ(client.bottom, down(100));
     struct Expect {
         int id;
         const char* cls;
@@ -118,10 +125,10 @@ TEST_F(DialogTest, TemplateWithEveryControlKind) {
         EXPECT_STRCASEEQ(ClassOf(c).c_str(), e.cls) << e.id;
         EXPECT_EQ(TextOf(c), e.text) << e.id;
         RECT r = rectIn(c, d);
-        EXPECT_EQ(r.left, e.units.left * 2) << e.id;
-        EXPECT_EQ(r.top, e.units.top * 2) << e.id;
-        EXPECT_EQ(r.right, e.units.right * 2) << e.id;
-        EXPECT_EQ(r.bottom, e.units.bottom * 2) << e.id;
+        EXPECT_EQ(r.left, across(e.units.left)) << e.id;
+        EXPECT_EQ(r.top, down(e.units.top)) << e.id;
+        EXPECT_EQ(r.right, across(e.units.right)) << e.id;
+        EXPECT_EQ(r.bottom, down(e.units.bottom)) << e.id;
     }
     EXPECT_EQ(GetWindowLong(GetDlgItem(d, 213), GWL_STYLE) & 0xFFFF, 0x4);
     EXPECT_EQ(GetDlgItem(d, 212),

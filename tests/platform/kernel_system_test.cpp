@@ -79,3 +79,21 @@ TEST(KernelSystem, CriticalSectionIsRecursiveForItsOwnerAndExcludesOthers) {
     DeleteCriticalSection(&cs);
     EXPECT_NE(GetCurrentProcessId(), 0u);
 }
+
+TEST(KernelSystem, MulDivRoundsHalfAwayFromZeroThroughA64BitProduct) {
+    const struct {
+        int number, numerator, denominator, expected;
+    } cases[] = {
+        {3, 6, 4, 5},                     // 4.5 rounds up
+        {-3, 6, 4, -5},                   // -4.5 rounds away from zero
+        {3, -6, -4, 5},                   // signs cancel
+        {7, 1, 3, 2},                     // 2.33
+        {8, 96, 72, 11},                  // 10.67: 8 points at 96 dpi
+        {100000, 100000, 100000, 100000}, // the product needs 64 bits
+        {5, 1, 0, -1},                    // no denominator
+        {INT32_MAX, 2, 1, -1},            // too large
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+            << c.number << " " << c.numerator << " " << c.denominator;
+}

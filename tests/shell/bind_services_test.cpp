@@ -1,6 +1,7 @@
 // The services below the shell read its state and call up into it through the hook record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -12,13 +13,19 @@
 #include "core/warnings.h"
 #include "document/doc_services.h"
 #include "document/marquee.h"
+#include "document/picture_object.h"
 #include "document/picture_window.h"
+#include "document/toy_player.h"
+#include "document/view_render.h"
 #include "image/frame.h"
 #include "media/sound.h"
 #include "program_module.h"
+#include "rooms/phone_jokes.h"
+#include "rooms/sign_in_room.h"
 #include "shell/bind_services.h"
 #include "shell/saver.h"
 #include "shell/services.h"
+#include "ui/image.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
@@ -48,6 +55,18 @@ TEST(BindServices, TheClipPlayersAreBound) {
     EXPECT_LE(AppServices().toyPlayerTick() - now, 100u) << "due again at once";
     // A clip module that is not there plays nothing and returns.
     DocGetServices().playToyClip(nullptr, "C:\\nowhere\\toy0001.toy", 0, 0, 0);
+}
+
+TEST(BindServices, ActivationReachesTheClickWaits) {
+    AppServices() = ShellServices{};
+    AppBindShellServices();
+    ASSERT_NE(AppServices().clickWaits, nullptr);
+    AppServices().clickWaits(0);
+    EXPECT_EQ(RoomJokeFlagGet(), 0);
+    EXPECT_EQ(RoomFunFactWaitGet(), 0);
+    AppServices().clickWaits(1);
+    EXPECT_EQ(RoomJokeFlagGet(), 1);
+    EXPECT_EQ(RoomFunFactWaitGet(), 1);
 }
 
 TEST(BindServices, Win32sKeepsTheSettingsInDaubelIni) {
@@ -147,5 +166,84 @@ TEST(BindServices, TheShellReachesThePictureWindows) {
     EXPECT_EQ(s.docNeedsMarquee(), 0);
     EXPECT_EQ(s.imageWndIsListed(nullptr), 0);
     s.marqIdleTick(0);
+    s = saved;
+}
+
+namespace {
+
+LRESULT CALLBACK StageHostProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProc(w, m, wp, lp);
+}
+
+} // namespace
+
+TEST(BindServices, TheToyPlayerFliesPicturesRenderedByTheImageControl) {
+    DocGetServices() = DocServices{};
+    AppBindCoreServices();
+    EXPECT_EQ(DocGetServices().renderPicture, &CtlImageRenderPicture);
+    EXPECT_EQ(DocGetServices().renderObject, &CtlImageRenderObject);
+    winlayer::ScreenRecreate(640, 480, 24);
+    winlayer::ClockUseManual(20000);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = StageHostProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = "StageHost";
+    RegisterClass(&wc);
+    HWND host = CreateWindowEx(0, "StageHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr,
+                               nullptr, nullptr, nullptr);
+    winlayer::HeadlessDispatchAll();
+    // Without an open picture there is no background to render; the stage keeps its own.
+    EXPECT_EQ(DocGetServices().renderPicture(host), nullptr);
+    HDC screen = GetDC(nullptr);
+    HBITMAP back = CreateCompatibleBitmap(screen, 200, 150); // black
+    ReleaseDC(nullptr, screen);
+    ASSERT_EQ(ToyPlayerCapture(host, back), 1);
+
+    // A yellow object of 10 x 6 whose top-left pixel, the sprite's key, is white.
+    ImageFrame* image = FrameCreate(kPixRgb, 10, 6, 75);
+    for (int y = 0; y < 6; ++y) {
+        uint8_t* row = FrameGetPixelPtr(image, 0, y, 1);
+        for (int x = 0; x < 10; ++x) {
+            const bool key = x == 0 && y == 0;
+            row[3 * x] = 255, row[3 * x + 1] = 255, row[3 * x + 2] = key ? 255 : 0;
+        }
+    }
+    const InclusiveRect place{60, 70, 69, 75};
+    PictureObject* toy = ObjCreate(1, image, nullptr, &place, 1);
+    toy->kind = kObjectToy;
+    ASSERT_EQ(ToyPlayerAddObject(toy), 1);
+    EXPECT_EQ(toy->marked, 1);
+    ToyPlayerStart();
+    winlayer::ClockAdvance(1);
+    ToyPlayerTick();
+    const std::vector<uint32_t> px = winlayer::HeadlessReadScreen(RECT{0, 0, 200, 150});
+    RECT ink{200, 150, 0, 0};
+    for (size_t i = 0; i < px.size(); ++i) {
+        if (px[i] != 0xFFFF00) continue;
+        const LONG x = LONG(i % 200), y = LONG(i / 200);
+        ink = RECT{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                   std::max(ink.bottom, y + 1)};
+    }
+    EXPECT_EQ(ink.left, 60);
+    EXPECT_EQ(ink.top, 70);
+    EXPECT_EQ(ink.right, 70) << "the object's last column flies too";
+    EXPECT_EQ(ink.bottom, 76);
+    ToyPlayerStop(host);
+    EXPECT_EQ(ToyPlayerGetState().stage, nullptr);
+    ObjFree(toy);
+    DestroyWindow(host);
+    UnregisterClass("StageHost", nullptr);
+    ViewReleaseDisplayContext();
+    winlayer::ClockUseReal();
+    DocGetServices() = DocServices{};
+}
+
+TEST(BindServices, TheShellReachesTheSignInRoomAndTheArtistsStore) {
+    ShellServices& s = AppServices();
+    const ShellServices saved = s;
+    AppBindShellServices();
+    EXPECT_EQ(s.signInDlgProc, ArtistSignInDlgProc);
+    EXPECT_EQ(s.artistDeleteMenuUpdate, ArtistDeleteMenuUpdate);
+    EXPECT_NE(s.artistRegisterUninstall, nullptr);
     s = saved;
 }

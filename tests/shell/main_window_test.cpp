@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/settings_options.h"
+#include "picture_room_fixture.h"
 #include "shell/services.h"
 #include "shell/startup.h"
 #include "startup_fixture.h"
@@ -181,4 +183,49 @@ TEST_F(MainWindow, TheCanvasHostKeepsItsPlaceAndClosingAllPicturesEmptiesIt) {
     AppCloseDocuments(1, nullptr);
     EXPECT_FALSE(GetWindow(host, GW_CHILD));
     App().canvasHost = nullptr;
+}
+
+namespace {
+
+struct ProgramMenu : PictureRoomTest {};
+
+UINT StateOf(HMENU menu, UINT id) {
+    return GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED);
+}
+
+} // namespace
+
+TEST_F(ProgramMenu, ItemsFollowThePaintingRoomThePictureTheSoundAndTheTourGuide) {
+    HMENU menu = LoadMenu(instance, MAKEINTRESOURCE(104));
+    ASSERT_NE(menu, nullptr);
+    struct Case {
+        int paintingUp;
+        bool picture;
+        int sound, hints;
+        UINT newOpenWallpaper, saveAs, soundItem, tourGuide;
+    };
+    const Case cases[] = {
+        {0, false, 1, 0, MF_GRAYED, MF_GRAYED, MF_CHECKED, 0},
+        {1, false, 0, 1, 0, MF_GRAYED, 0, MF_CHECKED},
+        {1, true, 1, 1, 0, 0, MF_CHECKED, MF_CHECKED},
+        {0, true, 0, 0, MF_GRAYED, MF_GRAYED, 0, 0},
+    };
+    for (const Case& c : cases) {
+        while (HWND window = AppImageWndAt(0)) DestroyWindow(window);
+        if (c.picture) {
+            ASSERT_NE(NewPicture(), nullptr);
+        }
+        App().paintingUp = c.paintingUp;
+        static int sound;
+        sound = c.sound;
+        AppServices().sndIsEnabled = [] { return sound; };
+        CfgOptions().hints = c.hints;
+        AppInitMenu(menu);
+        for (UINT id : {20001u, 20002u, 20010u})
+            EXPECT_EQ(StateOf(menu, id), c.newOpenWallpaper) << id << " painting " << c.paintingUp;
+        EXPECT_EQ(StateOf(menu, 20004), c.saveAs) << c.paintingUp << " " << c.picture;
+        EXPECT_EQ(StateOf(menu, 10150), c.soundItem);
+        EXPECT_EQ(StateOf(menu, 20111), c.tourGuide);
+    }
+    DestroyMenu(menu);
 }

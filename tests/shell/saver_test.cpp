@@ -9,8 +9,8 @@
 #include "module_fixture.h"
 #include "program_module.h"
 #include "shell/saver.h"
-#include "ui/dialog_registry.h"
 #include "shell/services.h"
+#include "ui/dialog_registry.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
@@ -199,6 +199,158 @@ TEST(SaverStart, BuildsTheNextModulesClipOverTheRoomAndStopRemovesIt) {
     App().currentRoom = keptRoom;
     DestroyWindow(saverRoom);
     winlayer::ClockUseReal();
+}
+
+} // namespace
+
+namespace {
+
+// A room with the saver's first clip module beside it and the saver armed with a one-minute
+// idle time; the clock is manual from start.
+struct SaverClock : testing::Test {
+    static constexpr int kRoomId = 16005;
+    static constexpr DWORD kIdle = 60000;
+    HWND room = nullptr;
+    int keptRoom = 0;
+    void Start(DWORD start) {
+        UseProgramModule();
+        winlayer::ScreenRecreate(640, 480, 24);
+        winlayer::ClockUseManual(start);
+        const std::string cd = testsupport::MakeTempFolder("saver_clock");
+        modfix::WriteBytes(cd + "/red.bmp", redBmp());
+        modfix::Compiled m = modfix::Compile(
+            cd, "weed", "TIF_1A BITMAP \"red.bmp\"\nSTRINGTABLE BEGIN 1, \"JUMP 20,30\" END\n");
+        ASSERT_EQ(m.status, 0) << m.errors;
+        std::rename(m.module.c_str(), (cd + "/tbweed01.toy").c_str());
+        std::strcpy(App().cdFolder, (winlayer::WinPathFromHost(cd) + "\\").c_str());
+        SetCounter(1);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = saverHostProc;
+        wc.lpszClassName = "SaverClockRoom";
+        RegisterClass(&wc);
+        room = CreateWindowEx(0, "SaverClockRoom", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                              nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(DlgRegister(kRoomId, room), 1);
+        keptRoom = App().currentRoom;
+        App().currentRoom = kRoomId;
+        SaverEnable(1);
+        SaverSetIdleTime(kIdle);
+        Activity(WM_MOUSEMOVE);
+    }
+    void TearDown() override {
+        SaverStop();
+        DlgUnregister(room);
+        App().currentRoom = keptRoom;
+        DestroyWindow(room);
+        UnregisterClass("SaverClockRoom", nullptr);
+        SaverSetIdleTime(kIdle);
+        SaverEnable(1);
+        winlayer::ClockUseReal();
+    }
+    static void SetCounter(int n) {
+        while (SaverGetState().moduleCounter != n) {
+            char path[MAX_PATH];
+            SaverNextModule(path, sizeof path);
+        }
+    }
+    static void Activity(UINT message) {
+        MSG msg{};
+        msg.message = message;
+        SaverOnMessage(&msg, 1);
+    }
+    static void Idle(DWORD ms) {
+        winlayer::ClockAdvance(ms);
+        SaverOnMessage(nullptr, 0);
+    }
+    static bool Running() { return SaverGetState().stage != nullptr; }
+};
+
+TEST_F(SaverClock, StartsOnceTheIdleTimeHasPassedAndNotBefore) {
+    Start(5000);
+    Idle(kIdle);
+    EXPECT_FALSE(Running());
+    int shown = ShowCursor(TRUE) - 1;
+    ShowCursor(FALSE);
+    Idle(1);
+    ASSERT_TRUE(Running());
+    EXPECT_NE(SaverGetState().clip, nullptr) << "tbweed01's clip plays";
+    EXPECT_EQ(ShowCursor(TRUE) - 1, shown) << "the cursor was hidden and shown as often";
+    ShowCursor(FALSE);
+    DWORD due = 0;
+    ASSERT_EQ(SaverFrameDue(&due), 1);
+    EXPECT_GT(due, GetTickCount());
+}
+
+TEST_F(SaverClock, ActivityStopsItAndOtherMessagesDoNot) {
+    Start(5000);
+    const struct {
+        UINT message;
+        bool stops;
+    } cases[] = {{WM_PAINT, true},     {WM_KEYDOWN, true},     {WM_SYSKEYDOWN, true},
+                 {WM_MOUSEMOVE, true}, {WM_LBUTTONDOWN, true}, {WM_RBUTTONDOWN, true},
+                 {WM_TIMER, false},    {WM_KEYUP, false},      {WM_LBUTTONUP, false}};
+    for (const auto& c : cases) {
+        SetCounter(1);
+        Idle(kIdle + 1);
+        ASSERT_TRUE(Running()) << c.message;
+        Activity(c.message);
+        EXPECT_EQ(Running(), !c.stops) << c.message;
+        SaverStop();
+        Activity(WM_MOUSEMOVE);
+    }
+    DWORD due = 0;
+    EXPECT_EQ(SaverFrameDue(&due), 0);
+}
+
+TEST_F(SaverClock, ARoomThatKeepsRepaintingNeverStartsIt) {
+    Start(5000);
+    for (int i = 0; i < 10; ++i) {
+        Idle(kIdle / 2);
+        Activity(WM_PAINT);
+    }
+    EXPECT_FALSE(Running());
+}
+
+TEST_F(SaverClock, EveryThirtySecondsTheNextModuleTakesOver) {
+    Start(5000);
+    SetCounter(3);
+    Idle(kIdle + 1);
+    ASSERT_TRUE(Running());
+    EXPECT_EQ(SaverGetState().clip, nullptr) << "a missing module leaves a stage without a clip";
+    EXPECT_EQ(SaverGetState().moduleCounter, 4);
+    Idle(30000);
+    EXPECT_EQ(SaverGetState().moduleCounter, 4) << "the switch comes after 30 seconds";
+    Idle(1);
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(SaverGetState().moduleCounter, 5) << "tbweed04 replaced tbweed03";
+    SetCounter(10);
+    Idle(30001);
+    Idle(30001);
+    EXPECT_EQ(SaverGetState().moduleCounter, 2) << "tbweed10, then tbweed01";
+    EXPECT_NE(SaverGetState().clip, nullptr);
+}
+
+TEST_F(SaverClock, OffWhileDisarmedOrWithNoIdleTime) {
+    Start(5000);
+    SaverSetIdleTime(0);
+    Idle(10 * kIdle);
+    EXPECT_FALSE(Running());
+    SaverSetIdleTime(kIdle);
+    Activity(WM_MOUSEMOVE);
+    SaverEnable(0);
+    Idle(10 * kIdle);
+    EXPECT_FALSE(Running()) << "the TV room's disarmed clock";
+    SaverEnable(1);
+    Idle(1);
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(SaverClock, TheIdleTimeHoldsAcrossTheTickCountersWrap) {
+    Start(0xFFFFFF00u);
+    Idle(kIdle);
+    EXPECT_FALSE(Running());
+    Idle(1);
+    EXPECT_TRUE(Running());
 }
 
 } // namespace

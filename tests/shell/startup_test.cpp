@@ -147,10 +147,11 @@ TEST_F(Startup, EachMemoryStepThatFailsWarnsAndEndsCleanly) {
     const SIZE_T blocks[] = {65536, 65536, 518400, 518400, 308264, 308264, 1440,
                              1440,  1440,  480,    480,    3288,   64};
     const size_t failing[] = {0, 1, 2, 4, 6, 9, 11, 12};
-    // How far each start came: 1 once the folders are settled, 2 once the stroke buffers are
-    // asked for (right after the brush slots).
+    // How far each start came: 1 once the folders are settled (the work folder's uninstaller
+    // key is written then), 2 once the stroke buffers are asked for (right after the brush
+    // slots).
     static int reached;
-    AppServices().artistRegisterUninstall = [](const char*) { reached = std::max(reached, 1); };
+    const char* workFolderKey = "Software\\Quillmoor\\Uninstaller\\DAUBEL2DIRARTISTS";
     AppServices().strokeEngineInit = [](int make) {
         if (make) reached = 2;
         return 1;
@@ -158,6 +159,7 @@ TEST_F(Startup, EachMemoryStepThatFailsWarnsAndEndsCleanly) {
     for (size_t fail : failing) {
         SCOPED_TRACE(fail);
         reached = 0;
+        RegDeleteKey(HKEY_LOCAL_MACHINE, workFolderKey);
         winlayer::HeadlessClearRecords();
         SIZE_T limit = LiveGlobalBytes();
         for (size_t i = 0; i < fail; ++i) limit += blocks[i] + 32;
@@ -166,6 +168,11 @@ TEST_F(Startup, EachMemoryStepThatFailsWarnsAndEndsCleanly) {
         winlayer::HeadlessAt(winlayer::ClockPeek() + 500, [] { winlayer::HeadlessRequestClose(); });
         int code = WinMain(GetModuleHandle(nullptr), nullptr, const_cast<char*>(""), SW_SHOWNORMAL);
         winlayer::SetMemoryLimit(0);
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, workFolderKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            reached = std::max(reached, 1);
+            RegCloseKey(key);
+        }
         EXPECT_EQ(code, 0);
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNoMemory}));
         EXPECT_EQ(reached, fail < 11 ? 0 : fail == 11 ? 1 : 2);

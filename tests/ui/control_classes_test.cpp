@@ -4,7 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
+#include "control_fixture.h"
+#include "document/picture_object.h"
+#include "image/frame.h"
+#include "module_fixture.h"
+#include "ui/control_protocol.h"
+#include "ui/image.h"
+#include "ui/slider.h"
 #include "win/win32.h"
 
 namespace {
@@ -133,4 +141,104 @@ TEST_F(IconGroup, SetCheckInvalidatesOnlyOnAChange) {
     EXPECT_TRUE(paints.empty()); // not painted yet
     EXPECT_TRUE(GetUpdateRect(icons[15], &update, FALSE));
     CtlIconSetCheck(dialog, 14, 1); // no such control: nothing happens
+}
+
+namespace {
+
+// A panel template naming the four picture controls, as the tool panels and books do.
+const char kPanelScript[] = R"(
+300 DIALOG 0, 0, 240, 160
+STYLE WS_POPUP | WS_VISIBLE
+BEGIN
+    CONTROL "", 10, "icon", 0x4 | WS_CHILD | WS_VISIBLE, 5, 5, 30, 30
+    CONTROL "", 11, "slider", 0x5 | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 40, 5, 89, 16
+    CONTROL "", 12, "color2", 0x204 | WS_CHILD | WS_VISIBLE, 150, 5, 20, 90
+    CONTROL "", 13, "image", 0x80 | WS_CHILD | WS_VISIBLE, 5, 40, 120, 90
+END
+)";
+
+struct PanelState {
+    PictureObject* page = nullptr;
+    std::vector<WPARAM> commands;
+};
+
+PanelState& Panel() {
+    static PanelState state;
+    return state;
+}
+
+INT_PTR CALLBACK PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        CtlSliderSetup(dialog, 11, 30, 0, 100);
+        SetWindowLong(GetDlgItem(dialog, 12), kSwatchFirstLong, LONG(RGB(255, 255, 0)));
+        SetWindowLong(GetDlgItem(dialog, 12), kSwatchSecondLong, LONG(RGB(0, 0, 255)));
+        CtlImageSetObject(GetDlgItem(dialog, 13), Panel().page);
+        return TRUE;
+    }
+    if (message == WM_COMMAND) {
+        Panel().commands.push_back(wParam);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+RECT ScreenRect(HWND dialog, int id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    return r;
+}
+
+using PanelTemplate = ControlTest;
+
+} // namespace
+
+TEST_F(PanelTemplate, TemplatesNamingTheClassesMakeWorkingControls) {
+    HMODULE module = modfix::CompileAndLoad("panel", kPanelScript);
+    ASSERT_TRUE(module);
+    HRSRC found = FindResource(module, MAKEINTRESOURCE(300), RT_DIALOG);
+    ASSERT_TRUE(found);
+    auto* dialogTemplate = static_cast<LPCDLGTEMPLATE>(LockResource(LoadResource(module, found)));
+    ImageFrame* red = FrameCreate(kPixRgb, 48, 36, 75);
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 48; ++x) {
+            uint8_t* p = FrameGetPixelPtr(red, x, y, 1);
+            p[0] = 255, p[1] = 0, p[2] = 0;
+        }
+    Panel() = PanelState{};
+    Panel().page = ObjCreate(0, red, nullptr, nullptr, 1);
+    HWND dialog = CreateDialogIndirectParam(App().instance, dialogTemplate, parent, PanelProc, 0);
+    ASSERT_TRUE(dialog);
+    winlayer::HeadlessDispatchAll();
+    EXPECT_EQ(CtlSliderGetPos(dialog, 11), 30);
+
+    // The swatches and the page show.
+    const RECT swatch = ScreenRect(dialog, 12), image = ScreenRect(dialog, 13);
+    EXPECT_EQ(winlayer::HeadlessPixel(swatch.left + 5, swatch.bottom - 5), 0xFFFF00u);
+    EXPECT_EQ(winlayer::HeadlessPixel(swatch.right - 2, swatch.top + 5), 0x0000FFu);
+    EXPECT_EQ(
+        winlayer::HeadlessPixel((image.left + image.right) / 2, (image.top + image.bottom) / 2),
+        0xFF0000u);
+
+    // A click on the icon and one on the image command; the slider's thumb is dragged to its end.
+    const RECT icon = ScreenRect(dialog, 10), slider = ScreenRect(dialog, 11);
+    winlayer::HeadlessClick(icon.left + 10, icon.top + 10);
+    winlayer::HeadlessDispatchAll();
+    winlayer::HeadlessClick(image.left + 20, image.top + 20);
+    winlayer::HeadlessDispatchAll();
+    SliderState* s = CtlSliderStateOf(GetDlgItem(dialog, 11));
+    ASSERT_TRUE(s);
+    const int thumbX = slider.left + s->thumbX, y = slider.top + s->thumbY;
+    winlayer::HeadlessMouseMove(thumbX, y);
+    winlayer::HeadlessMouseDown(thumbX, y);
+    winlayer::HeadlessMouseMove(slider.right + 40, y);
+    winlayer::HeadlessMouseUp(slider.right + 40, y);
+    winlayer::HeadlessDispatchAll();
+    EXPECT_EQ(CtlSliderGetPos(dialog, 11), 100);
+    ASSERT_GE(Panel().commands.size(), 3u);
+    EXPECT_EQ(Panel().commands[0], 10u);
+    EXPECT_EQ(Panel().commands[1], 13u);
+    EXPECT_EQ(Panel().commands.back(), 11u);
+    DestroyWindow(dialog);
+    ObjFree(Panel().page);
+    FreeLibrary(module);
 }

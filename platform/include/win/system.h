@@ -27,6 +27,9 @@ struct OSVERSIONINFO {
 typedef OSVERSIONINFO* LPOSVERSIONINFO;
 
 DWORD GetVersion();
+// number x numerator / denominator through a 64-bit product, rounded half away from zero; -1 when
+// the denominator is 0 or the result does not fit in 32 bits.
+int MulDiv(int number, int numerator, int denominator);
 // Fails (ERROR_INSUFFICIENT_BUFFER) unless dwOSVersionInfoSize is sizeof(OSVERSIONINFO).
 BOOL GetVersionEx(LPOSVERSIONINFO info);
 

@@ -7,6 +7,8 @@
 
 #include "control_common.h"
 #include "platform/user/dialog_internal.h"
+#include "win/clipboard.h"
+#include "win/memory.h"
 #include "win/module.h"
 
 namespace winlayer {
@@ -146,6 +148,22 @@ void replaceSelection(HWND w, EditData& d, std::string text) {
     if (d.text != before) changed(w, d);
 }
 
+// The clipboard's text up to its first line break replaces the selection. The block is read only
+// within its size, whether or not it holds a NUL.
+void paste(HWND w, EditData& d) {
+    if (!OpenClipboard(w)) return;
+    std::string text;
+    HGLOBAL block = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT));
+    if (const char* p = block ? static_cast<const char*>(GlobalLock(block)) : nullptr) {
+        size_t size = GlobalSize(block), n = 0;
+        while (n < size && p[n] && p[n] != '\r' && p[n] != '\n') ++n;
+        text.assign(p, n);
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    if (block) replaceSelection(w, d, text);
+}
+
 void moveCaret(HWND w, EditData& d, size_t to, bool extend) {
     d.caret = std::min(to, d.text.size());
     if (!extend) d.anchor = d.caret;
@@ -221,7 +239,9 @@ LRESULT CALLBACK editProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_CHAR: {
         char c = static_cast<char>(wParam);
-        if (c == '\b') {
+        if (c == 0x16) { // Ctrl+V
+            if (!readOnly) paste(w, d);
+        } else if (c == '\b') {
             if (readOnly) return 0;
             if (d.anchor == d.caret && d.caret > 0) d.anchor = d.caret - 1;
             replaceSelection(w, d, "");
@@ -240,6 +260,9 @@ LRESULT CALLBACK editProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_RIGHT: moveCaret(w, d, d.caret + 1, shift); break;
         case VK_HOME: moveCaret(w, d, 0, shift); break;
         case VK_END: moveCaret(w, d, d.text.size(), shift); break;
+        case VK_INSERT:
+            if (shift && !readOnly) paste(w, d);
+            break;
         case VK_DELETE:
             if (readOnly) break;
             if (d.anchor == d.caret && d.caret < d.text.size()) d.anchor = d.caret + 1;
@@ -250,6 +273,9 @@ LRESULT CALLBACK editProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CLEAR:
         if (!readOnly && d.anchor != d.caret) replaceSelection(w, d, "");
+        return 0;
+    case WM_PASTE:
+        if (!readOnly) paste(w, d);
         return 0;
     case EM_GETSEL: {
         DWORD from = static_cast<DWORD>(std::min(d.anchor, d.caret));
