@@ -1,12 +1,18 @@
 // The videos of the Media folder: AVI files of the sizes and lengths the rooms play, with PCM
-// sound, and frames that (decoded by ffmpeg, independently of the program) show the code colour
-// the region table gives for each frame.
+// sound, and frames that (decoded by ffmpeg, independently of the program, and played by the
+// video screen control) show the code colour the region table gives for each frame.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "core/app_state.h"
 #include "data_set.h"
+#include "program_module.h"
+#include "ui/control_classes.h"
+#include "ui/tvscreen.h"
+#include "win/headless.h"
 
 namespace {
 
@@ -108,6 +114,45 @@ TEST(Videos, EachVideoIsAnAviOfItsSizeAndLengthWithPcmSoundAndFrameCodes) {
         pclose(pipe);
         EXPECT_EQ(decoded, codes.size());
     }
+}
+
+LRESULT CALLBACK VideoParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A channel video played by the video screen control shows its frames' codes in order.
+TEST(Videos, TheVideoScreenPlaysAChannelFrameByFrame) {
+    winlayer::ScreenRecreate(640, 480, 24);
+    winlayer::ClockUseManual(1000);
+    HINSTANCE program = UseProgramModule();
+    App().instance = program;
+    CtlRegisterClasses(program);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = VideoParentProc;
+    wc.hInstance = program;
+    wc.lpszClassName = "VideoParent";
+    RegisterClass(&wc);
+    HWND parent = CreateWindowEx(0, "VideoParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
+                                 nullptr, nullptr, program, nullptr);
+    HWND screen = CreateWindowEx(0, "tvscreen", "", WS_CHILD, 0, 0, 240, 180, parent,
+                                 reinterpret_cast<HMENU>(5070), program, nullptr);
+    ASSERT_TRUE(parent && screen);
+    const std::vector<uint32_t> codes = FrameCodes("BRIVORA1.AVI");
+    ASSERT_FALSE(codes.empty());
+    ASSERT_EQ(CtlTvscreenPlay(screen, dataset::WinPath("Media/BRIVORA1.AVI").c_str(), 0), 1);
+    std::vector<int> shown;
+    for (int step = 0; step < 400; ++step) {
+        winlayer::HeadlessRun(10);
+        const uint32_t p = winlayer::HeadlessPixel(12, 12) & 0xFFFFFF;
+        const auto at = std::find(codes.begin(), codes.end(), p);
+        const int frame = at == codes.end() ? -1 : int(at - codes.begin());
+        if (frame >= 0 && (shown.empty() || shown.back() != frame)) shown.push_back(frame);
+    }
+    CtlTvscreenClose(screen);
+    DestroyWindow(parent);
+    ASSERT_GE(shown.size(), codes.size() / 2) << "most frames were seen";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "in order";
+    EXPECT_EQ(shown.back(), int(codes.size()) - 1) << "to the last frame";
 }
 
 } // namespace
