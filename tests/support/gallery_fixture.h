@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,12 +23,14 @@
 #include "document/open_save.h"
 #include "document/picture_window.h"
 #include "image/frame.h"
+#include "media/transition.h"
 #include "painting_room_stand_in.h"
 #include "room_fixture.h"
 #include "rooms/artists_store.h"
 #include "rooms/room_background.h"
 #include "rooms/room_common.h"
 #include "rooms/room_manager.h"
+#include "rooms/show_slot_store.h"
 #include "ui/control_classes.h"
 #include "ui/dialog_registry.h"
 #include "win/headless.h"
@@ -49,6 +52,53 @@ inline std::vector<std::string>& PaintRequests() {
 inline COLORREF PictureColour(int n) {
     return RGB(8 * (n % 30) + 10, 100 + n % 7, 50);
 }
+
+// A stand-in for the transition engine that runs a nested message loop as TransRun does: it
+// records each code, calls During with the run's number, and dispatches what arrives until it is
+// stopped (after the message being handled) or nothing has come for a while.
+struct FakeTransitions {
+    static std::vector<uint32_t>& Runs() {
+        static std::vector<uint32_t> runs;
+        return runs;
+    }
+    static int& Stops() {
+        static int stops = 0;
+        return stops;
+    }
+    static bool& Stopped() {
+        static bool stopped = false;
+        return stopped;
+    }
+    static std::function<void(int)>& During() {
+        static std::function<void(int)> during;
+        return during;
+    }
+    static BOOL Run(TransitionCode code, HDC, HDC, HINSTANCE, TransitionState*) {
+        Runs().push_back(code);
+        Stopped() = false;
+        if (During()) During()(static_cast<int>(Runs().size()));
+        for (int idle = 0; !Stopped() && idle < 20;) {
+            MSG m;
+            if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+                ++idle;
+                continue;
+            }
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        return 1;
+    }
+    static void Stop() {
+        ++Stops();
+        Stopped() = true;
+    }
+    static void Reset() {
+        Runs().clear();
+        Stops() = 0;
+        Stopped() = false;
+        During() = nullptr;
+    }
+};
 
 class GalleryWorld : public ::testing::Test {
 protected:
@@ -149,6 +199,24 @@ protected:
         lstrcpyn(listed, path.c_str(), sizeof listed);
         EXPECT_EQ(ArtistAddPicture(listed, title), 1);
         return listed;
+    }
+    // Writes a thumbnail "PIC<slot>.TIF" of 220 x 165 in colour n and lists it with "PIC<n>.ART"
+    // (which need not exist) in the slot; the path.
+    std::string SaveThumb(int slot, int n) {
+        ImageFrame* frame = FrameCreate(kPixRgb, 220, 165, 75);
+        COLORREF c = PictureColour(n);
+        for (int y = 0; y < 165; ++y) {
+            uint8_t* row = FrameGetPixelPtr(frame, 0, y, 1);
+            for (int x = 0; x < 220; ++x)
+                row[3 * x] = GetRValue(c), row[3 * x + 1] = GetGValue(c),
+                        row[3 * x + 2] = GetBValue(c);
+        }
+        std::string path = ArtistFile("PIC" + std::to_string(slot) + ".TIF");
+        EXPECT_EQ(PicWriteImageFile(path.c_str(), frame, nullptr, 10719, kPicTypeTiff, 0), 1);
+        FrameFree(frame);
+        std::string picture = ArtistFile("PIC" + std::to_string(n) + ".ART");
+        EXPECT_EQ(ShowSetThumb(picture.c_str(), path.c_str(), slot), 1);
+        return path;
     }
     void Enter(int id) {
         RoomGoTo(App().instance, id, kRoomFolderCd);
