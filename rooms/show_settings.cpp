@@ -129,7 +129,7 @@ void RequestPreview(HWND dialog, WPARAM wParam, LPARAM lParam) {
 void SetupSlider(HWND dialog, int id, int value, int maximum, WPARAM ticks) {
     CtlSliderSetup(dialog, id, value, 0, maximum);
     HWND slider = GetDlgItem(dialog, id);
-    SendMessage(slider, kSliderSetTicks, ticks, 0);
+    SendMessage(slider, kSliderSetTicks, 0, static_cast<LPARAM>(ticks));
     SetWindowLong(slider, kSliderTrackColorLong, kTrackColour);
     SetWindowLong(slider, kSliderTickColorLong, kTickColour);
 }

@@ -22,6 +22,7 @@
 #include "document/doc_objects.h"
 #include "document/open_save.h"
 #include "document/picture_window.h"
+#include "image/display.h"
 #include "image/frame.h"
 #include "media/transition.h"
 #include "painting_room_stand_in.h"
@@ -130,6 +131,9 @@ protected:
         ASSERT_TRUE(room_.Open(instance));
         ShowWindow(room_.client(), SW_HIDE); // the picture windows stay out of the room's way
         AppState& app = App();
+        HDC screen = GetDC(nullptr);
+        app.display = DispCreate(screen, nullptr, 1, 1);
+        ReleaseDC(nullptr, screen);
         lstrcpyn(app.workFolder, work.c_str(), sizeof app.workFolder);
         std::string cd = winlayer::WinPathFromHost(cdHost) + "\\";
         lstrcpyn(app.cdFolder, cd.c_str(), sizeof app.cdFolder);
@@ -161,6 +165,7 @@ protected:
         Procedures().clear();
         RoomFreeBackgroundObject();
         CtlUnregisterClasses(App().instance);
+        DispDestroy(App().display);
         App() = AppState{};
         artistsfix::WipeStore();
     }
