@@ -300,7 +300,7 @@ void AddToShow(HWND room) {
     if (!PicSave(kPicTypeTiff, kSavePalette256, thumbnail)) return;
     InclusiveRect box{0, 0, kThumbWidth - 1, kThumbHeight - 1};
     ImageFrame* fitted =
-        TiffReadStream(-1, thumbnail, -1, nullptr, 1, &box, 0, nullptr, nullptr, nullptr);
+        TiffReadStream(-1, thumbnail, -1, nullptr, 0, &box, 0, nullptr, nullptr, nullptr);
     int written =
         fitted && PicWriteImageFile(thumbnail, fitted, nullptr, kSavePalette256, kPicTypeTiff, 0);
     FrameFree(fitted);

@@ -124,7 +124,7 @@ void ShowRefreshPage(HWND room) {
         const ShowSlotRecord& slot = ShowSlots()[m.offset + k];
         if (slot.thumbnail[0]) {
             // An unreadable thumbnail leaves the control empty; the slot still counts as filled.
-            m.thumbs[k] = TiffReadFile(slot.thumbnail, -1, nullptr, 1);
+            m.thumbs[k] = TiffReadFile(slot.thumbnail, -1, nullptr, 0);
             if (m.thumbs[k]) CtlImageSetFrame(control, m.thumbs[k]);
             ShowWindow(control, SW_SHOW);
             InvalidateRect(control, nullptr, FALSE);

@@ -151,7 +151,7 @@ void Init(HWND dialog) {
     SetupSlider(dialog, kDelaySlider, s.delay, kShowDelays - 1, 0x10004);
     if (HWND picture = GetDlgItem(dialog, kPicture)) SetWindowWord(picture, kToyOpaqueWord, 1);
     HWND preview = GetDlgItem(dialog, kPreview);
-    ImageFrame* frame = slot.thumbnail[0] ? TiffReadFile(slot.thumbnail, -1, nullptr, 1) : nullptr;
+    ImageFrame* frame = slot.thumbnail[0] ? TiffReadFile(slot.thumbnail, -1, nullptr, 0) : nullptr;
     if (frame) {
         s.before = GdiFrameToBitmap(frame, nullptr);
         FrameFree(frame);

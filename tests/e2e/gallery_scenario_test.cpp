@@ -135,7 +135,8 @@ TEST_F(Gallery, PicturesTheirNumbersAShowSlotAndThePlayer) {
     });
     winlayer::HeadlessAt(6000, [&] {
         char thumbnail[MAX_PATH] = "";
-        thumbFile = ShowGetThumb(thumbnail, 0, nullptr) && GetFileAttributes(thumbnail) != 0xFFFFFFFF;
+        thumbFile =
+            ShowGetThumb(thumbnail, 0, nullptr) && GetFileAttributes(thumbnail) != 0xFFFFFFFF;
         thumb = e2e::Pixel(26 + 57, 177 + 45);
         Click(16028, 6100);
     });
@@ -163,7 +164,8 @@ TEST_F(Gallery, PicturesTheirNumbersAShowSlotAndThePlayer) {
     // The palette thumbnail and the slide show the last picture's colour, near enough.
     for (uint32_t shown : {thumb, slide})
         for (int shift : {16, 8, 0})
-            EXPECT_NEAR(int(shown >> shift & 0xFF), int(Colour(2) >> shift & 0xFF), 24) << shift;
+            EXPECT_NEAR(int(shown >> shift & 0xFF), int(Colour(2) >> shift & 0xFF), 24)
+                << (shown == thumb ? "thumbnail " : "slide ") << shift;
 }
 
 #endif

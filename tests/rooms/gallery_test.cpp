@@ -282,6 +282,15 @@ TEST_F(GalleryRoomTest, PickingAddsAFittedPaletteThumbnailToTheSlot) {
     EXPECT_TRUE(thumb->width == 220 || thumb->height == 165);
     EXPECT_EQ(saveCode, 10718);
     FrameFree(thumb);
+    // It shows the picture, in colours near its own.
+    thumb = TiffReadFile(ArtistFile("PIC9.TIF").c_str(), kPixRgb, nullptr, 0);
+    ASSERT_NE(thumb, nullptr);
+    const uint8_t* middle = FrameGetPixelPtr(thumb, thumb->width / 2, thumb->height / 2, 0);
+    COLORREF c = galleryfix::PictureColour(12);
+    EXPECT_NEAR(middle[0], GetRValue(c), 24);
+    EXPECT_NEAR(middle[1], GetGValue(c), 24);
+    EXPECT_NEAR(middle[2], GetBValue(c), 24);
+    FrameFree(thumb);
     char thumbnail[MAX_PATH], listed[MAX_PATH];
     ASSERT_EQ(ShowGetThumb(thumbnail, 9, listed), 1);
     EXPECT_TRUE(StrEqualNoCase(thumbnail, ArtistFile("PIC9.TIF").c_str())) << thumbnail;
