@@ -92,12 +92,9 @@ void SetToysButton(HWND room) {
 void ClosePicture(HWND room) {
     HWND control = Item(room, kPicture);
     if (control) CtlImageSetObject(control, nullptr);
-    if (PictureDoc* doc = PicWndCurrentDoc()) {
-        if (AppGetHooks().closeDocuments)
-            AppGetHooks().closeDocuments(0, doc);
-        else
-            PicWndCloseDocuments(0, doc);
-    }
+    // Only shown here: toys that played leave their objects changed, and keeping that "work"
+    // would save a copy of the picture into the gallery.
+    if (PictureDoc* doc = PicWndCurrentDoc()) PicWndCloseDocuments(0, doc);
 }
 
 void ShowOpenPicture(HWND room) {

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kLeave = 6113, kSlide = 6114, kPause = 6145, kResume = 6146, kShowMaker = 16028;
-constexpr WPARAM kClosePicture = 20007;
 constexpr char kProjector[] = "projector";
 
 struct PlayerRoom {
@@ -99,10 +98,13 @@ void NextSlide() {
         SndPlayNamed(kProjector, kSndLoop);
     }
     SndPump();
+    // The slide leaving goes first, as it is (the screen keeps it until the transition covers
+    // it): opening the next one would otherwise keep its played toys' changes as a new picture.
     HWND control = Slide();
-    PictureDoc* old = PicWndCurrentDoc();
-    if (OpenSlot(slot) && PicWndCurrentDoc() != old) {
-        PictureDoc* doc = PicWndCurrentDoc();
+    CtlImageSetObject(control, nullptr);
+    if (PictureDoc* old = PicWndCurrentDoc()) PicWndCloseDocuments(0, old);
+    PictureDoc* doc = OpenSlot(slot) ? PicWndCurrentDoc() : nullptr;
+    if (doc) {
         CtlImageSetObject(control, doc->objects.first);
         if (HBITMAP bitmap = CtlImageRenderPicture(control)) {
             HintHide();
@@ -125,7 +127,6 @@ void NextSlide() {
             ReleaseDC(control, target);
             DeleteObject(bitmap);
         }
-        if (old) PicWndCloseDocuments(0, old);
         InvalidateRect(control, nullptr, FALSE);
         SndStopAll();
         SndPlayNamed(kProjector, kSndLoop);
@@ -183,7 +184,9 @@ void Leave(HWND room, WPARAM wParam, LPARAM lParam) {
     StopToys();
     SndStopAll();
     CtlImageSetObject(Slide(), nullptr);
-    if (App().mainWindow) SendMessage(App().mainWindow, WM_COMMAND, kClosePicture, 0);
+    // The slide is closed as it is: keeping its played toys' changes would copy it into the
+    // gallery.
+    if (PictureDoc* doc = PicWndCurrentDoc()) PicWndCloseDocuments(0, doc);
     ShowSetPlayerOpen(0);
     RoomGoTo(App().instance, kShowMaker, kRoomFolderCd);
 }

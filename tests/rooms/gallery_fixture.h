@@ -49,6 +49,11 @@ inline std::vector<std::string>& PaintRequests() {
     return requests;
 }
 
+inline int& KeptWork() {
+    static int kept = 0;
+    return kept;
+}
+
 // The colour of the n-th test picture.
 inline COLORREF PictureColour(int n) {
     return RGB(8 * (n % 30) + 10, 100 + n % 7, 50);
@@ -149,11 +154,15 @@ protected:
         AppGetHooks().openFiles = [](HWND, const char* request, int) {
             PaintRequests().push_back(request ? request : "(new)");
         };
+        // Closing through the shell keeps changed pictures as new gallery pictures: counted.
         AppGetHooks().closeDocuments = [](int all, const void* doc) {
+            for (int i = 0; i < AppImageWndCount(); ++i)
+                if (PictureDoc* d = PicWndDocOf(AppImageWndAt(i)); d && d->modified) ++KeptWork();
             PicWndCloseDocuments(all, const_cast<PictureDoc*>(static_cast<const PictureDoc*>(doc)));
             return 1;
         };
         PaintRequests().clear();
+        KeptWork() = 0;
         winlayer::HeadlessClearRecords();
     }
     void TearDown() override {

@@ -258,6 +258,13 @@ TEST_F(GalleryRoomTest, TheToysButtonFollowsTheMovingToyAndPaintHandsThePictureO
     Command(kNext); // leaving the picture stops its toys
     EXPECT_EQ(Toys().stops, 2);
     EXPECT_FALSE(Visible(kToys));
+    // Toys that played leave the picture changed: leaving it saves no copy of it.
+    Command(kPrevious);
+    ASSERT_NE(PicWndCurrentDoc(), nullptr);
+    PicWndCurrentDoc()->modified = 1;
+    Command(kNext);
+    EXPECT_EQ(galleryfix::KeptWork(), 0);
+    EXPECT_EQ(ArtistPictureCount(nullptr), 2);
     Command(kPaint);
     EXPECT_EQ(galleryfix::PaintRequests(), std::vector<std::string>{plain});
 }

@@ -72,10 +72,12 @@ TEST_F(Player, SlidesComeInWithTheLeavingSlidesSettingsAndStayForTheirOwnDelay) 
     Command(6114);
     EXPECT_EQ(Fake::Runs().size(), 3u);
     EXPECT_EQ(OpenPicture(), "PIC70.ART");
+    PicWndCurrentDoc()->modified = 1; // as its toys leave it
     Command(kLeave);
     EXPECT_EQ(App().currentRoom, 16028);
     EXPECT_FALSE(ShowPlayerIsOpen());
     EXPECT_EQ(AppImageWndCount(), 0);
+    EXPECT_EQ(galleryfix::KeptWork(), 0) << "the slide was closed without saving a copy";
 }
 
 TEST_F(Player, TheLastTwoSlotsAlternateAndOneSlideArmsNoTimer) {

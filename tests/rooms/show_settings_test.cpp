@@ -108,8 +108,9 @@ TEST_F(Settings, SavingDuringATransitionStopsItAndSavesAllSlots) {
         Move(6153, 0);
         Move(6152, 11);
     });
-    winlayer::HeadlessAt(GetTickCount() + 5000, [this] {
-        if (IsWindow(dialog)) DlgClose(dialog, 0);
+    // Should the dialog stay, it is closed later (scheduled actions outlive the test).
+    winlayer::HeadlessAt(GetTickCount() + 5000, [] {
+        if (HWND open = DlgFind(4104)) DlgClose(open, 0);
     });
     EXPECT_EQ(DlgOpen(2, App().instance, App().mainWindow, 4104, ShowSettingsDlgProc), 1);
     KillTimer(App().mainWindow, 1);
