@@ -83,7 +83,9 @@ TEST_F(Gallery, PicturesTheirNumbersAShowSlotAndThePlayer) {
     int galleryRoom = 0, makerRoom = 0, playerRoom = 0, afterPlayer = 0;
     uint32_t first = 0, wrapped = 0, thumb = 0, slide = 0, numberThree = 0;
     bool toysForPlain = true, toysForToy = false, playHidden = false, thumbFile = false;
-    bool addShown = false;
+    bool addShown = false, settingsClosed = false;
+    POINT settingsAt{};
+    int dimmed = 0;
     std::string title;
     winlayer::HeadlessAt(1300, [] {
         ArtistAdd("Ann", "ANN");
@@ -138,15 +140,30 @@ TEST_F(Gallery, PicturesTheirNumbersAShowSlotAndThePlayer) {
         thumbFile =
             ShowGetThumb(thumbnail, 0, nullptr) && GetFileAttributes(thumbnail) != 0xFFFFFFFF;
         thumb = e2e::Pixel(26 + 57, 177 + 45);
-        Click(16028, 6100);
+        Click(16028, 6131);
+    });
+    // The settings of slot 1 come up centred over the dimmed screen; 6155 saves and closes.
+    winlayer::HeadlessAt(6300, [&] {
+        HWND dialog = GetActiveWindow();
+        RECT r{};
+        if (dialog) GetWindowRect(dialog, &r);
+        settingsAt = POINT{r.left, r.top};
+        for (uint32_t p : winlayer::HeadlessReadScreen(RECT{2, 2, 12, 12})) dimmed += p == 0;
+        // The dialog's picture (a disabled toy over the whole dialog) takes the click of the
+        // layer's hit test: the save toy's command is sent as its click would send it.
+        if (dialog && GetDlgItem(dialog, 6155)) PostMessage(dialog, WM_COMMAND, 6155, 0);
     });
     winlayer::HeadlessAt(6600, [&] {
+        settingsClosed = GetDlgItem(GetActiveWindow(), 6155) == nullptr;
+        Click(16028, 6100);
+    });
+    winlayer::HeadlessAt(7200, [&] {
         playerRoom = App().currentRoom;
         slide = e2e::Pixel(79 + 240, 7 + 180);
         Click(16029, 6113);
     });
-    winlayer::HeadlessAt(7200, [&] { afterPlayer = App().currentRoom; });
-    e2e::CloseAt(7500);
+    winlayer::HeadlessAt(7800, [&] { afterPlayer = App().currentRoom; });
+    e2e::CloseAt(8100);
     EXPECT_EQ(e2e::RunProgram(1000), 0);
     EXPECT_EQ(galleryRoom, 16012);
     EXPECT_EQ(first, Colour(2));
@@ -159,6 +176,10 @@ TEST_F(Gallery, PicturesTheirNumbersAShowSlotAndThePlayer) {
     EXPECT_TRUE(playHidden);
     EXPECT_TRUE(addShown);
     EXPECT_TRUE(thumbFile);
+    EXPECT_EQ(settingsAt.x, (640 - 476) / 2);
+    EXPECT_NEAR(settingsAt.y, (480 - 381) / 2, 1);
+    EXPECT_GE(dimmed, 40) << "every other pixel of the screen is darkened";
+    EXPECT_TRUE(settingsClosed);
     EXPECT_EQ(playerRoom, 16029);
     EXPECT_EQ(afterPlayer, 16028);
     // The palette thumbnail and the slide show the last picture's colour, near enough.
