@@ -43,6 +43,8 @@ struct AppHooks {
     // Destroys picture windows (every one, or those of document, or the current document's) after
     // keeping the signed-in artist's unsaved work; 0 when a save failed and the windows stay.
     int (*closeDocuments)(int all, const void* document);
+    // The module of the add-on of that name, loaded as a data file (the caller frees it); null.
+    HMODULE (*addonLoad)(const char* name);
 };
 
 AppHooks& AppGetHooks();

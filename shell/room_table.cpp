@@ -1,6 +1,10 @@
 #include "shell/room_table.h"
 
+#include "rooms/addon_books.h"
+#include "rooms/addons.h"
+#include "rooms/addons_room.h"
 #include "rooms/book_chooser.h"
+#include "rooms/coloring_book.h"
 #include "rooms/main_room.h"
 #include "rooms/opening_room.h"
 #include "rooms/room_common.h"
@@ -18,12 +22,22 @@ struct RoomRow {
 };
 
 constexpr RoomRow kRooms[] = {
-    {16002, RoomDaubelDlgProc},         {16003, RoomBadgeDlgProc},
-    {16005, RoomBookChooserDlgProc},    {16006, RoomCertificateDlgProc},
-    {16018, RoomNotePaperDlgProc},      {16019, RoomPlaceMatDlgProc},
-    {16032, RoomJaunterlyDlgProc},      {16033, RoomMainDlgProc},
-    {kSignInRoom, ArtistSignInDlgProc}, {kRoomOpening, RoomOpeningDlgProc},
+    {16002, RoomDaubelDlgProc},
+    {16003, RoomBadgeDlgProc},
+    {16005, RoomBookChooserDlgProc},
+    {16006, RoomCertificateDlgProc},
+    {16018, RoomNotePaperDlgProc},
+    {16019, RoomPlaceMatDlgProc},
+    {16032, RoomJaunterlyDlgProc},
+    {16033, RoomMainDlgProc},
+    {kSignInRoom, ArtistSignInDlgProc},
+    {kRoomOpening, RoomOpeningDlgProc},
     {kRoomTv, RoomTvDlgProc},
+    {kRoomJungleBook, BookColoringDlgProc},
+    {kRoomSafariBook, BookColoringDlgProc},
+    {kAddonsRoom, AddonRoomDlgProc},
+    {kAddonColoringRoom, AddonColoringBookDlgProc},
+    {kAddonQuestionRoom, AddonQuestionBookDlgProc},
 };
 
 } // namespace
