@@ -44,6 +44,14 @@ QuestionState& Question() {
     return state;
 }
 
+// On leaving: the hook unless the room that follows is a book of its own.
+void ClearOwnHook() {
+    int current = App().currentRoom;
+    if (HintGetState().roomHook == AddonBookHint && current != kAddonColoringRoom &&
+        current != kAddonQuestionRoom)
+        HintClearRoomHook();
+}
+
 void ShowItem(HWND room, int id, int command) {
     if (HWND item = GetDlgItem(room, id)) ShowWindow(item, command);
 }
@@ -207,7 +215,7 @@ int AddonBookHint(UINT id, char* moduleName, int size, UINT* textId) {
 INT_PTR CALLBACK AddonColoringBookDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: Enter(room); break;
-    case WM_DESTROY: HintClearRoomHook(); break;
+    case WM_DESTROY: ClearOwnHook(); break;
     case WM_COMMAND: {
         INT_PTR result;
         if (SharedCommand(room, wParam, &result)) return result;
@@ -234,7 +242,7 @@ INT_PTR CALLBACK AddonQuestionBookDlgProc(HWND room, UINT message, WPARAM wParam
         SendMessage(room, WM_COMMAND, static_cast<WPARAM>(kBookDaubel.cover), 0);
         break;
     case WM_DESTROY:
-        HintClearRoomHook();
+        ClearOwnHook();
         FreeStrip(&q.cover);
         FreeStrip(&q.page);
         q.firstAbove = q.topmost = nullptr;

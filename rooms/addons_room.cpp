@@ -269,7 +269,8 @@ INT_PTR CALLBACK AddonRoomDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM
         return result;
     }
     case WM_DESTROY:
-        HintClearRoomHook();
+        // The room that follows may have put in a hook of its own already.
+        if (HintGetState().roomHook == AddonRoomHint) HintClearRoomHook();
         FreeButtons();
         break;
     case WM_COMMAND:

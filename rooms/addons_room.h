@@ -13,6 +13,7 @@ inline constexpr UINT kAddonButtonBitmap = 150, kAddonHintString = 150;
 struct AddonPlace {
     int page, row;
     int x, y, width, height;
+    bool operator==(const AddonPlace&) const = default;
 };
 
 // Lays out buttons of the given sizes (width, height pairs) in the rows, filling each row left to
