@@ -35,7 +35,7 @@ void ShowCover(HWND room, const BookGameRow& row) {
     State().page = 0;
     ViewSetBlitFilter(nullptr);
     ToyShowDecorations(room, 1);
-    BookHidePage(room);
+    BookHidePage(GetDlgItem(room, row.pageImage));
     ShowPageControls(room, row, SW_HIDE);
     ShowItem(room, row.coverPicture, SW_SHOW);
 }
@@ -47,7 +47,7 @@ int OpenPage(HWND room, const BookGameRow& row, int n) {
     PictureDoc* doc = BookOpenPage(format, App().cdFolder, n);
     if (!doc) return 0;
     ViewSetBlitFilter(row.rowFilter);
-    if (!BookShowPage(room, doc, row.pageHook)) {
+    if (!BookShowPage(GetDlgItem(room, row.pageImage), doc, row.pageHook)) {
         ViewSetBlitFilter(nullptr);
         return 0;
     }

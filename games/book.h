@@ -13,6 +13,7 @@ struct PictureDoc;
 struct BookGameRow {
     int room;
     UINT pageFormat;         // the string of the page file name format
+    int pageImage;           // the "image" control of the page
     int coverPicture;        // a toy shown on the cover only, 0 none
     int instructionPicture;  // a toy shown with a page only, 0 none
     const int* pageControls; // more controls shown with a page only

@@ -100,7 +100,7 @@ void Enter(HWND room) {
     app.paintingMode = 2;
     DlgOpen(-1, app.instance, app.mainWindow, kPaintingRoom, RoomPaintingDlgProc2);
     ShowItem(room, kBookDaubel.paint, SW_HIDE);
-    BookHidePage(room);
+    BookHidePage(GetDlgItem(room, kBookPageImage));
     if (RoomEntryFolderKind() == kRoomFolderAddon)
         AddonCreateToys(room, AddonLoad(nullptr), kAddonDecorationFirst);
 }
@@ -108,7 +108,7 @@ void Enter(HWND room) {
 void ShowCover(HWND room) {
     StopToys();
     DlgShowItemRange(room, SW_SHOW, kAddonDecorationFirst);
-    BookHidePage(room);
+    BookHidePage(GetDlgItem(room, kBookPageImage));
 }
 
 // The add-on's page n with the hook; 1 when it opened.
@@ -121,7 +121,7 @@ PictureDoc* OpenPage(HWND room, int n, UINT formatId, void (*hook)(HWND, LPARAM,
     FreeLibrary(module);
     if (!named || AddonGetFolder(nullptr, folder, sizeof folder) <= 0) return nullptr;
     PictureDoc* doc = BookOpenPage(format, folder, n);
-    if (!doc || !BookShowPage(room, doc, hook)) return nullptr;
+    if (!doc || !BookShowPage(GetDlgItem(room, kBookPageImage), doc, hook)) return nullptr;
     DlgShowItemRange(room, SW_HIDE, kAddonDecorationFirst);
     return doc;
 }

@@ -66,8 +66,7 @@ PictureDoc* BookOpenPage(const char* format, const char* folder, int n) {
     return doc;
 }
 
-int BookShowPage(HWND room, PictureDoc* doc, void (*hook)(HWND, LPARAM, UINT)) {
-    HWND image = GetDlgItem(room, kBookPageImage);
+int BookShowPage(HWND image, PictureDoc* doc, void (*hook)(HWND, LPARAM, UINT)) {
     if (!image || !doc || !doc->objects.first) return 0;
     CtlImageSetObject(image, doc->objects.first);
     CtlImageSetHook(image, hook);
@@ -77,8 +76,7 @@ int BookShowPage(HWND room, PictureDoc* doc, void (*hook)(HWND, LPARAM, UINT)) {
     return 1;
 }
 
-void BookHidePage(HWND room) {
-    HWND image = GetDlgItem(room, kBookPageImage);
+void BookHidePage(HWND image) {
     if (!image) return;
     ShowWindow(image, SW_HIDE);
     CtlImageSetHook(image, nullptr);

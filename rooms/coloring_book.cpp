@@ -34,7 +34,7 @@ void ShowItem(HWND room, int id, int command) {
 
 void ShowCover(HWND room) {
     ToyShowDecorations(room, 1);
-    BookHidePage(room);
+    BookHidePage(GetDlgItem(room, kBookPageImage));
     ShowItem(room, Current().coverPicture, SW_SHOW);
 }
 
@@ -43,7 +43,7 @@ int OpenPage(HWND room, int n) {
     char format[256];
     ResLoadStringTo(Current().pageFormat, format);
     PictureDoc* doc = BookOpenPage(format, App().cdFolder, n);
-    if (!doc || !BookShowPage(room, doc, BookToyClickHook)) return 0;
+    if (!doc || !BookShowPage(GetDlgItem(room, kBookPageImage), doc, BookToyClickHook)) return 0;
     ToyShowDecorations(room, 0);
     ShowItem(room, Current().coverPicture, SW_HIDE);
     return 1;
