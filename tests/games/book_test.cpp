@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "book_fixture.h"
+#include "rooms/book_fixture.h"
 #include "core/string_res.h"
 #include "document/view_render.h"
 #include "rooms/book_pages.h"
