@@ -10,11 +10,14 @@
 
 #include "core/app_state.h"
 #include "harness.h"
+#include "media/sound.h"
 #include "rooms/book_fixture.h"
 #include "rooms/book_pages.h"
 #include "rooms/room_background.h"
 #include "rooms/room_manager.h"
 #include "ui/dialog_registry.h"
+#include "ui/hint_balloon.h"
+#include "ui/hints.h"
 #include "win/headless.h"
 #include "win/win32.h"
 
@@ -122,10 +125,12 @@ END
     fs::rename(c.module, folder + "/E2EZOO.DLL");
     EnsurePage(folder + "/zoo03.art");
 
+    e2e::PresetOption("Hints", 1);
     bool door = false, buttonPlaced = false, paintingHidden = false, toys = false;
     int addonsRoom = 0, bookRoom = 0, backRoom = 0, backKind = -1;
-    std::string pagePath;
-    bool paintingShown = false;
+    std::string pagePath, balloonText;
+    bool spokenByAddon = false, paintingShown = false, bookAgain = false;
+    POINT button{};
     winlayer::HeadlessAt(1300, [] { RoomGoTo(App().instance, 16033, 0); });
     winlayer::HeadlessAt(1500, [&] {
         door = Shown(RoomGetWindow(), 5066);
@@ -133,47 +138,65 @@ END
     });
     winlayer::HeadlessAt(2000, [&] {
         addonsRoom = App().currentRoom;
-        HWND button = nullptr;
-        for (int id = 5130; id < 5140 && !button; ++id) {
+        for (int id = 5130; id < 5140; ++id) {
             HWND b = GetDlgItem(RoomGetWindow(), id);
             char text[80] = "";
             if (b) GetWindowText(b, text, sizeof text);
-            if (b && std::string(text) == "E2EZOO") button = b;
-        }
-        if (button) {
+            if (!b || std::string(text) != "E2EZOO") continue;
             RECT r;
-            GetWindowRect(button, &r);
-            buttonPlaced = IsWindowVisible(button) && r.right - r.left == 200;
-            winlayer::HeadlessClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            GetWindowRect(b, &r);
+            buttonPlaced = IsWindowVisible(b) && r.right - r.left == 200;
+            button = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         }
+        SndClearRequests();
+        winlayer::HeadlessMouseMove(button.x, button.y);
     });
-    winlayer::HeadlessAt(2600, [&] {
+    winlayer::HeadlessAt(2000 + 900, [&] {
+        balloonText = HintGetBalloon().shown ? HintGetState().text : "";
+        for (const SndRequest& r : SndRequests())
+            if (r.number == 150 && r.source && r.source != App().instance) spokenByAddon = true;
+        winlayer::HeadlessClick(button.x, button.y);
+    });
+    winlayer::HeadlessAt(3500, [&] {
         bookRoom = App().currentRoom;
         HWND painting = DlgFind(4220);
         paintingHidden = painting && !IsWindowVisible(painting);
         toys = Shown(RoomGetWindow(), 10060);
         Post(5028);
     });
-    winlayer::HeadlessAt(2900, [&] {
+    winlayer::HeadlessAt(3800, [&] {
         pagePath = RoomPagePath();
+        Post(5023);
+    });
+    winlayer::HeadlessAt(4200, [&] {
+        HWND painting = DlgFind(4220);
+        paintingShown = painting && IsWindowVisible(painting) && AppImageWndCount() >= 1;
+        if (painting) PostMessage(painting, WM_COMMAND, 10155, 0);
+    });
+    winlayer::HeadlessAt(4600, [&] {
+        bookAgain = App().currentRoom == 16035 && RoomGetWindow() &&
+                    RoomGetBackground().folderKind == kRoomFolderAddon;
         Post(5151);
     });
-    winlayer::HeadlessAt(3400, [&] {
+    winlayer::HeadlessAt(5000, [&] {
         backRoom = App().currentRoom;
         backKind = RoomGetBackground().folderKind;
     });
-    e2e::CloseAt(3800);
+    e2e::CloseAt(5400);
     EXPECT_EQ(e2e::RunProgram(), 0);
     EXPECT_TRUE(door);
+    EXPECT_EQ(balloonText, "The zoo.");
+    EXPECT_TRUE(spokenByAddon);
     EXPECT_EQ(addonsRoom, 16031);
     EXPECT_TRUE(buttonPlaced);
     EXPECT_EQ(bookRoom, 16035);
     EXPECT_TRUE(paintingHidden);
     EXPECT_TRUE(toys);
     EXPECT_NE(pagePath.find("E2EZOO\\zoo03.art"), std::string::npos) << pagePath;
+    EXPECT_TRUE(paintingShown);
+    EXPECT_TRUE(bookAgain);
     EXPECT_EQ(backRoom, 16031);
     EXPECT_EQ(backKind, kRoomFolderProgram);
-    (void)paintingShown;
 }
 
 #endif
