@@ -96,7 +96,8 @@ void MakeButtons(HWND room) {
     std::vector<const char*> made;
     const char* name = names.data();
     for (int k = 0; k < listed && *name; ++k, name += std::strlen(name) + 1) {
-        HMODULE module = AddonLoad(name);
+        // A name the current add-on can't hold would be cut to some other add-on's name.
+        HMODULE module = std::strlen(name) <= kAddonNameChars ? AddonLoad(name) : nullptr;
         if (!module) {
             MsgWarning(kWarnNoModule, name);
             continue;
@@ -236,6 +237,8 @@ int AddonRoomHint(UINT id, char* moduleName, int size, UINT* textId) {
         return 1;
     }
     if (const Button* button = ButtonOf(id); button && button->toy) {
+        // A name cut to the buffer would speak with some other add-on's voice: no hint then.
+        if (GetWindowTextLength(button->toy) >= size) return 0;
         GetWindowText(button->toy, moduleName, size);
         *textId = kAddonHintString;
         int length = static_cast<int>(std::strlen(moduleName));

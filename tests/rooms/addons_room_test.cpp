@@ -117,6 +117,8 @@ TEST_F(AddonsRoom, ButtonsStandInTheRowsAndBadAddonsAreNamedOnce) {
     CfgSetSectionString("Addons", "NOBMP", "16035");
     Addon("HUGE", 700, 20);
     CfgSetSectionString("Addons", "GONE", "16035");
+    const std::string longName(kAddonNameChars + 1, 'L'); // longer than the current add-on holds
+    Addon(longName, 200, 100);
     HWND room = Enter();
     ASSERT_TRUE(room);
     EXPECT_EQ(App().currentRoom, kAddonsRoom);
@@ -152,7 +154,8 @@ TEST_F(AddonsRoom, ButtonsStandInTheRowsAndBadAddonsAreNamedOnce) {
         return std::pair<UINT, std::string>{id, t};
     };
     EXPECT_EQ(boxes, (std::vector<std::pair<UINT, std::string>>{
-                         warning(5196, "NOBMP"), warning(5196, "HUGE"), warning(5197, "GONE")}));
+                         warning(5196, "NOBMP"), warning(5196, "HUGE"), warning(5197, "GONE"),
+                         warning(5197, longName.c_str())}));
 }
 
 TEST_F(AddonsRoom, PagingShowsExactlyOnePagesButtons) {
@@ -197,6 +200,10 @@ TEST_F(AddonsRoom, HintsComeFromTheProgramOrTheButtonsOwnAddon) {
         {5111, 1, kHintFromProgram, "", 5111},
         {5130, 3, 'Z', "ZOO", 150},
     };
+    // A name that the buffer can't hold whole gives no hint rather than another add-on's.
+    char small[3] = {};
+    UINT smallText = 0;
+    EXPECT_EQ(AddonRoomHint(5130, small, 3, &smallText), 0);
     for (const Row& r : rows) {
         char buffer[40] = {};
         UINT text = 0;
