@@ -80,7 +80,7 @@ int CountRows(HWND room, std::vector<RECT>* rows) {
     return static_cast<int>(rows->size());
 }
 
-void ShowPage(HWND room) {
+void ShowPage() {
     AddonsRoomState& s = State();
     for (const Button& b : s.buttons)
         if (b.toy) ShowWindow(b.toy, b.page == s.page ? SW_SHOW : SW_HIDE);
@@ -151,7 +151,7 @@ void Enter(HWND room) {
     FreeButtons();
     MakeButtons(room);
     State().page = 1;
-    ShowPage(room);
+    ShowPage();
     ShowItem(room, kAddonPreviousPage, SW_HIDE);
     if (State().pageCount <= 1) ShowItem(room, kAddonNextPage, SW_HIDE);
     HintSetRoomHook(AddonRoomHint);
@@ -162,7 +162,7 @@ void TurnPage(HWND room, int step) {
     s.page = std::clamp(s.page + step, 1, std::max(s.pageCount, 1));
     ShowItem(room, kAddonPreviousPage, SW_HIDE);
     ShowItem(room, kAddonNextPage, SW_HIDE);
-    ShowPage(room);
+    ShowPage();
     ShowItem(room, step < 0 ? kAddonNextPage : kAddonPreviousPage, SW_SHOW);
     bool more = step < 0 ? s.page > 1 : s.page < s.pageCount;
     if (more) ShowItem(room, step < 0 ? kAddonPreviousPage : kAddonNextPage, SW_SHOW);
