@@ -9,6 +9,7 @@
 #include "document/toy_clip.h"
 #include "image/frame.h"
 #include "media/sound.h"
+#include "rooms/addons.h"
 #include "rooms/room_background.h"
 #include "shell/commands.h"
 #include "shell/cursor_hint.h"
@@ -82,6 +83,7 @@ void AppBindCoreServices() {
     hooks.hintHide = HintHide;
     hooks.command = AppCommand;
     hooks.closeDocuments = AppCloseKeepingWork;
+    hooks.addonLoad = AddonLoad;
     ToolServices& tools = ToolGetServices();
     tools.playBitmapScript = FlyBitmap;
     tools.sliderSetup = [](HWND slider, int low, int high, int position) {

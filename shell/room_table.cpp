@@ -1,6 +1,10 @@
 #include "shell/room_table.h"
 
+#include "rooms/addon_books.h"
+#include "rooms/addons.h"
+#include "rooms/addons_room.h"
 #include "rooms/book_chooser.h"
+#include "rooms/coloring_book.h"
 #include "rooms/gallery.h"
 #include "rooms/main_room.h"
 #include "rooms/opening_room.h"
@@ -36,6 +40,11 @@ constexpr RoomRow kRooms[] = {
     {kSignInRoom, ArtistSignInDlgProc},
     {kRoomOpening, RoomOpeningDlgProc},
     {kRoomTv, RoomTvDlgProc},
+    {kRoomJungleBook, BookColoringDlgProc},
+    {kRoomSafariBook, BookColoringDlgProc},
+    {kAddonsRoom, AddonRoomDlgProc},
+    {kAddonColoringRoom, AddonColoringBookDlgProc},
+    {kAddonQuestionRoom, AddonQuestionBookDlgProc},
 };
 
 } // namespace
