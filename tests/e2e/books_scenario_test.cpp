@@ -58,7 +58,9 @@ bool Shown(HWND room, int id) {
 
 // A page the data set does not hold yet, in the test's own folder.
 void EnsurePage(const std::string& path) {
-    if (!fs::exists(path)) ASSERT_TRUE(bookfix::WritePage(path, 220, {{{40, 40, 99, 99}, 9, 0}}));
+    if (!fs::exists(path)) {
+        ASSERT_TRUE(bookfix::WritePage(path, 220, {{{40, 40, 99, 99}, 9, 0}}));
+    }
 }
 
 } // namespace

@@ -209,7 +209,9 @@ TEST_F(AddonsRoom, HintsComeFromTheProgramOrTheButtonsOwnAddon) {
         UINT text = 0;
         EXPECT_EQ(AddonRoomHint(r.id, buffer, 39, &text), r.result) << r.id;
         EXPECT_EQ(static_cast<unsigned char>(buffer[0]), r.from) << r.id;
-        if (r.from == 'Z') EXPECT_STREQ(buffer, r.name);
+        if (r.from == 'Z') {
+            EXPECT_STREQ(buffer, r.name);
+        }
         EXPECT_EQ(text, r.text) << r.id;
     }
     // The button's balloon holds the add-on's own text.
