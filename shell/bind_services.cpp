@@ -18,6 +18,7 @@
 #include "shell/saver.h"
 #include "shell/services.h"
 #include "tools/tool_services.h"
+#include "tools/toys_tool.h"
 #include "ui/hints.h"
 #include "ui/image.h"
 #include "ui/slider.h"
@@ -77,6 +78,7 @@ void AppBindCoreServices() {
     hooks.closeDocuments = AppCloseKeepingWork;
     ToolServices& tools = ToolGetServices();
     tools.playBitmapScript = FlyBitmap;
+    tools.toolStopToys = ToolStopToys;
     tools.sliderSetup = [](HWND slider, int low, int high, int position) {
         CtlSliderSetup(GetParent(slider), GetDlgCtrlID(slider), position, low, high);
     };

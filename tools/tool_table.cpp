@@ -1,5 +1,8 @@
 #include "tools/tool_table.h"
 
+#include "tools/move_tool.h"
+#include "tools/toys_tool.h"
+
 namespace {
 
 // The rows in the order of the tool commands of mode 1; the sticker transform is mode 2 only.
@@ -13,7 +16,7 @@ ToolRow* Rows() {
         {{10105, 10125}, {4206, 4226}, 500, nullptr, nullptr, 1, 1, 1}, // eraser, explosions
         {{10106, 10126}, {4207, 4227}, 541, nullptr, nullptr, 0, 0, 0}, // stickers
         {{10107, 10127}, {4208, 4228}, 538, nullptr, nullptr, 0, 0, 0}, // fill
-        {{10108, 10128}, {4209, 4229}, 541, nullptr, nullptr, 0, 0, 0}, // moving toys
+        {{10108, 10128}, {4209, 4229}, 541, ToolToysPanelProc, ToolMoveCanvasProc, 0, 0, 0}, // moving toys
         {{10109, 10129}, {4210, 4230}, 533, nullptr, nullptr, 0, 0, 0}, // special effects
         {{10110, 10130}, {4211, 4231}, 537, nullptr, nullptr, 0, 0, 0}, // text
         {{10111, 10132}, {4212, 4232}, 541, nullptr, nullptr, 0, 0, 0}, // picture tool

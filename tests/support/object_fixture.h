@@ -1,0 +1,94 @@
+// Picture windows holding floating objects: a white page in a picture window of the
+// painting-room stand-in, with helpers that add stickers and moving toys at chosen places and
+// read the object list back.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bmp_fixture.h"
+#include "module_fixture.h"
+
+#include "document/doc_objects.h"
+#include "document/doc_select.h"
+#include "document/doc_services.h"
+#include "picture_window_fixture.h"
+#include "tools/floating_object.h"
+
+class ObjectWindowTest : public PictureWindowTest {
+protected:
+    PictureDoc* doc = nullptr;
+    HWND window = nullptr;
+
+    void SetUp() override {
+        PictureWindowTest::SetUp();
+        window = Open(Solid(480, 360, 255, 255, 255));
+        doc = PicWndCurrentDoc();
+        ASSERT_NE(doc, nullptr);
+        // Redraws reach the picture windows, as start-up binds them.
+        DocGetServices().redrawRect = [](PictureDoc* d, const InclusiveRect* r) {
+            return PicWndRedrawDocRect(d, r, 0, 1, 1);
+        };
+    }
+
+    // An RGB frame of one colour whose pixel (0, 0) is white.
+    static ImageFrame* Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+        ImageFrame* f = FrameCreate(kPixRgb, w, h, 75);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = FrameGetPixelPtr(f, 0, y, 1);
+            for (int x = 0; x < w; ++x) row[3 * x] = r, row[3 * x + 1] = g, row[3 * x + 2] = b;
+        }
+        uint8_t* corner = FrameGetPixelPtr(f, 0, 0, 1);
+        corner[0] = corner[1] = corner[2] = 255;
+        return f;
+    }
+    // A red sticker of the rectangle's size lying there.
+    PictureObject* Sticker(InclusiveRect r) {
+        PictureObject* o =
+            StickerCreateFloating(Solid(r.right - r.left + 1, r.bottom - r.top + 1, 255, 0, 0), 0);
+        EXPECT_NE(o, nullptr);
+        if (o) o->rect = o->savedRect = r;
+        return o;
+    }
+    PictureObject* Toy(InclusiveRect r, int number) {
+        PictureObject* o = Sticker(r);
+        if (!o) return nullptr;
+        o->kind = kObjectToy;
+        o->toyNumber = uint32_t(number);
+        return o;
+    }
+    // Writes the clip module of toy number into folder ("toy%04d.toy": a 12 x 8 red rest frame
+    // keyed white at its top-left, walking right); its Windows path, or "" when rcc refused it.
+    static std::string ToyModule(const std::string& folder, int number) {
+        modfix::WriteBytes(folder + "/frame.bmp", bmpfix::Rgb24(12, 8, [](int x, int y) {
+                               return x == 0 && y == 0 ? 0xFFFFFFu : 0xFF0000u;
+                           }));
+        char name[32];
+        std::snprintf(name, sizeof name, "toy%04d", number);
+        modfix::Compiled c =
+            modfix::Compile(folder, name,
+                            "TIF_1A BITMAP \"frame.bmp\"\n"
+                            "STRINGTABLE BEGIN 1, \"SETSPEED 30\\rJUMP 0,0\\rMOVE 60,0\" END\n");
+        EXPECT_EQ(c.status, 0) << c.errors;
+        if (c.status != 0) return "";
+        const std::string toy = folder + "/" + name + ".toy";
+        std::rename(c.module.c_str(), toy.c_str());
+        return winlayer::WinPathFromHost(toy);
+    }
+    // Every object above the page goes.
+    void ClearObjects() {
+        if (PictureObject* first = DocFirstObject(doc)->next) DocDeleteObjects(doc, first, 0);
+    }
+    std::vector<PictureObject*> Stack() const {
+        std::vector<PictureObject*> all;
+        for (PictureObject* o = DocFirstObject(doc); o; o = o->next) all.push_back(o);
+        return all;
+    }
+    std::vector<PictureObject*> Selected() const {
+        std::vector<PictureObject*> all;
+        for (PictureObject* o = DocNextSelected(doc, nullptr); o; o = DocNextSelected(doc, o))
+            all.push_back(o);
+        return all;
+    }
+};
