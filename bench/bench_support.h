@@ -37,12 +37,22 @@ struct Goal {
     bool atLeast = false;
 };
 
+// A figure of one call: amount / time x scale (a rate such as dabs per second) or, with per,
+// time / amount x scale (such as microseconds per mouse point).
+struct Figure {
+    std::string name;
+    double amount = 0;
+    double scale = 1;
+    bool per = false;
+};
+
 struct Comparison {
     Work work;
     std::vector<Reference> references; // the first is memcpy
     int64_t pixels = 0;                // pixels one call writes, for Gpix/s
     double realSeconds = 0; // the playing time one call makes, for its share of a core (percent)
     std::vector<Goal> goals;
+    std::vector<Figure> figures;
     std::vector<std::shared_ptr<void>> keep; // what the calls draw on, alive while they run
 };
 
@@ -110,6 +120,8 @@ inline void measure(benchmark::State& state, const std::string& name, const Comp
         figures.emplace_back("of_" + c.references[k].name, time / median(refs[k]));
     if (c.pixels) figures.emplace_back("Gpix/s", double(c.pixels) / time / 1e9);
     if (c.realSeconds > 0) figures.emplace_back("core_percent", 100 * time / c.realSeconds);
+    for (const Figure& f : c.figures)
+        figures.emplace_back(f.name, f.per ? time / f.amount * f.scale : f.amount / time * f.scale);
     for (const auto& [figure, value] : figures) state.counters[figure] = value;
     for (const Goal& g : c.goals)
         for (const auto& [figure, value] : figures)

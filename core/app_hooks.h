@@ -43,6 +43,8 @@ struct AppHooks {
     // Destroys picture windows (every one, or those of document, or the current document's) after
     // keeping the signed-in artist's unsaved work; 0 when a save failed and the windows stay.
     int (*closeDocuments)(int all, const void* document);
+    // The option defaults of the brush tools' slots.
+    void (*resetToolRecords)();
 };
 
 AppHooks& AppGetHooks();

@@ -1,6 +1,7 @@
 #include "core/picture_cursor.h"
 
 #include "core/app_hooks.h"
+#include "core/app_state.h"
 #include "core/string_res.h"
 #include "win/win32.h"
 
@@ -34,4 +35,12 @@ void UiSetPictureCursor(int id) {
 
 HCURSOR UiPictureCursor() {
     return PictureCursor();
+}
+
+HCURSOR BrushCursorHandle() {
+    return App().brushCursor;
+}
+
+int UiBrushCursorIsCurrent() {
+    return BrushCursorHandle() && PictureCursor() == BrushCursorHandle() ? 1 : 0;
 }

@@ -46,6 +46,7 @@ void CfgLoadOptions(int early) {
     o.hints = CfgGetInt(CfgValueName("Control.Hints"), 1);
     CfgResetDocumentSettings(shared.document);
     CfgResetToolSettings(shared.tools);
+    if (AppGetHooks().resetToolRecords) AppGetHooks().resetToolRecords();
     BusySetCursor(nullptr);
 }
 

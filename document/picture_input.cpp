@@ -2,6 +2,7 @@
 
 #include "core/app_hooks.h"
 #include "core/app_state.h"
+#include "core/picture_cursor.h"
 #include "core/snap_grid.h"
 #include "core/ui_draw.h"
 #include "core/ui_window.h"
@@ -9,6 +10,7 @@
 #include "document/picture_window.h"
 #include "media/sound.h"
 #include "toolkit/colors.h"
+#include "toolkit/tool_hooks.h"
 #include "toolkit/tool_state.h"
 #include "win/win32.h"
 
@@ -49,6 +51,16 @@ int Inside(HWND window, LPARAM lParam) {
            p.y >= view->windowRect.top && p.y <= view->windowRect.bottom;
 }
 
+// While the brush cursor shows, the brush outline follows the mouse: off at the old point, on at
+// the new one when it is inside the view.
+void RefreshBrushOutline(HWND window, LPARAM lParam, int inside) {
+    const ToolHooks& tools = ToolGetHooks();
+    if (!UiBrushCursorIsCurrent() || !tools.brushOutlineUpdate) return;
+    tools.brushOutlineUpdate(window, 0, 0, 0, nullptr);
+    const POINT p = AppPointFromLParam(lParam);
+    if (inside) tools.brushOutlineUpdate(window, p.x, p.y, 1, nullptr);
+}
+
 // The special-effects tool and the exploding eraser keep their sounds after the button.
 int KeepsSound() {
     const int32_t tool = ToolGetState()->currentTool;
@@ -77,6 +89,8 @@ void OnMove(HWND window, WPARAM wParam, LPARAM lParam) {
     if (StrokeActive()) {
         if (wParam & MK_LBUTTON) SndPump();
         if (inside || Input().captured) Send(window, int32_t(lParam), kToolEventMove);
+    } else if (PicWndCurrentWindow() == window) {
+        RefreshBrushOutline(window, lParam, inside);
     }
 }
 
@@ -84,6 +98,9 @@ void OnPress(HWND window, LPARAM lParam) {
     if (Input().captured) return;
     if (window == Input().activationClick) {
         Input().activationClick = nullptr; // the click that activated the program does not paint
+        // Inside by the point's unsigned halves: a negative one lies far outside.
+        const POINT p = AppPointFromLParam(lParam);
+        RefreshBrushOutline(window, lParam, p.x >= 0 && p.y >= 0 && Inside(window, lParam));
         return;
     }
     ToolState* tools = ToolGetState();

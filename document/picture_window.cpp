@@ -18,6 +18,7 @@
 #include "image/frame.h"
 #include "resources/resource.h"
 #include "toolkit/colors.h"
+#include "toolkit/tool_hooks.h"
 #include "toolkit/tool_state.h"
 #include "win/win32.h"
 
@@ -77,6 +78,9 @@ void InvalidateInclusive(HWND window, const InclusiveRect* rect, BOOL erase) {
 void BeginScroll(HWND window) {
     if (Windows().scrolling) return;
     Windows().scrolling = 1;
+    const ToolHooks& tools = ToolGetHooks();
+    if (tools.brushOutlineUpdate && Windows().currentDoc && Windows().currentDoc->window == window)
+        tools.brushOutlineUpdate(window, 0, 0, 0, nullptr);
     Windows().scrollOverlay = PicWndSetOverlay(window, nullptr);
     if (Windows().scrollOverlay && Windows().keptDC)
         Windows().scrollOverlay(Windows().keptDC, nullptr);
@@ -474,7 +478,12 @@ int PicWndRedrawDocRect(PictureDoc* doc, const InclusiveRect* rect, int invalida
         if (invalidateOnly || !Windows().keptDC || Windows().activeWindow != self) {
             InvalidateInclusive(self, &area, FALSE);
         } else if (ViewBeginRender(doc)) {
+            // The brush outline is drawn by inverting: take it off where the rows change.
+            const ToolHooks& tools = ToolGetHooks();
+            const int hidden = UiBrushCursorIsCurrent() && tools.brushOutlineUpdate &&
+                               tools.brushOutlineUpdate(self, 0, 0, 0, &area);
             ViewRenderRows(doc, Windows().keptDC, &area);
+            if (hidden) tools.brushOutlineUpdate(self, 0x7FFF, 0, 1, nullptr);
         }
     }
     if (otherViews) {

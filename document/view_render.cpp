@@ -1,5 +1,6 @@
 #include "document/view_render.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -112,6 +113,14 @@ int ViewRenderRows(PictureDoc*, HDC dc, const InclusiveRect* rect) {
     if (RectIsEmpty(&area) || area.right < area.left || area.bottom < area.top ||
         !RectIntersect(&area, &area, &win))
         return 0;
+    // Only the part of the view that shows the picture is drawn: a picture smaller than its
+    // window has no rows to give past its edges.
+    const InclusiveRect& shown = View().render.pictureRect;
+    const int32_t lastColumn = std::min(shown.right, FrameGetWidth(View().render.image) - 1);
+    const int32_t lastRow = std::min(shown.bottom, FrameGetHeight(View().render.image) - 1);
+    const InclusiveRect picture{win.left, win.top, win.left + lastColumn - shown.left,
+                                win.top + lastRow - shown.top};
+    if (!RectIntersect(&area, &area, &picture)) return 0;
     const int32_t sourceX =
         View().render.pictureRect.left + FixMul(area.left - win.left, View().render.stepX);
     const int32_t sourceY =
@@ -126,11 +135,11 @@ int ViewRenderRows(PictureDoc*, HDC dc, const InclusiveRect* rect) {
         HPALETTE before = SelectPalette(output.dc, palette, FALSE);
         if (before != palette) RealizePalette(output.dc);
     }
-    int32_t lastRow = -1;
+    int32_t readRow = -1;
     const uint8_t* row = nullptr;
     for (int32_t y = area.top; y <= area.bottom; ++y) {
         const int32_t pictureRow = sourceY + FixMul(y - area.top, View().render.stepY);
-        if (pictureRow != lastRow) {
+        if (pictureRow != readRow) {
             if (View().render.composite) {
                 if (!DocCompositeRow(View().render.doc, nullptr, sourceX, pictureRow, width,
                                      View().render.compositeRow))
@@ -140,7 +149,7 @@ int ViewRenderRows(PictureDoc*, HDC dc, const InclusiveRect* rect) {
                 row = FrameGetPixelPtr(View().render.image, sourceX, pictureRow, 0);
                 if (!row) break;
             }
-            lastRow = pictureRow;
+            readRow = pictureRow;
         }
         DispPutRow(&output, row);
     }

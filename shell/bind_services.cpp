@@ -17,6 +17,12 @@
 #include "shell/save_commands.h"
 #include "shell/saver.h"
 #include "shell/services.h"
+#include "toolkit/painting_room_state.h"
+#include "toolkit/tool_hooks.h"
+#include "tools/brush/brush_outline.h"
+#include "tools/brush/brush_settings.h"
+#include "tools/brush/brush_slots.h"
+#include "tools/brush/stroke_paint.h"
 #include "tools/tool_services.h"
 #include "tools/toys_tool.h"
 #include "ui/hints.h"
@@ -88,6 +94,28 @@ void AppBindCoreServices() {
     tools.sliderSetPos = [](HWND slider, int position) {
         CtlSliderSetPos(GetParent(slider), GetDlgCtrlID(slider), position);
     };
+    hooks.resetToolRecords = CfgResetToolRecords;
+    tools.brushSlotSwitch = [](int toolId) { BrushSlotSwitch(toolId); };
+    tools.brushSetSize = [](int size) {
+        const int old = BrushGetSize(PaintingRoomBrush);
+        BrushSetSize(PaintingRoomBrush, size);
+        return old;
+    };
+    tools.brushOutlineShow = [](HWND window, int x, int y, int show) {
+        BrushOutlineShow(window, x, y, show);
+    };
+    tools.brushShape = [] { return int(BrushGetShape(PaintingRoomBrush)); };
+    ToolHooks& toolHooks = ToolGetHooks();
+    toolHooks.brushOutlineUpdate = [](HWND window, int32_t x, int32_t y, int32_t show,
+                                      const InclusiveRect* rect) {
+        const BrushOutlineRequest request{window, x, y, show, rect};
+        return BrushOutlineUpdate(&request);
+    };
+    toolHooks.brushGetSize = BrushGetSize;
+    toolHooks.brushSetPointMode = BrushSetPointMode;
+    toolHooks.strokeOfflineBegin = StrokeOfflineBegin;
+    toolHooks.strokeOfflineAddPoint = StrokeOfflineAddPoint;
+    toolHooks.strokeOfflineEnd = StrokeOfflineEnd;
     DocServices& doc = DocGetServices();
     doc.redrawRect = RedrawDocRect;
     doc.refreshDoc = RefreshDoc;

@@ -19,7 +19,11 @@
 #include "rooms/sign_in_room.h"
 #include "shell/commands.h"
 #include "shell/saver.h"
+#include "toolkit/painting_room_state.h"
 #include "toolkit/tool_state.h"
+#include "tools/brush/brush_outline.h"
+#include "tools/brush/brush_settings.h"
+#include "tools/brush/stroke_paint.h"
 #include "win/win32.h"
 
 ShellServices& AppServices() {
@@ -49,6 +53,11 @@ void AppBindShellServices() {
     };
     s.imageWndIsListed = AppImageWndIsListed;
     s.canvasCursor = UiPictureCursor;
+    s.brushOutlineShow = [](int show, int x, int y, int) {
+        BrushOutlineShow(PicWndCurrentWindow(), x, y, show);
+    };
+    s.strokeEngineInit = StrokeEngineInit;
+    s.brushFree = [] { BrushFree(PaintingRoomBrush); };
     s.toolEndStroke = ToolEndStroke;
     s.artistRegisterUninstall = [](const char* path) { ArtistRegisterUninstall(path, 0); };
     s.artistDeleteMenuUpdate = ArtistDeleteMenuUpdate;

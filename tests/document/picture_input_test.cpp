@@ -2,7 +2,9 @@
 // with snapping, the axis lock, capture, the marquee stopped while the button is down.
 #include "document/picture_input.h"
 
+#include "core/picture_cursor.h"
 #include "picture_window_fixture.h"
+#include "toolkit/tool_hooks.h"
 
 namespace {
 
@@ -190,6 +192,47 @@ TEST_F(PictureInput, DoubleClicksAndCursorEventsAlwaysReachTheTool) {
                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(RecordingCanvas::Only({515, 32}),
               (std::vector<R>{Ev(8, 9, 515), {window, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), 32}}));
+}
+
+} // namespace
+
+namespace {
+
+struct OutlineCall {
+    int32_t x, y, show;
+    bool operator==(const OutlineCall&) const = default;
+};
+
+std::vector<OutlineCall>& OutlineCalls() {
+    static std::vector<OutlineCall> calls;
+    return calls;
+}
+
+// While the brush cursor shows and no stroke runs, each move takes the outline off and puts it
+// on at the new point inside the view; other cursors leave it alone.
+TEST_F(PictureInput, TheBrushOutlineFollowsMovesOutsideAStroke) {
+    ToolHooks& hooks = ToolGetHooks();
+    const ToolHooks saved = hooks;
+    const HCURSOR savedCursor = App().brushCursor;
+    hooks.brushOutlineUpdate = [](HWND, int32_t x, int32_t y, int32_t show, const InclusiveRect*) {
+        OutlineCalls().push_back(OutlineCall{x, y, show});
+        return 1;
+    };
+    OutlineCalls().clear();
+    UiSetPictureCursor(500);
+    App().brushCursor = UiPictureCursor();
+    SendMessage(window, WM_MOUSEMOVE, 0, PackPoint(40, 50));
+    SendMessage(window, WM_MOUSEMOVE, 0, PackPoint(41, 50));
+    SendMessage(window, WM_MOUSEMOVE, 0, PackPoint(-5, 50));
+    EXPECT_EQ(OutlineCalls(), (std::vector<OutlineCall>{
+                                  {0, 0, 0}, {40, 50, 1}, {0, 0, 0}, {41, 50, 1}, {0, 0, 0}}));
+    OutlineCalls().clear();
+    UiSetPictureCursor(501);
+    SendMessage(window, WM_MOUSEMOVE, 0, PackPoint(42, 50));
+    EXPECT_TRUE(OutlineCalls().empty());
+    hooks = saved;
+    App().brushCursor = savedCursor;
+    UiSetPictureCursor(500);
 }
 
 } // namespace

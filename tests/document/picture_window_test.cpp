@@ -57,6 +57,21 @@ TEST_F(PictureWindow, OpenShowsThePageInAnMdiChildOfTheCanvasHost) {
     EXPECT_EQ(current.dpi, 75);
 }
 
+TEST_F(PictureWindow, APictureSmallerThanItsWindowShowsOnlyItsOwnPixels) {
+    HWND window = Open(Gradient(120, 90));
+    ASSERT_TRUE(window);
+    const PictureView* view = PicWndViewOf(window);
+    int32_t x = 0, y = 0;
+    ViewPictureToWindow(&x, &y);
+    EXPECT_EQ(At(x + 119, y + 89), GradientPixel(119, 89));
+    EXPECT_EQ(At(x + 5, y + 7), GradientPixel(5, 7));
+    // Repainting the whole view reads no row past the picture's edges.
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(At(x + 60, y + 45), GradientPixel(60, 45));
+    EXPECT_GE(view->windowRect.right, view->windowRect.left);
+}
+
 TEST_F(PictureWindow, OpeningANullImageFailsAndMakesNothing) {
     EXPECT_EQ(PicWndOpen(nullptr, nullptr, nullptr, kFileTypeArt, 10719, 1), 0);
     EXPECT_EQ(AppImageWndCount(), 0);

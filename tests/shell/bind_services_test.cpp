@@ -25,6 +25,8 @@
 #include "shell/bind_services.h"
 #include "shell/saver.h"
 #include "shell/services.h"
+#include "toolkit/tool_hooks.h"
+#include "tools/tool_services.h"
 #include "ui/image.h"
 #include "win/headless.h"
 #include "win/win32.h"
@@ -40,6 +42,27 @@ TEST(BindServices, EveryHookIsFilled) {
     std::memcpy(members, &hooks, sizeof members);
     for (size_t i = 0; i < std::size(members); ++i)
         EXPECT_NE(members[i], nullptr) << "hook " << i << " is empty";
+}
+
+TEST(BindServices, EveryToolHookIsFilled) {
+    ToolGetHooks() = ToolHooks{};
+    AppBindCoreServices();
+    const ToolHooks& hooks = ToolGetHooks();
+    static_assert(sizeof(ToolHooks) % sizeof(void*) == 0);
+    void* members[sizeof(ToolHooks) / sizeof(void*)];
+    std::memcpy(members, &hooks, sizeof members);
+    for (size_t i = 0; i < std::size(members); ++i)
+        EXPECT_NE(members[i], nullptr) << "tool hook " << i << " is empty";
+    const ToolServices& brushes = ToolGetServices();
+    EXPECT_NE(brushes.brushSlotSwitch, nullptr);
+    EXPECT_NE(brushes.brushSetSize, nullptr);
+    EXPECT_NE(brushes.brushOutlineShow, nullptr);
+    EXPECT_NE(brushes.brushShape, nullptr);
+    EXPECT_EQ(brushes.brushShape(), 11506) << "no brush: the round default";
+    AppBindShellServices();
+    EXPECT_NE(AppServices().strokeEngineInit, nullptr);
+    EXPECT_NE(AppServices().brushOutlineShow, nullptr);
+    EXPECT_NE(AppServices().brushFree, nullptr);
 }
 
 TEST(BindServices, TheClipPlayersAreBound) {

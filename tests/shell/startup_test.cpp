@@ -143,19 +143,15 @@ TEST_F(Startup, RetryGoesOnOnceTheCdIsThere) {
 
 TEST_F(Startup, EachMemoryStepThatFailsWarnsAndEndsCleanly) {
     // The blocks start-up asks for, in order: the image library's shared block, the scratch
-    // block, the reserves, the brush slots, then the display context's own record.
-    const SIZE_T blocks[] = {65536, 65536, 518400, 518400, 308264, 308264, 1440,
-                             1440,  1440,  480,    480,    3288,   64};
-    const size_t failing[] = {0, 1, 2, 4, 6, 9, 11, 12};
+    // block, the reserves, the brush slots, the stroke engine's point buffer, circle table and
+    // distance tables, then the display context's own record.
+    const SIZE_T blocks[] = {65536, 65536, 518400, 518400, 308264, 308264, 1440, 1440,
+                             1440,  480,   480,    3288,   49152,  2601,   5000, 64};
+    const size_t failing[] = {0, 1, 2, 4, 6, 9, 11, 12, 13, 14, 15};
     // How far each start came: 1 once the folders are settled (the work folder's uninstaller
-    // key is written then), 2 once the stroke buffers are asked for (right after the brush
-    // slots).
+    // key is written then).
     static int reached;
     const char* workFolderKey = "Software\\Quillmoor\\Uninstaller\\DAUBEL2DIRARTISTS";
-    AppServices().strokeEngineInit = [](int make) {
-        if (make) reached = 2;
-        return 1;
-    };
     for (size_t fail : failing) {
         SCOPED_TRACE(fail);
         reached = 0;
@@ -175,7 +171,7 @@ TEST_F(Startup, EachMemoryStepThatFailsWarnsAndEndsCleanly) {
         }
         EXPECT_EQ(code, 0);
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNoMemory}));
-        EXPECT_EQ(reached, fail < 11 ? 0 : fail == 11 ? 1 : 2);
+        EXPECT_EQ(reached, fail < 11 ? 0 : 1);
         EXPECT_TRUE(startupfix::SameCounts(winlayer::LiveObjectCounts(), before));
     }
     AppServices() = ShellServices{};
