@@ -1,5 +1,6 @@
 #include "tools/tool_table.h"
 
+#include "tools/crayon_tool.h"
 #include "tools/move_tool.h"
 #include "tools/toys_tool.h"
 
@@ -9,7 +10,7 @@ namespace {
 ToolRow* Rows() {
     static ToolRow rows[] = {
         {{10100, 10120}, {4201, 4221}, 500, nullptr, nullptr, 1, 1, 1}, // watercolors
-        {{10101, 10121}, {4202, 4222}, 500, nullptr, nullptr, 1, 1, 1}, // crayons
+        {{10101, 10121}, {4202, 4222}, 500, ToolCrayonPanelProc, ToolCrayonCanvasProc, 1, 1, 1}, // crayons
         {{10102, 10122}, {4203, 4223}, 500, nullptr, nullptr, 1, 1, 1}, // markers
         {{10103, 10123}, {4204, 4224}, 530, nullptr, nullptr, 1, 1, 1}, // Crazy Lines
         {{10104, 10124}, {4205, 4225}, 531, nullptr, nullptr, 1, 1, 0}, // shapes
