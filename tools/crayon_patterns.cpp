@@ -115,8 +115,8 @@ int CrayonLoopPoints(int32_t x, int32_t y, int32_t s, const POINT* outline, int 
 
 void CrayonZigZag(int32_t x, int32_t y) {
     std::vector<POINT> points(kMaxLaid);
-    Lay(points.data(), CrayonZigZagPoints(x, y, PaintingRoomBrushValues.size, points.data(),
-                                          kMaxLaid));
+    Lay(points.data(),
+        CrayonZigZagPoints(x, y, PaintingRoomBrushValues.size, points.data(), kMaxLaid));
 }
 
 void CrayonLoop(int32_t x, int32_t y) {
@@ -131,10 +131,10 @@ int CrayonBuildLoopPath(int32_t s) {
     const int32_t a = 2 * w / 9, b = 2 * h / 9, c = h / 2, d = w / 2;
     const POINT mark{kPolyCurveRun, 4};
     const POINT path[20] = {
-        mark, {0, h},     {w - a, h}, {w, h - b}, {w, c}, //
-        mark, {w, c},     {w, b},     {w - a, 0}, {d, 0}, //
-        mark, {d, 0},     {a, 0},     {0, b},     {0, c}, //
-        mark, {0, c},     {0, h - b}, {a, h},     {w, h},
+        mark, {0, h}, {w - a, h}, {w, h - b}, {w, c}, //
+        mark, {w, c}, {w, b},     {w - a, 0}, {d, 0}, //
+        mark, {d, 0}, {a, 0},     {0, b},     {0, c}, //
+        mark, {0, c}, {0, h - b}, {a, h},     {w, h},
     };
     PatternState& p = Pattern();
     AffineMatrix identity;

@@ -54,8 +54,7 @@ POINT PictureOf(int32_t argument) {
 
 void InitPanel(HWND panel) {
     CrayonState& c = Crayon();
-    CtlIconCheckRadio(panel, kCrayonFirstIcon, kCrayonLastIcon,
-                      CrayonStyleOf(c.style).icon);
+    CtlIconCheckRadio(panel, kCrayonFirstIcon, kCrayonLastIcon, CrayonStyleOf(c.style).icon);
     if (Column() == 0) {
         PaintingRoomBrushValues.size = CrayonMode1Size();
         c.mirror = 0;
@@ -80,7 +79,8 @@ int Command(HWND panel, int id, LPARAM lParam) {
         CtlIconSetCheck(panel, kCrayonMirror, c.mirror);
         return 1;
     }
-    if (id == kCrayonGrid[0] || id == kCrayonGrid[1] || id == kActiveColorControlMode1 || id == kActiveColorControlMode2) {
+    if (id == kCrayonGrid[0] || id == kCrayonGrid[1] || id == kActiveColorControlMode1 ||
+        id == kActiveColorControlMode2) {
         SwatchClick(panel, id, int(lParam));
         return 1;
     }
@@ -105,8 +105,10 @@ int HitTest(HWND canvas, int32_t argument) {
 void AddPoint(int32_t argument) {
     const POINT p = PictureOf(argument);
     if (Patterned()) {
-        if (Crayon().style == kCrayonZigZag) CrayonZigZag(p.x, p.y);
-        else CrayonLoop(p.x, p.y);
+        if (Crayon().style == kCrayonZigZag)
+            CrayonZigZag(p.x, p.y);
+        else
+            CrayonLoop(p.x, p.y);
         return;
     }
     const int32_t wx = int16_t(argument & 0xFFFF), wy = int16_t((uint32_t(argument) >> 16));

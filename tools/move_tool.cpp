@@ -37,10 +37,14 @@ POINT PointOf(int32_t argument) {
 // Moves the rectangle back until it touches the page; the shift it took.
 POINT KeepTouchingPage(InclusiveRect* r, const InclusiveRect& page) {
     POINT shift{0, 0};
-    if (r->left > page.right) shift.x = page.right - r->left;
-    else if (r->right < page.left) shift.x = page.left - r->right;
-    if (r->top > page.bottom) shift.y = page.bottom - r->top;
-    else if (r->bottom < page.top) shift.y = page.top - r->bottom;
+    if (r->left > page.right)
+        shift.x = page.right - r->left;
+    else if (r->right < page.left)
+        shift.x = page.left - r->right;
+    if (r->top > page.bottom)
+        shift.y = page.bottom - r->top;
+    else if (r->bottom < page.top)
+        shift.y = page.top - r->bottom;
     r->left += shift.x, r->right += shift.x;
     r->top += shift.y, r->bottom += shift.y;
     return shift;

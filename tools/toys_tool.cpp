@@ -118,10 +118,14 @@ void InitPanel(HWND panel) {
 
 int Command(HWND panel, int id) {
     ToysState& t = Toys();
-    if (id == kToysLibraryButton) ToolLibraryNext(panel, &t.library);
-    else if (id >= kToysFirstIcon && id <= kToysLastIcon) AddToy(panel, id - kToysLibraryButton);
-    else if (id == kToysStartStop[Column()]) StartStop(panel);
-    else return 0;
+    if (id == kToysLibraryButton)
+        ToolLibraryNext(panel, &t.library);
+    else if (id >= kToysFirstIcon && id <= kToysLastIcon)
+        AddToy(panel, id - kToysLibraryButton);
+    else if (id == kToysStartStop[Column()])
+        StartStop(panel);
+    else
+        return 0;
     return 1;
 }
 
@@ -189,8 +193,10 @@ int ToolStartToys(HWND window) {
             ToyPlayerAddObject(o);
         }
     }
-    if (started) ToyPlayerStart();
-    else AbandonStart(doc, window);
+    if (started)
+        ToyPlayerStart();
+    else
+        AbandonStart(doc, window);
     return started;
 }
 

@@ -22,9 +22,9 @@ TEST(CrayonPatterns, AngleOfAMovement) {
         int dx, dy, angle;
     };
     const Case cases[] = {
-        {1, 0, 0},       {0, 1, 270},   {0, -1, 90},  {-1, 0, 180}, {1, -1, 45},
-        {1, 1, -45},     {-1, 1, -135}, {-1, -1, 135}, {2, 1, -26}, // atan(0.5) = 26.57
-        {-2, 1, -154},   {1, -3, 71},   {-1, -3, 109}, {100, 1, 0},  {-100, 1, 180},
+        {1, 0, 0},     {0, 1, 270},   {0, -1, 90},   {-1, 0, 180}, {1, -1, 45},
+        {1, 1, -45},   {-1, 1, -135}, {-1, -1, 135}, {2, 1, -26}, // atan(0.5) = 26.57
+        {-2, 1, -154}, {1, -3, 71},   {-1, -3, 109}, {100, 1, 0},  {-100, 1, 180},
     };
     for (const Case& c : cases) EXPECT_EQ(CrayonAngle(c.dx, c.dy), c.angle) << c.dx << "," << c.dy;
 }
@@ -44,9 +44,8 @@ std::vector<std::pair<int, int>> Pairs(const std::vector<POINT>& points) {
 
 TEST(CrayonPatterns, ZigZagAlongAHorizontalMove) {
     const auto points = Pairs(ZigZag(100, 100, 140, 100, 20));
-    const std::vector<std::pair<int, int>> want = {{105, 80},  {110, 100}, {115, 80},
-                                                   {120, 100}, {125, 80},  {130, 100},
-                                                   {135, 80},  {140, 100}};
+    const std::vector<std::pair<int, int>> want = {{105, 80}, {110, 100}, {115, 80}, {120, 100},
+                                                   {125, 80}, {130, 100}, {135, 80}, {140, 100}};
     EXPECT_EQ(points, want);
     EXPECT_EQ(CrayonPatternPoint().x, 140);
     EXPECT_EQ(CrayonPatternPoint().y, 100);
@@ -56,9 +55,8 @@ TEST(CrayonPatterns, ZigZagTurnsWithTheMove) {
     // Straight up: the screen angle 270 turns the teeth's advance (+x) to -y and their rise
     // (-y) to -x.
     const auto points = Pairs(ZigZag(100, 100, 100, 60, 20));
-    const std::vector<std::pair<int, int>> want = {{80, 95},  {100, 90}, {80, 85},
-                                                   {100, 80}, {80, 75},  {100, 70},
-                                                   {80, 65},  {100, 60}};
+    const std::vector<std::pair<int, int>> want = {{80, 95}, {100, 90}, {80, 85}, {100, 80},
+                                                   {80, 75}, {100, 70}, {80, 65}, {100, 60}};
     EXPECT_EQ(points, want);
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/warnings.h"
 #include "module_fixture.h"
-#include "object_fixture.h"
+#include "tools/object_fixture.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ TEST_F(FloatingObject, PlacedInTheMiddleOfWhatShows) {
     };
     const Case cases[] = {
         {{0, 0, 479, 359}, 100, 60, {189, 149, 288, 208}},
-        {{0, 0, 479, 359}, 600, 60, {0, 149, 599, 208}},   // wider than the view: raised to its left
-        {{0, 0, 479, 359}, 100, 400, {189, 0, 288, 399}},  // taller: raised to its top
+        {{0, 0, 479, 359}, 600, 60, {0, 149, 599, 208}},  // wider than the view: raised to its left
+        {{0, 0, 479, 359}, 100, 400, {189, 0, 288, 399}}, // taller: raised to its top
         {{200, 0, 679, 359}, 100, 60, {389, 149, 488, 208}}, // scrolled: centred in what shows
     };
     for (const Case& c : cases) {

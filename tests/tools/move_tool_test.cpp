@@ -5,8 +5,8 @@
 #include "core/settings_options.h"
 #include "document/undo.h"
 #include "document/undo_command.h"
-#include "object_fixture.h"
 #include "toolkit/tool_state.h"
+#include "tools/object_fixture.h"
 
 namespace {
 
@@ -47,11 +47,11 @@ TEST_F(MoveTool, DragMovesTheObjectAndKeepsItTouchingThePage) {
         InclusiveRect want;
     };
     const Case cases[] = {
-        {{-990, 30}, {-49, 10, 0, 59}},    // 1,000 pixels left: the right edge on the page's left
-        {{40, 50}, {20, 30, 69, 79}},      // an ordinary move
-        {{1500, 30}, {479, 10, 528, 59}},  // far right: the left edge on the page's right
-        {{30, -2000}, {10, -49, 59, 0}},   // far up
-        {{30, 3000}, {10, 359, 59, 408}},  // far down
+        {{-990, 30}, {-49, 10, 0, 59}},   // 1,000 pixels left: the right edge on the page's left
+        {{40, 50}, {20, 30, 69, 79}},     // an ordinary move
+        {{1500, 30}, {479, 10, 528, 59}}, // far right: the left edge on the page's right
+        {{30, -2000}, {10, -49, 59, 0}},  // far up
+        {{30, 3000}, {10, 359, 59, 408}}, // far down
     };
     for (const Case& c : cases) {
         ClearObjects();

@@ -6,7 +6,7 @@
 #include "core/settings_options.h"
 #include "document/undo.h"
 #include "document/undo_command.h"
-#include "object_fixture.h"
+#include "tools/object_fixture.h"
 
 namespace {
 
@@ -36,20 +36,27 @@ struct HitCase {
 
 TEST_F(ObjectTools, HitSelectByWhatLiesUnderThePoint) {
     const HitCase cases[] = {
-        {1, 1, 1, kNothing, kNone, false},       {1, 1, 1, kPage, kPageResult, false},
-        {0, 1, 1, kPage, kNone, false},          {1, 1, 0, kSticker, kTarget, false},
-        {1, 0, 0, kSticker, kNone, false},       {0, 1, 1, kSticker, kTarget, false},
+        {1, 1, 1, kNothing, kNone, false},
+        {1, 1, 1, kPage, kPageResult, false},
+        {0, 1, 1, kPage, kNone, false},
+        {1, 1, 0, kSticker, kTarget, false},
+        {1, 0, 0, kSticker, kNone, false},
+        {0, 1, 1, kSticker, kTarget, false},
         {1, 1, 0, kHiddenSticker, kPageResult, false},
-        {0, 1, 1, kHiddenSticker, kNone, false}, {1, 1, 0, kToy, kNone, true},
-        {0, 1, 1, kToy, kTarget, false},         {0, 0, 1, kToy, kNone, false},
-        {1, 1, 1, kPlayingToy, kNone, false},    {0, 1, 0, kPlayingToy, kNone, false},
+        {0, 1, 1, kHiddenSticker, kNone, false},
+        {1, 1, 0, kToy, kNone, true},
+        {0, 1, 1, kToy, kTarget, false},
+        {0, 0, 1, kToy, kNone, false},
+        {1, 1, 1, kPlayingToy, kNone, false},
+        {0, 1, 0, kPlayingToy, kNone, false},
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.page << c.objects << c.toys << " under " << c.under);
         ClearObjects();
         plays = 0;
         PictureObject* target = nullptr;
-        if (c.under == kToy || c.under == kPlayingToy) target = Toy({100, 100, 149, 149}, 101);
+        if (c.under == kToy || c.under == kPlayingToy)
+            target = Toy({100, 100, 149, 149}, 101);
         else if (c.under == kSticker || c.under == kHiddenSticker)
             target = Sticker({100, 100, 149, 149});
         if (target) target->hidden = c.under == kHiddenSticker;

@@ -6,7 +6,7 @@
 
 #include "core/app_state.h"
 #include "document/toy_player.h"
-#include "object_fixture.h"
+#include "tools/object_fixture.h"
 #include "ui/control_classes.h"
 #include "win/time.h"
 

@@ -3,17 +3,15 @@
 // read the object list back.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "bmp_fixture.h"
-#include "module_fixture.h"
+#include "toy_module_fixture.h"
 
 #include "document/doc_objects.h"
 #include "document/doc_select.h"
 #include "document/doc_services.h"
-#include "picture_window_fixture.h"
+#include "document/picture_window_fixture.h"
 #include "tools/floating_object.h"
 
 class ObjectWindowTest : public PictureWindowTest {
@@ -58,23 +56,8 @@ protected:
         o->toyNumber = uint32_t(number);
         return o;
     }
-    // Writes the clip module of toy number into folder ("toy%04d.toy": a 12 x 8 red rest frame
-    // keyed white at its top-left, walking right); its Windows path, or "" when rcc refused it.
     static std::string ToyModule(const std::string& folder, int number) {
-        modfix::WriteBytes(folder + "/frame.bmp", bmpfix::Rgb24(12, 8, [](int x, int y) {
-                               return x == 0 && y == 0 ? 0xFFFFFFu : 0xFF0000u;
-                           }));
-        char name[32];
-        std::snprintf(name, sizeof name, "toy%04d", number);
-        modfix::Compiled c =
-            modfix::Compile(folder, name,
-                            "TIF_1A BITMAP \"frame.bmp\"\n"
-                            "STRINGTABLE BEGIN 1, \"SETSPEED 30\\rJUMP 0,0\\rMOVE 60,0\" END\n");
-        EXPECT_EQ(c.status, 0) << c.errors;
-        if (c.status != 0) return "";
-        const std::string toy = folder + "/" + name + ".toy";
-        std::rename(c.module.c_str(), toy.c_str());
-        return winlayer::WinPathFromHost(toy);
+        return toyfix::ToyModule(folder, number);
     }
     // Every object above the page goes.
     void ClearObjects() {
