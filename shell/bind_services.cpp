@@ -85,6 +85,7 @@ void AppBindCoreServices() {
     ToolServices& tools = ToolGetServices();
     tools.playBitmapScript = FlyBitmap;
     tools.toolStopToys = ToolStopToys;
+    tools.brushEvenSize = [] { return int(BrushEvenSizes); };
     tools.sliderSetup = [](HWND slider, int low, int high, int position) {
         CtlSliderSetup(GetParent(slider), GetDlgCtrlID(slider), position, low, high);
     };
