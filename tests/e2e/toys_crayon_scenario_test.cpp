@@ -48,7 +48,7 @@ void ClickControl(int dialog, int id) {
     winlayer::HeadlessClick(p.x, p.y);
 }
 
-// The data set draws no picture for the toys panel's buttons yet, so they take no room on the
+// The data set draws no picture for the panels' buttons yet, so they take no room on the
 // screen: the press reaches the panel as the button would send it.
 void PressIcon(int dialog, int id) {
     SendMessage(DlgFind(dialog), WM_COMMAND, WPARAM(id), LPARAM(GetDlgItem(DlgFind(dialog), id)));
@@ -146,7 +146,7 @@ TEST_F(ToysAndCrayons, AZigZagUndoneRainbowStrokesAndAToyThatPlays) {
     });
     winlayer::HeadlessAt(3400, [&] {
         picked = Rgb(ColorsPrimaryRgb(nullptr));
-        ClickControl(4222, 17009); // the zig-zag
+        PressIcon(4222, 17009); // the zig-zag
         HWND slider = GetDlgItem(DlgFind(4222), 11519);
         SetFocus(slider);
         if (ToolGetServices().sliderSetPos) ToolGetServices().sliderSetPos(slider, 20);
@@ -154,8 +154,8 @@ TEST_F(ToysAndCrayons, AZigZagUndoneRainbowStrokesAndAToyThatPlays) {
     });
     const DWORD drawn = DragAt(3600, {{100, 100}, {120, 100}, {140, 100}});
     winlayer::HeadlessAt(drawn + 100, [&] {
-        // The lower corners of the teeth, on the mouse path.
-        const POINT laid[4] = {{110, 100}, {120, 100}, {130, 100}, {140, 100}};
+        const POINT laid[8] = {{105, 80}, {110, 100}, {115, 80}, {120, 100},
+                               {125, 80}, {130, 100}, {135, 80}, {140, 100}};
         for (const POINT& p : laid)
             if (PagePixel(p.x, p.y) != picked)
                 corners.push_back(std::to_string(p.x) + "," + std::to_string(p.y) + " " +
