@@ -25,6 +25,7 @@
 #include "tools/brush/brush_slots.h"
 #include "tools/brush/stroke_paint.h"
 #include "tools/tool_services.h"
+#include "tools/toys_tool.h"
 #include "ui/hints.h"
 #include "ui/image.h"
 #include "ui/joytoy.h"
@@ -86,6 +87,8 @@ void AppBindCoreServices() {
     hooks.addonLoad = AddonLoad;
     ToolServices& tools = ToolGetServices();
     tools.playBitmapScript = FlyBitmap;
+    tools.toolStopToys = ToolStopToys;
+    tools.brushEvenSize = [] { return int(BrushEvenSizes); };
     tools.sliderSetup = [](HWND slider, int low, int high, int position) {
         CtlSliderSetup(GetParent(slider), GetDlgCtrlID(slider), position, low, high);
     };
