@@ -10,6 +10,7 @@
 #include "image/frame.h"
 #include "media/sound.h"
 #include "rooms/addons.h"
+#include "rooms/gallery.h"
 #include "rooms/room_background.h"
 #include "shell/commands.h"
 #include "shell/cursor_hint.h"
@@ -85,6 +86,7 @@ void AppBindCoreServices() {
     hooks.command = AppCommand;
     hooks.closeDocuments = AppCloseKeepingWork;
     hooks.addonLoad = AddonLoad;
+    GalleryGetToyCalls() = GalleryToyCalls{ToolStartToys, ToolStopToys};
     ToolServices& tools = ToolGetServices();
     tools.playBitmapScript = FlyBitmap;
     tools.toolStopToys = ToolStopToys;

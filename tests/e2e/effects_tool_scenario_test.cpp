@@ -8,6 +8,7 @@
 #include "resources/resource.h"
 #include "rooms/room_manager.h"
 #include "toolkit/tool_state.h"
+#include "tools/tool_services.h"
 #include "ui/dialog_registry.h"
 #include "win/headless.h"
 #include "win/win32.h"
@@ -57,9 +58,15 @@ TEST_F(EffectsTool, AClickOnTheBlankPageChangesItAndUndoBringsItBack) {
         POINT p = Middle(kHub, 5002);
         winlayer::HeadlessClick(p.x, p.y);
     });
+    // The tool's picture would fly to the panel strip in a modal loop that waits for real time:
+    // on the manual clock the scenario does without the flight.
+    decltype(ToolServices::playBitmapScript) fly = nullptr;
     winlayer::HeadlessAt(3200, [&] {
         blank = e2e::RegionChecksum(page);
+        fly = ToolGetServices().playBitmapScript;
+        ToolGetServices().playBitmapScript = nullptr;
         ClickItem(DlgFind(kPaintingRoom), kEffectsTool);
+        ToolGetServices().playBitmapScript = fly;
     });
     winlayer::HeadlessAt(7000, [&] {
         tool = ToolGetState()->currentTool;
