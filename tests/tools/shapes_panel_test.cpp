@@ -14,6 +14,13 @@
 #include "tools/shape_polygon.h"
 #include "ui/control_classes.h"
 
+#include <cstring>
+#include <vector>
+
+#include "document/doc_objects.h"
+#include "document/picture_object.h"
+#include "document/undo_command.h"
+
 namespace {
 
 TEST(ShapeDispatch, ShapeAndSolidSwitchToProcedureAndKind) {
@@ -201,6 +208,58 @@ TEST_F(ShapesPanelTest, FlatAndSolidDragsDrawThroughTheCanvasHandler) {
     EXPECT_EQ(Page(260, 260), 0xFF0000u);
     EXPECT_EQ(Page(215, 240), 0xFF0000u);
     EXPECT_EQ(Page(295, 220), 0xFFFFFFu);
+}
+
+// An upside-down pyramid on two selected objects: every painted object is taken back by one
+// undo, over the whole solid with its outline band.
+constexpr InclusiveRect kStickerPlace{150, 150, 249, 249};
+
+TEST_F(ShapesPanelTest, ASolidIsOneUndoStepOnEveryObjectItPainted) {
+    Open();
+    GridSet(0, 0, 0, 1, 1);
+    PictureObject* page = DocFirstObject(picture.doc);
+    PictureObject* sticker =
+        ObjCreate(1, FrameCreate(kPixRgb, 100, 100, 75), nullptr, &kStickerPlace, 0);
+    ASSERT_TRUE(sticker);
+    for (int y = 0; y < 100; ++y)
+        std::memset(FrameGetPixelPtr(sticker->image.image, 0, y, 1), 0x80, 300);
+    DocAddObjectSelected(picture.doc, sticker);
+    ShapeToolGetState().solid = 1;
+    ShapeToolGetState().shape = 2;
+    // Dragged upward: (120, 200) up to (200, 160), then moved 20 right and 30 down.
+    ToolShapesCanvasProc(picture.window, Arg(120, 200), kToolEventHitTest);
+    page->selected = sticker->selected = 1; // the press picked the page; both are painted
+    ToolShapesCanvasProc(picture.window, Arg(120, 200), kToolEventPress);
+    ToolShapesCanvasProc(picture.window, Arg(200, 160), kToolEventMove);
+    ToolShapesCanvasProc(picture.window, Arg(200, 160), kToolEventRelease);
+    ToolShapesCanvasProc(picture.window, Arg(220, 190), kToolEventMove);
+    ToolShapesCanvasProc(picture.window, Arg(220, 190), kToolEventPress);
+    ToolShapesCanvasProc(picture.window, Arg(220, 190), kToolEventRelease);
+    auto object = [](PictureObject* o, int32_t x, int32_t y) {
+        const uint8_t* p = FrameGetPixelPtr(o->image.image, x - o->rect.left, y - o->rect.top, 0);
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    // The apex lies below the base, at ((200 + 140 + 120 + 220) / 4, (230 + 200) / 2).
+    const int32_t apexX = 170, apexY = 215;
+    int changedPage = 0, changedSticker = 0;
+    for (int32_t y = 150; y <= 232; ++y)
+        for (int32_t x = 118; x <= 222; ++x) {
+            changedPage += Page(x, y) != 0xFFFFFFu;
+            if (x >= 150 && y >= 150) changedSticker += object(sticker, x, y) != 0x808080u;
+        }
+    EXPECT_GT(changedPage, 100);
+    EXPECT_GT(changedSticker, 100);
+    EXPECT_NE(object(sticker, apexX, apexY - 2), 0x808080u);
+    UndoExecute(picture.doc);
+    changedPage = changedSticker = 0;
+    for (int32_t y = 0; y < 360; ++y)
+        for (int32_t x = 0; x < 480; ++x) {
+            changedPage += Page(x, y) != 0xFFFFFFu;
+            if (x >= 150 && x < 250 && y >= 150 && y < 250)
+                changedSticker += object(sticker, x, y) != 0x808080u;
+        }
+    EXPECT_EQ(changedPage, 0) << "the whole solid, its band included, comes back";
+    EXPECT_EQ(changedSticker, 0);
 }
 
 } // namespace
