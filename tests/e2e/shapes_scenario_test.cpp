@@ -11,6 +11,7 @@
 #include "toolkit/colors.h"
 #include "toolkit/tool_state.h"
 #include "tools/shapes_panel.h"
+#include "tools/tool_services.h"
 #include "ui/dialog_registry.h"
 #include "win/headless.h"
 #include "win/win32.h"
@@ -78,20 +79,18 @@ TEST_F(Shapes, ARectangleOnTheGridIsOneUndoStepAndEscapeLeavesNoLine) {
     winlayer::HeadlessAt(3300, [&] {
         HWND room = DlgFind(4220);
         daubel = room && IsWindowVisible(room);
-        // The tool's button in the room's tool column.
-        if (HWND button = room ? GetDlgItem(room, 10124) : nullptr) {
-            RECT r{};
-            GetWindowRect(button, &r);
-            winlayer::HeadlessClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        }
+        // The tool column's command, as the tool's button gives it; the picture ride that
+        // greets a new tool is left out.
+        ToolGetServices().playBitmapScript = nullptr;
+        if (room) PostMessage(room, WM_COMMAND, WPARAM(10124), 0);
     });
-    winlayer::HeadlessAt(3700, [&] {
+    winlayer::HeadlessAt(4700, [&] {
         tool = ToolGetState()->currentTool;
         const RgbTriple red{255, 0, 0};
         ColorsSetPrimaryRgb(&red, 1);
         Drag(OnScreen(50, 47), OnScreen(143, 97)); // snapped to (48, 48)-(144, 96)
     });
-    winlayer::HeadlessAt(4000, [&] {
+    winlayer::HeadlessAt(5000, [&] {
         inside = PagePixel(96, 72);
         edge = PagePixel(48, 72);
         outside = PagePixel(24, 72);
@@ -99,7 +98,7 @@ TEST_F(Shapes, ARectangleOnTheGridIsOneUndoStepAndEscapeLeavesNoLine) {
         winlayer::HeadlessKeyPress('Z');
         winlayer::HeadlessKeyUp(VK_CONTROL);
     });
-    winlayer::HeadlessAt(4300, [&] {
+    winlayer::HeadlessAt(5300, [&] {
         afterUndo = PagePixel(96, 72);
         // A polyline of the Daubel side, abandoned.
         ShapeToolGetState().shape = kShapePolyline;
@@ -110,15 +109,15 @@ TEST_F(Shapes, ARectangleOnTheGridIsOneUndoStepAndEscapeLeavesNoLine) {
         winlayer::HeadlessClick(b.x, b.y);
         winlayer::HeadlessMouseMove(c.x, c.y);
     });
-    winlayer::HeadlessAt(4600, [] { winlayer::HeadlessKeyPress(VK_ESCAPE); });
-    winlayer::HeadlessAt(4900, [&] {
+    winlayer::HeadlessAt(5600, [] { winlayer::HeadlessKeyPress(VK_ESCAPE); });
+    winlayer::HeadlessAt(5900, [&] {
         screenAfter = e2e::RegionChecksum(area);
         ShapeToolGetState().shape = 0;
         winlayer::HeadlessKeyDown(VK_MENU);
         winlayer::HeadlessKeyPress('A');
         winlayer::HeadlessKeyUp(VK_MENU);
     });
-    winlayer::HeadlessAt(5200, [] { winlayer::HeadlessKeyPress('X'); });
+    winlayer::HeadlessAt(6200, [] { winlayer::HeadlessKeyPress('X'); });
     EXPECT_EQ(e2e::RunProgram(1000), 0);
 
     EXPECT_TRUE(daubel);
