@@ -191,7 +191,7 @@ int RenderShape(PolyPath* path, const InclusiveRect* ellipse, int32_t code, int 
         Beep();
         return 0;
     }
-    PicWndRedrawRect(ellipse || fill ? &e : &rect, 1);
+    PicWndRedrawRect(&e, 1);
     return 1;
 }
 
