@@ -156,3 +156,15 @@
 #define IDCUR_EFFECTS 533
 #define IDCUR_OVER_TOY 540
 #define IDCUR_EFFECTS_OVER_OBJECT 541
+
+// The shapes tool: its option panels by painting mode, the shape buttons, the two switches and
+// the canvas cursor.
+#define IDD_SHAPES_PANEL_1 4205
+#define IDD_SHAPES_PANEL_2 4225
+#define IDC_SHAPES_FIRST 17801
+#define IDC_SHAPES_LAST 17810
+#define IDC_SHAPES_HOLLOW 17811
+#define IDC_SHAPES_SOLID 17813
+#define IDC_SHAPES_GRID_1 10276
+#define IDC_SHAPES_GRID_2 10286
+#define IDCUR_SHAPES 531

@@ -4,6 +4,7 @@
 #include "tools/effects_tool.h"
 #include "tools/move_tool.h"
 #include "tools/toys_tool.h"
+#include "tools/shapes_panel.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ ToolRow* Rows() {
         {{10101, 10121}, {4202, 4222}, 500, ToolCrayonPanelProc, ToolCrayonCanvasProc, 1, 1, 1}, // crayons
         {{10102, 10122}, {4203, 4223}, 500, nullptr, nullptr, 1, 1, 1}, // markers
         {{10103, 10123}, {4204, 4224}, 530, nullptr, nullptr, 1, 1, 1}, // Crazy Lines
-        {{10104, 10124}, {4205, 4225}, 531, nullptr, nullptr, 1, 1, 0}, // shapes
+        {{10104, 10124}, {4205, 4225}, 531, ToolShapesPanelProc, ToolShapesCanvasProc, 1, 1, 0},
         {{10105, 10125}, {4206, 4226}, 500, nullptr, nullptr, 1, 1, 1}, // eraser, explosions
         {{10106, 10126}, {4207, 4227}, 541, nullptr, nullptr, 0, 0, 0}, // stickers
         {{10107, 10127}, {4208, 4228}, 538, nullptr, nullptr, 0, 0, 0}, // fill
