@@ -156,3 +156,23 @@
 #define IDCUR_EFFECTS 533
 #define IDCUR_OVER_TOY 540
 #define IDCUR_EFFECTS_OVER_OBJECT 541
+
+// The text tool: its option panels by painting mode, the font buttons, the text colour grids,
+// the size and direction sliders with their pictures and hints, and the canvas cursors (the
+// tool's own, over an object that a press moves).
+#define IDD_TEXT_PANEL_1 4211
+#define IDD_TEXT_PANEL_2 4231
+#define IDC_TEXT_FONT_FIRST 17601
+#define IDC_TEXT_FONT_LAST 17610
+#define IDC_TEXT_COLORS_1 10273
+#define IDC_TEXT_COLORS_2 10283
+#define IDC_TEXT_ACTIVE_COLOR_1 10350
+#define IDC_TEXT_ACTIVE_COLOR_2 10351
+#define IDC_TEXT_SIZE_PICTURE 17611
+#define IDC_TEXT_SIZE 13200
+#define IDC_TEXT_ANGLE_PICTURE 17612
+#define IDC_TEXT_ANGLE 13201
+#define IDS_TEXT_SIZE_HINT 13200
+#define IDS_TEXT_ANGLE_HINT 13201
+#define IDCUR_TEXT 537
+#define IDCUR_MOVE_OBJECT 543

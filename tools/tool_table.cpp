@@ -1,6 +1,7 @@
 #include "tools/tool_table.h"
 
 #include "tools/effects_tool.h"
+#include "tools/text/text_tool.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ ToolRow* Rows() {
         {{10107, 10127}, {4208, 4228}, 538, nullptr, nullptr, 0, 0, 0}, // fill
         {{10108, 10128}, {4209, 4229}, 541, nullptr, nullptr, 0, 0, 0}, // moving toys
         {{10109, 10129}, {4210, 4230}, 533, ToolEffectsPanelProc, ToolEffectsCanvasProc, 0, 0, 0},
-        {{10110, 10130}, {4211, 4231}, 537, nullptr, nullptr, 0, 0, 0}, // text
+        {{10110, 10130}, {4211, 4231}, 537, ToolTextPanelProc, ToolTextCanvasProc, 0, 0, 0}, // text
         {{10111, 10132}, {4212, 4232}, 541, nullptr, nullptr, 0, 0, 0}, // picture tool
         {{0, 10131}, {0, 4233}, 541, nullptr, nullptr, 0, 0, 0},        // sticker transform
     };
