@@ -176,3 +176,17 @@
 #define IDS_TEXT_ANGLE_HINT 13201
 #define IDCUR_TEXT 537
 #define IDCUR_MOVE_OBJECT 543
+
+// The sticker transform tool: its option panel, the ten kinds, Tack Down, Copy and Paste with
+// their hints, and the canvas cursors (the tool's own and Copy's).
+#define IDD_XFORM_PANEL 4233
+#define IDC_XFORM_FIRST 18001
+#define IDC_XFORM_LAST 18010
+#define IDC_XFORM_TACK 18011
+#define IDC_XFORM_COPY 18012
+#define IDC_XFORM_PASTE 18013
+#define IDS_XFORM_TACK_HINT 18011
+#define IDS_XFORM_COPY_HINT 18012
+#define IDS_XFORM_PASTE_HINT 18013
+#define IDCUR_XFORM 534
+#define IDCUR_XFORM_COPY 542

@@ -2,6 +2,7 @@
 
 #include "tools/effects_tool.h"
 #include "tools/text/text_tool.h"
+#include "tools/transform_tool.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ ToolRow* Rows() {
         {{10109, 10129}, {4210, 4230}, 533, ToolEffectsPanelProc, ToolEffectsCanvasProc, 0, 0, 0},
         {{10110, 10130}, {4211, 4231}, 537, ToolTextPanelProc, ToolTextCanvasProc, 0, 0, 0}, // text
         {{10111, 10132}, {4212, 4232}, 541, nullptr, nullptr, 0, 0, 0}, // picture tool
-        {{0, 10131}, {0, 4233}, 541, nullptr, nullptr, 0, 0, 0},        // sticker transform
+        {{0, 10131}, {0, 4233}, 541, ToolTransformPanelProc, ToolTransformCanvasProc, 0, 0, 0},
     };
     return rows;
 }

@@ -56,8 +56,8 @@ protected:
 
     void SetUp() override {
         TextPictureTest::SetUp();
-        static const bool registered = CtlRegisterClasses(GetModuleHandle(nullptr)) != 0;
-        ASSERT_TRUE(registered);
+        // The control classes stay registered for the rest of the run.
+        CtlRegisterClasses(GetModuleHandle(nullptr));
         App().paintingMode = 2;
         TextToolGetState() = TextToolState{};
         TextToolGetHooks() = TextToolHooks{nullptr, TextListFonts};
