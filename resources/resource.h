@@ -168,3 +168,37 @@
 #define IDC_SHAPES_GRID_1 10276
 #define IDC_SHAPES_GRID_2 10286
 #define IDCUR_SHAPES 531
+
+// The text tool: its option panels by painting mode, the font buttons, the text colour grids,
+// the size and direction sliders with their pictures and hints, and the canvas cursors (the
+// tool's own, over an object that a press moves).
+#define IDD_TEXT_PANEL_1 4211
+#define IDD_TEXT_PANEL_2 4231
+#define IDC_TEXT_FONT_FIRST 17601
+#define IDC_TEXT_FONT_LAST 17610
+#define IDC_TEXT_COLORS_1 10273
+#define IDC_TEXT_COLORS_2 10283
+#define IDC_TEXT_ACTIVE_COLOR_1 10350
+#define IDC_TEXT_ACTIVE_COLOR_2 10351
+#define IDC_TEXT_SIZE_PICTURE 17611
+#define IDC_TEXT_SIZE 13200
+#define IDC_TEXT_ANGLE_PICTURE 17612
+#define IDC_TEXT_ANGLE 13201
+#define IDS_TEXT_SIZE_HINT 13200
+#define IDS_TEXT_ANGLE_HINT 13201
+#define IDCUR_TEXT 537
+#define IDCUR_MOVE_OBJECT 543
+
+// The sticker transform tool: its option panel, the ten kinds, Tack Down, Copy and Paste with
+// their hints, and the canvas cursors (the tool's own and Copy's).
+#define IDD_XFORM_PANEL 4233
+#define IDC_XFORM_FIRST 18001
+#define IDC_XFORM_LAST 18010
+#define IDC_XFORM_TACK 18011
+#define IDC_XFORM_COPY 18012
+#define IDC_XFORM_PASTE 18013
+#define IDS_XFORM_TACK_HINT 18011
+#define IDS_XFORM_COPY_HINT 18012
+#define IDS_XFORM_PASTE_HINT 18013
+#define IDCUR_XFORM 534
+#define IDCUR_XFORM_COPY 542
