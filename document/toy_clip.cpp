@@ -92,10 +92,12 @@ bool LeftButtonDown() {
     return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
 }
 
-// One step of a modal play: the stage's tick and the mixer's feed.
+// One step of a modal play: the stage's tick and the mixer's feed, then the processor is given
+// up for a millisecond instead of spinning (which also lets a manual clock move on).
 void ModalTick(AnimStage* stage) {
     AnimTick(stage);
     SndPump();
+    Sleep(1);
 }
 
 } // namespace
