@@ -35,18 +35,6 @@ struct Books : ::testing::Test {
     void TearDown() override { winlayer::HeadlessClearRecords(); }
 };
 
-POINT Middle(int room, int control) {
-    for (const e2e::Region& r : e2e::RegionsOf(room))
-        if (r.control == control) return POINT{r.x + r.width / 2, r.y + r.height / 2};
-    ADD_FAILURE() << "no region " << control << " in " << room;
-    return POINT{0, 0};
-}
-
-void Click(int room, int control) {
-    POINT p = Middle(room, control);
-    winlayer::HeadlessClick(p.x, p.y);
-}
-
 void Post(int command) {
     if (HWND room = RoomGetWindow()) PostMessage(room, WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
@@ -73,8 +61,8 @@ TEST_F(Books, TheJungleBookCoverAndItsEighthPageGoToThePaintingRoom) {
     bool paintingShown = false;
     std::string pagePath;
     winlayer::HeadlessAt(1300, [] { RoomGoTo(App().instance, 16033, 0); });
-    winlayer::HeadlessAt(1500, [] { Click(16033, 5059); });
-    winlayer::HeadlessAt(2000, [] { Click(16032, 8008); });
+    winlayer::HeadlessAt(1500, [] { e2e::ClickRegion(16033, 5059); });
+    winlayer::HeadlessAt(2000, [] { e2e::ClickRegion(16032, 8008); });
     winlayer::HeadlessAt(2600, [&] {
         room = App().currentRoom;
         HWND w = RoomGetWindow();
@@ -136,7 +124,7 @@ END
     winlayer::HeadlessAt(1300, [] { RoomGoTo(App().instance, 16033, 0); });
     winlayer::HeadlessAt(1500, [&] {
         door = Shown(RoomGetWindow(), 5066);
-        Click(16033, 5066);
+        e2e::ClickRegion(16033, 5066);
     });
     winlayer::HeadlessAt(2000, [&] {
         addonsRoom = App().currentRoom;

@@ -19,13 +19,6 @@ namespace {
 
 constexpr int kMainRoom = 16033, kHub = 16032, kPaintingRoom = 4200, kEffectsTool = 10109;
 
-POINT Middle(int room, int control) {
-    for (const e2e::Region& r : e2e::RegionsOf(room))
-        if (r.control == control) return POINT{r.x + r.width / 2, r.y + r.height / 2};
-    ADD_FAILURE() << "no region " << control << " in " << room;
-    return POINT{0, 0};
-}
-
 void ClickItem(HWND dialog, int id) {
     RECT r{};
     GetWindowRect(GetDlgItem(dialog, id), &r);
@@ -52,11 +45,11 @@ TEST_F(EffectsTool, AClickOnTheBlankPageChangesItAndUndoBringsItBack) {
     uint32_t blank = 0, changed = 0, undone = 0, stampedBlank = 0;
     winlayer::HeadlessAt(1300, [] { RoomGoTo(App().instance, kMainRoom, 0); });
     winlayer::HeadlessAt(1600, [] {
-        POINT p = Middle(kMainRoom, 5059);
+        POINT p = e2e::RegionMiddle(kMainRoom, 5059);
         winlayer::HeadlessClick(p.x, p.y);
     });
     winlayer::HeadlessAt(2400, [] {
-        POINT p = Middle(kHub, 5002);
+        POINT p = e2e::RegionMiddle(kHub, 5002);
         winlayer::HeadlessClick(p.x, p.y);
     });
     // The tool's picture would fly to the panel strip in a modal loop that waits for real time:

@@ -30,18 +30,6 @@ struct Gallery : ::testing::Test {
     void TearDown() override { winlayer::HeadlessClearRecords(); }
 };
 
-POINT Middle(int room, int control) {
-    for (const e2e::Region& r : e2e::RegionsOf(room))
-        if (r.control == control) return POINT{r.x + r.width / 2, r.y + r.height / 2};
-    ADD_FAILURE() << "no region " << control << " in " << room;
-    return POINT{0, 0};
-}
-
-void Click(int room, int control) {
-    POINT p = Middle(room, control);
-    winlayer::HeadlessClick(p.x, p.y);
-}
-
 uint32_t Colour(int n) {
     return 0x102030u * static_cast<uint32_t>(n + 1) + 0x400000u;
 }
@@ -96,12 +84,12 @@ TEST_F(Gallery, PicturesTheirNumbersAShowSlotAndThePlayer) {
         CreateDirectory(folder, nullptr);
         RoomGoTo(App().instance, 16033, 0);
     });
-    winlayer::HeadlessAt(1500, [] { Click(16033, 5050); });
+    winlayer::HeadlessAt(1500, [] { e2e::ClickRegion(16033, 5050); });
     winlayer::HeadlessAt(2100, [] {
         SavePicture(0, true);
         SavePicture(1, false);
         SavePicture(2, false);
-        Click(16002, 5021);
+        e2e::ClickRegion(16002, 5021);
     });
     winlayer::HeadlessAt(2700, [&] {
         galleryRoom = App().currentRoom;
@@ -112,35 +100,35 @@ TEST_F(Gallery, PicturesTheirNumbersAShowSlotAndThePlayer) {
                 if (e2e::Pixel(x, y) == 0xFF0000) numberThree = 0xFF0000;
         toysForPlain = Visible(16012, 5311);
         SetDlgItemText(DlgFind(16012), 10013, "Cat");
-        Click(16012, 5316);
+        e2e::ClickRegion(16012, 5316);
     });
     winlayer::HeadlessAt(3200, [&] {
         wrapped = e2e::Pixel(88 + 240, 51 + 180);
         toysForToy = Visible(16012, 5311);
-        Click(16012, 5315);
+        e2e::ClickRegion(16012, 5315);
     });
     winlayer::HeadlessAt(3700, [&] {
         char text[80] = "";
         GetDlgItemText(DlgFind(16012), 10013, text, sizeof text);
         title = text;
-        Click(16012, 5015);
+        e2e::ClickRegion(16012, 5015);
     });
-    winlayer::HeadlessAt(4200, [] { Click(16002, 6005); });
+    winlayer::HeadlessAt(4200, [] { e2e::ClickRegion(16002, 6005); });
     winlayer::HeadlessAt(4800, [&] {
         makerRoom = App().currentRoom;
         playHidden = !Visible(16028, 6100);
-        Click(16028, 6101);
+        e2e::ClickRegion(16028, 6101);
     });
     winlayer::HeadlessAt(5400, [&] {
         addShown = Visible(16012, 5314);
-        Click(16012, 5314);
+        e2e::ClickRegion(16012, 5314);
     });
     winlayer::HeadlessAt(6000, [&] {
         char thumbnail[MAX_PATH] = "";
         thumbFile =
             ShowGetThumb(thumbnail, 0, nullptr) && GetFileAttributes(thumbnail) != 0xFFFFFFFF;
         thumb = e2e::Pixel(26 + 57, 177 + 45);
-        Click(16028, 6131);
+        e2e::ClickRegion(16028, 6131);
     });
     // The settings of slot 1 come up centred over the dimmed screen; 6155 saves and closes.
     winlayer::HeadlessAt(6300, [&] {
@@ -155,12 +143,12 @@ TEST_F(Gallery, PicturesTheirNumbersAShowSlotAndThePlayer) {
     });
     winlayer::HeadlessAt(6600, [&] {
         settingsClosed = GetDlgItem(GetActiveWindow(), 6155) == nullptr;
-        Click(16028, 6100);
+        e2e::ClickRegion(16028, 6100);
     });
     winlayer::HeadlessAt(7200, [&] {
         playerRoom = App().currentRoom;
         slide = e2e::Pixel(79 + 240, 7 + 180);
-        Click(16029, 6113);
+        e2e::ClickRegion(16029, 6113);
     });
     winlayer::HeadlessAt(7800, [&] { afterPlayer = App().currentRoom; });
     e2e::CloseAt(8100);

@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +155,22 @@ void CountIdlePeeks() {
 
 int IdlePeeks() {
     return peeks;
+}
+
+} // namespace e2e
+
+namespace e2e {
+
+POINT RegionMiddle(int room, int control) {
+    for (const Region& r : RegionsOf(room))
+        if (r.control == control) return POINT{r.x + r.width / 2, r.y + r.height / 2};
+    ADD_FAILURE() << "no region " << control << " in " << room;
+    return POINT{0, 0};
+}
+
+void ClickRegion(int room, int control) {
+    const POINT p = RegionMiddle(room, control);
+    winlayer::HeadlessClick(p.x, p.y);
 }
 
 } // namespace e2e

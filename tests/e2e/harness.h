@@ -44,6 +44,10 @@ struct Region {
     std::string source;
 };
 std::vector<Region> RegionsOf(int room);
+// The middle of a control of the room from the region table (a test failure and 0,0 when the
+// table has no such row), and a click there.
+POINT RegionMiddle(int room, int control);
+void ClickRegion(int room, int control);
 // The screen's pixel as 0xRRGGBB.
 uint32_t Pixel(int x, int y);
 // The probes of the room's controls that do not match with the room at the origin, as

@@ -47,17 +47,6 @@ bool Requested(const char* name) {
 }
 
 // The middle of a control of the room from the data set's region table.
-POINT Middle(int room, int control) {
-    for (const e2e::Region& r : e2e::RegionsOf(room))
-        if (r.control == control) return POINT{r.x + r.width / 2, r.y + r.height / 2};
-    ADD_FAILURE() << "no region " << control << " in " << room;
-    return POINT{0, 0};
-}
-
-void Click(int room, int control) {
-    POINT p = Middle(room, control);
-    winlayer::HeadlessClick(p.x, p.y);
-}
 
 bool Shown(int dialog) {
     HWND w = DlgFind(dialog);
@@ -87,25 +76,25 @@ TEST_F(Painting, FromTheMainRoomToABlankPictureAndBackThenAPageAndTheMenusExit) 
         wrongMain = e2e::WrongProbes(16033, 0, 0, {5066});
         doorShown = IsWindowVisible(GetDlgItem(DlgFind(16033), 5066));
         SndClearRequests();
-        POINT p = Middle(16033, 5051);
+        POINT p = e2e::RegionMiddle(16033, 5051);
         winlayer::HeadlessMouseMove(p.x, p.y);
     });
     winlayer::HeadlessAt(1500 + 800, [&] {
         balloon = HintGetBalloon().shown != 0;
         spoken = SpokenNumbers();
-        Click(16033, 5059);
+        e2e::ClickRegion(16033, 5059);
     });
     winlayer::HeadlessAt(2600, [&] {
         hubRoom = App().currentRoom;
         wrongHub = e2e::WrongProbes(16032, 0, 0, {8002, 8004, 8005, 8011});
         paintingHiddenInHub = DlgFind(4200) && !IsWindowVisible(DlgFind(4200));
-        Click(16032, 5041); // the tour guide goes off and says so
+        e2e::ClickRegion(16032, 5041); // the tour guide goes off and says so
     });
     winlayer::HeadlessAt(2700, [&] {
         tourGuideOff = CfgOptions().hints == 0 && HintGetBalloon().shown &&
                        std::string(HintGetState().text) == "The Tour Guide is OFF.";
         winlayer::HeadlessMouseMove(320, 300);
-        Click(16032, 5002);
+        e2e::ClickRegion(16032, 5002);
     });
     winlayer::HeadlessAt(3200, [&] {
         paintingShown = Shown(4200);
@@ -140,15 +129,15 @@ TEST_F(Painting, FromTheMainRoomToABlankPictureAndBackThenAPageAndTheMenusExit) 
     winlayer::HeadlessAt(4000, [&] {
         windowsAfterBack = AppImageWndCount();
         roomAfterBack = App().currentRoom;
-        Click(16032, 5016);
+        e2e::ClickRegion(16032, 5016);
     });
     winlayer::HeadlessAt(4600, [&] {
         roomAfterMain = App().currentRoom;
         paintingGone = DlgFind(4200) == nullptr;
-        Click(16033, 5050);
+        e2e::ClickRegion(16033, 5050);
     });
-    winlayer::HeadlessAt(5200, [&] { Click(16002, 6000); });
-    winlayer::HeadlessAt(5800, [&] { Click(16003, 6211); });
+    winlayer::HeadlessAt(5200, [&] { e2e::ClickRegion(16002, 6000); });
+    winlayer::HeadlessAt(5800, [&] { e2e::ClickRegion(16003, 6211); });
     winlayer::HeadlessAt(6400, [&] {
         // The template's page opens in the painting room.
         daubelShown = Shown(4220);

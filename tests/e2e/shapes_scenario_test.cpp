@@ -28,18 +28,6 @@ struct Shapes : ::testing::Test {
     void TearDown() override { winlayer::HeadlessClearRecords(); }
 };
 
-POINT Middle(int room, int control) {
-    for (const e2e::Region& r : e2e::RegionsOf(room))
-        if (r.control == control) return POINT{r.x + r.width / 2, r.y + r.height / 2};
-    ADD_FAILURE() << "no region " << control << " in " << room;
-    return POINT{0, 0};
-}
-
-void Click(int room, int control) {
-    const POINT p = Middle(room, control);
-    winlayer::HeadlessClick(p.x, p.y);
-}
-
 // The screen point of a picture point of the current picture.
 POINT OnScreen(int32_t x, int32_t y) {
     ViewPictureToWindow(&x, &y);
@@ -73,9 +61,9 @@ TEST_F(Shapes, ARectangleOnTheGridIsOneUndoStepAndEscapeLeavesNoLine) {
     const RECT area{12, 12, 488, 368};
 
     winlayer::HeadlessAt(1300, [] { RoomGoTo(App().instance, 16033, 0); });
-    winlayer::HeadlessAt(1500, [] { Click(16033, 5050); });
-    winlayer::HeadlessAt(2100, [] { Click(16002, 6000); });
-    winlayer::HeadlessAt(2700, [] { Click(16003, 6211); });
+    winlayer::HeadlessAt(1500, [] { e2e::ClickRegion(16033, 5050); });
+    winlayer::HeadlessAt(2100, [] { e2e::ClickRegion(16002, 6000); });
+    winlayer::HeadlessAt(2700, [] { e2e::ClickRegion(16003, 6211); });
     winlayer::HeadlessAt(3300, [&] {
         HWND room = DlgFind(4220);
         daubel = room && IsWindowVisible(room);
