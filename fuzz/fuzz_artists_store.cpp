@@ -15,39 +15,9 @@
 #include "rooms/show_slot_store.h"
 #include "win/win32.h"
 
-extern const unsigned char kDaubelProgramModule[];
-extern const size_t kDaubelProgramModuleSize;
+#include "artist_profile.h"
 
 namespace {
-
-struct Places {
-    std::string ini;      // host path of the profile file
-    std::string workHost; // host path of the work folder
-};
-
-// The target keeps its files in a folder of its own, never in a user's settings.
-const Places& Setup() {
-    static const Places places = [] {
-        char folder[] = "/tmp/daubel-fuzz-XXXXXX";
-        const char* made = mkdtemp(folder);
-        setenv("DAUBEL_HOME", made ? made : "/tmp", 1);
-        static std::string kept = made ? made : "";
-        std::atexit([] {
-            std::error_code ignored;
-            if (!kept.empty()) std::filesystem::remove_all(kept, ignored);
-        });
-        winlayer::SetProgramModuleImage(kDaubelProgramModule, kDaubelProgramModuleSize);
-        ResSetProgramModule(GetModuleHandle(nullptr));
-        ResUseProgramStrings();
-        Places p;
-        p.ini = winlayer::SettingsFolder() + "/DAUBEL2.INI";
-        p.workHost = winlayer::SettingsFolder() + "/work";
-        std::string work = winlayer::WinPathFromHost(p.workHost) + "\\";
-        lstrcpyn(App().workFolder, work.c_str(), sizeof App().workFolder);
-        return p;
-    }();
-    return places;
-}
 
 void ReadArtist(const std::string& name, const std::string& folder) {
     lstrcpyn(App().artistName, name.c_str(), sizeof App().artistName);
@@ -80,7 +50,7 @@ void ReadArtist(const std::string& name, const std::string& folder) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const Places& places = Setup();
+    const FuzzArtistPlaces& places = FuzzArtistSetup();
     {
         std::ofstream out(places.ini, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
