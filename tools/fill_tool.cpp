@@ -249,7 +249,9 @@ INT_PTR CALLBACK ToolFillPanelProc(HWND panel, UINT message, WPARAM wParam, LPAR
                           IDC_FILL_FIRST + FillToolGetState().kind);
         ReloadTexture();
         return TRUE;
-    case WM_COMMAND: return Command(panel, LOWORD(wParam), HIWORD(wParam));
+    case WM_COMMAND:
+        // The current colours tell the active-colour control their change in lParam.
+        return Command(panel, LOWORD(wParam), lParam > 0 && lParam <= 0xFFFF ? int(lParam) : 0);
     case kPanelActivation:
     case kToolPanelRefreshBrush: ReloadTexture(); return TRUE;
     case WM_DESTROY:
