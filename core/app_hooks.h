@@ -48,6 +48,8 @@ struct AppHooks {
     // Registers the "joytoy" control class (the channel-shift effect asks for it); 1 when the
     // class exists.
     int (*registerJoytoy)(HINSTANCE instance);
+    // The module of the add-on of that name, loaded as a data file (the caller frees it); null.
+    HMODULE (*addonLoad)(const char* name);
 };
 
 AppHooks& AppGetHooks();

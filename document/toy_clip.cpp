@@ -92,6 +92,12 @@ bool LeftButtonDown() {
     return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
 }
 
+// One step of a modal play: the stage's tick and the mixer's feed.
+void ModalTick(AnimStage* stage) {
+    AnimTick(stage);
+    SndPump();
+}
+
 } // namespace
 
 void ToyClipReplaySound(int, const char* name, int value1, int value2) {
@@ -165,8 +171,7 @@ void ToyClipPlayModal(HWND window, int x, int y, const char* moduleFile, int wai
         const bool noted = waitForClick && LeftButtonDown();
         while (AnimIsBusy(stage, spriteId)) {
             if (LeftButtonDown() != noted) break;
-            AnimTick(stage);
-            SndPump();
+            ModalTick(stage);
         }
     }
     AnimRemoveAll(stage);
@@ -189,10 +194,7 @@ void ToyPlayBitmapScript(HWND window, const RECT* rect, HMODULE module, int bitm
     if (id && AnimAttachWindow(used, window, rect)) {
         char errors[80];
         AnimRunScript(used, id, script ? script : "", errors, sizeof errors);
-        while (AnimIsBusy(used, id) && !LeftButtonDown()) {
-            AnimTick(used);
-            SndPump();
-        }
+        while (AnimIsBusy(used, id) && !LeftButtonDown()) ModalTick(used);
     }
     if (own) {
         AnimRemoveAll(own);

@@ -40,9 +40,13 @@ void ToyPlayerStart() {
 }
 
 void ToyPlayerStop(HWND window) {
+    if (Player().running) ToyPlayerDiscard(window);
+}
+
+void ToyPlayerDiscard(HWND window) {
     ToyPlayerState& s = Player();
-    if (!s.running || !s.stage) return;
     s.running = 0;
+    if (!s.stage) return;
     auto render = DocGetServices().renderPicture;
     if (HBITMAP picture = render ? render(window) : nullptr)
         AnimSetBackground(s.stage, window, picture, 0);

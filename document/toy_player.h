@@ -23,6 +23,8 @@ void ToyPlayerStart();
 // When running: repaints the window's current picture onto the stage, removes every sprite and
 // destroys the stage.
 void ToyPlayerStop(HWND window);
+// The same whether running or not: a stage made by a start that failed part way goes too.
+void ToyPlayerDiscard(HWND window);
 // Adds the object, rendered alone, as a sprite that jumps onto its place at the first tick; text
 // objects are left out (1). 0 when the object cannot be rendered.
 int ToyPlayerAddObject(PictureObject* object);

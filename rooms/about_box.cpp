@@ -10,6 +10,7 @@
 #include "document/picture_window.h"
 #include "media/transition.h"
 #include "resources/resource.h"
+#include "rooms/show_state.h"
 #include "ui/control_protocol.h"
 #include "ui/dialog_registry.h"
 #include "win/win32.h"
@@ -24,6 +25,7 @@ constexpr int kPictureWidth = 368, kPictureHeight = 173;
 struct AboutState {
     int picture = IDB_ABOUT_FIRST; // the picture shown now
     HBRUSH brush = nullptr;        // the null stock brush of the control colours
+    int pausedShow = 0;            // the box paused a running picture show
 };
 
 AboutState& About() {
@@ -41,6 +43,7 @@ void AppendVersion(HWND box) {
 }
 
 void Init(HWND box) {
+    About().pausedShow = ShowPlayerIsOpen() && !ShowPlayerIsPaused() ? ShowPlayerPause() : 0;
     AppendVersion(box);
     PicWndDimScreen();
     for (int id : {IDC_ABOUT_BACKGROUND, IDC_ABOUT_PICTURE})
@@ -89,6 +92,8 @@ void Close(HWND box, WPARAM wParam, LPARAM lParam) {
     DlgClose(box, 2);
     DeleteObject(About().brush);
     About().brush = nullptr;
+    if (About().pausedShow) ShowPlayerResume();
+    About().pausedShow = 0;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "core/string_res.h"
 #include "image/palette.h"
+#include "rooms/addons.h"
 #include "ui/hints.h"
 #include "win/win32.h"
 
@@ -34,16 +35,26 @@ void FreePictures() {
 }
 
 // The file of room id in the folder of kind; false when it can't be named.
+// The current add-on's background of room id: the file its module names with the room id, in
+// its own folder.
+bool AddonBackgroundPath(int id, char* path) {
+    HMODULE module = AddonLoad(nullptr);
+    if (!module) return false;
+    char name[MAX_PATH] = "", folder[MAX_PATH];
+    bool named = AppLoadString(module, static_cast<UINT>(id), name, sizeof name) > 0;
+    FreeLibrary(module);
+    return named && AddonGetFolder(nullptr, folder, sizeof folder) > 0 &&
+           PathJoin(path, MAX_PATH, folder, name) != 0;
+}
+
 bool BackgroundPath(int id, int kind, char* path) {
+    if (kind == kRoomFolderAddon) return AddonBackgroundPath(id, path);
     const char* name = nullptr;
     if (!ResLoadString(static_cast<UINT>(id), &name) || !name || !*name) return false;
     const AppState& app = App();
     switch (kind) {
     case kRoomFolderCd: return PathJoin(path, MAX_PATH, app.cdFolder, name) != 0;
     case kRoomFolderProgram: return PathJoin(path, MAX_PATH, app.programFolder, name) != 0;
-    case kRoomFolderAddon:
-        // The current add-on's own folder; empty until an add-on is chosen.
-        return app.addonFolder[0] && PathJoin(path, MAX_PATH, app.addonFolder, name) != 0;
     default: return false;
     }
 }

@@ -60,7 +60,7 @@ int Command(HWND room, WPARAM command) {
 }
 
 INT_PTR InitRoom(HWND room) {
-    if (!RoomLoadBackground(App().currentRoom, nullptr, kRoomFolderCd)) {
+    if (!RoomLoadBackground(App().currentRoom, nullptr, RoomEntryFolderKind())) {
         MsgWarning(kMissingFile);
         DlgClose(room, 0);
         if (App().mainWindow) PostMessage(App().mainWindow, WM_CLOSE, 0, 0);

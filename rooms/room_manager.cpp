@@ -18,7 +18,16 @@ DLGPROC ProcedureOf(int id) {
     return proc ? proc : RoomCommonDlgProc;
 }
 
+int& EntryFolderKind() {
+    static int kind = kRoomFolderCd;
+    return kind;
+}
+
 } // namespace
+
+int RoomEntryFolderKind() {
+    return EntryFolderKind();
+}
 
 void RoomGoTo(HINSTANCE instance, int id, int folderKind) {
     BusyPushWaitCursor();
@@ -33,6 +42,7 @@ void RoomGoTo(HINSTANCE instance, int id, int folderKind) {
     if (!app.paintingUp && old) RoomLoadBackground(id, old, folderKind);
     if (id >= kRoomFirst && id <= kRoomLast) {
         app.currentRoom = id;
+        EntryFolderKind() = folderKind;
         HWND room =
             reinterpret_cast<HWND>(DlgOpen(3, instance, app.mainWindow, id, ProcedureOf(id)));
         app.paintingUp = 0;

@@ -11,6 +11,8 @@ inline constexpr int kRoomFirst = 16000, kRoomLast = 16036;
 // WM_CLOSE is posted first, and the new background painted into the old window before the new
 // dialog exists. An id outside the rooms only closes the current room.
 void RoomGoTo(HINSTANCE instance, int id, int folderKind);
+// The folder kind the current room was entered with.
+int RoomEntryFolderKind();
 // The current room's window, or null.
 HWND RoomGetWindow();
 // Hands a picture (a file path, or null for a new one) to the painting room and closes the room.

@@ -6,20 +6,12 @@
 #include "core/files.h"
 #include "core/settings.h"
 #include "core/string_res.h"
+#include "rooms/addons.h"
 #include "win/win32.h"
 
 namespace {
 
 constexpr char kSection[] = "Addons";
-constexpr UINT kAddonNameString = 151;
-
-// Add-ons folder + name + "\" + name + ".DLL"; false when it does not fit.
-bool AddonModulePath(char* out, size_t size, const char* name) {
-    const char* folder = App().addonsFolder;
-    if (std::strlen(folder) + 2 * std::strlen(name) + 5 >= size) return false;
-    wnsprintf(out, static_cast<int>(size), "%s%s\\%s.DLL", folder, name, name);
-    return true;
-}
 
 int VisitFolder(const char* source, const char*, void*, int) {
     const char* name = std::strrchr(source, '\\');
@@ -37,13 +29,15 @@ int AppRegisterAddon(const char* folderPath, const char* folderName) {
     DWORD attributes = GetFileAttributes(folderPath);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
     if (!CfgIsSafeName(folderName)) return 1;
-    char path[MAX_PATH];
-    if (!AddonModulePath(path, sizeof path, folderName)) return 1;
-    HMODULE module = LoadLibraryEx(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module = AddonLoad(folderName);
     if (!module) return 1;
+    // Only the two add-on rooms are listed: any other room would leave the child on a screen
+    // with no room at all.
     char text[81] = "";
-    AppLoadString(module, kAddonNameString, text, sizeof text);
-    if (text[0]) CfgSetSectionString(kSection, folderName, text);
+    if (AddonRoomOf(module)) {
+        AppLoadString(module, kAddonRoomString, text, sizeof text);
+        CfgSetSectionString(kSection, folderName, text);
+    }
     FreeLibrary(module);
     return 1;
 }

@@ -9,6 +9,8 @@
 #include "document/toy_clip.h"
 #include "image/frame.h"
 #include "media/sound.h"
+#include "rooms/addons.h"
+#include "rooms/gallery.h"
 #include "rooms/room_background.h"
 #include "shell/commands.h"
 #include "shell/cursor_hint.h"
@@ -24,6 +26,7 @@
 #include "tools/brush/brush_slots.h"
 #include "tools/brush/stroke_paint.h"
 #include "tools/tool_services.h"
+#include "tools/toys_tool.h"
 #include "ui/hints.h"
 #include "ui/image.h"
 #include "ui/joytoy.h"
@@ -82,8 +85,12 @@ void AppBindCoreServices() {
     hooks.hintHide = HintHide;
     hooks.command = AppCommand;
     hooks.closeDocuments = AppCloseKeepingWork;
+    hooks.addonLoad = AddonLoad;
+    GalleryGetToyCalls() = GalleryToyCalls{ToolStartToys, ToolStopToys};
     ToolServices& tools = ToolGetServices();
     tools.playBitmapScript = FlyBitmap;
+    tools.toolStopToys = ToolStopToys;
+    tools.brushEvenSize = [] { return int(BrushEvenSizes); };
     tools.sliderSetup = [](HWND slider, int low, int high, int position) {
         CtlSliderSetup(GetParent(slider), GetDlgCtrlID(slider), position, low, high);
     };

@@ -94,9 +94,10 @@ DWORD AppIdleTimeout() {
         if (saver.stage && s.saverFrameDue && s.saverFrameDue(&frame))
             wait = std::min(wait, Until(frame, now));
         // The idle expiry counts only while it is ahead: once passed, the saver's bookkeeping
-        // has had its look at it.
+        // has had its look at it. The saver starts once more than the idle time has gone, so
+        // the loop wakes one millisecond after it.
         if (!saver.stage && saver.idleTime && saver.lastActivity != 0xFFFFFFFFu) {
-            DWORD expiry = Until(saver.lastActivity + saver.idleTime, now);
+            DWORD expiry = Until(saver.lastActivity + saver.idleTime + 1, now);
             if (expiry) wait = std::min(wait, expiry);
         }
     }

@@ -1,10 +1,17 @@
 #include "shell/room_table.h"
 
+#include "rooms/addon_books.h"
+#include "rooms/addons.h"
+#include "rooms/addons_room.h"
 #include "rooms/book_chooser.h"
+#include "rooms/coloring_book.h"
+#include "rooms/gallery.h"
 #include "rooms/main_room.h"
 #include "rooms/opening_room.h"
 #include "rooms/room_common.h"
 #include "rooms/room_manager.h"
+#include "rooms/show_maker.h"
+#include "rooms/show_player.h"
 #include "rooms/side_hubs.h"
 #include "rooms/sign_in_room.h"
 #include "rooms/template_makers.h"
@@ -18,12 +25,26 @@ struct RoomRow {
 };
 
 constexpr RoomRow kRooms[] = {
-    {16002, RoomDaubelDlgProc},         {16003, RoomBadgeDlgProc},
-    {16005, RoomBookChooserDlgProc},    {16006, RoomCertificateDlgProc},
-    {16018, RoomNotePaperDlgProc},      {16019, RoomPlaceMatDlgProc},
-    {16032, RoomJaunterlyDlgProc},      {16033, RoomMainDlgProc},
-    {kSignInRoom, ArtistSignInDlgProc}, {kRoomOpening, RoomOpeningDlgProc},
+    {16002, RoomDaubelDlgProc},
+    {16003, RoomBadgeDlgProc},
+    {16011, GalleryDlgProc},
+    {16012, GalleryDlgProc},
+    {16005, RoomBookChooserDlgProc},
+    {16006, RoomCertificateDlgProc},
+    {16018, RoomNotePaperDlgProc},
+    {16019, RoomPlaceMatDlgProc},
+    {16028, ShowMakerDlgProc},
+    {16029, ShowPlayerDlgProc},
+    {16032, RoomJaunterlyDlgProc},
+    {16033, RoomMainDlgProc},
+    {kSignInRoom, ArtistSignInDlgProc},
+    {kRoomOpening, RoomOpeningDlgProc},
     {kRoomTv, RoomTvDlgProc},
+    {kRoomJungleBook, BookColoringDlgProc},
+    {kRoomSafariBook, BookColoringDlgProc},
+    {kAddonsRoom, AddonRoomDlgProc},
+    {kAddonColoringRoom, AddonColoringBookDlgProc},
+    {kAddonQuestionRoom, AddonQuestionBookDlgProc},
 };
 
 } // namespace

@@ -135,8 +135,11 @@ void SaverOnMessage(const MSG* msg, int got) {
 
 int SaverFrameDue(DWORD* tick) {
     const SaverState& s = Saver();
-    if (!s.stage || !s.clip || !s.armed) return 0;
-    *tick = GetTickCount() + kFramePace;
+    if (!s.stage || !s.armed) return 0;
+    const DWORD now = GetTickCount();
+    DWORD due = s.lastActivity + kModuleSwitch + 1;
+    if (s.clip && static_cast<int32_t>(due - (now + kFramePace)) > 0) due = now + kFramePace;
+    *tick = due;
     return 1;
 }
 

@@ -36,7 +36,8 @@ int SaverStep(int frame);
 // when none was taken): activity stops the saver and restarts the idle time; the idle time
 // starts it, and every 30 seconds a running saver moves on to the next module; then one step.
 void SaverOnMessage(const MSG* msg, int got);
-// The tick of a running saver's next frame: 1, or 0 when none runs.
+// The tick of a running saver's next deadline, its next frame or the switch to the next module:
+// 1, or 0 when none runs.
 int SaverFrameDue(DWORD* tick);
 // Records the running saver's stage and the clip built on it (both null when none runs).
 void SaverSetAnimation(AnimStage* stage, void* clip);

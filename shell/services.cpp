@@ -16,6 +16,7 @@
 #include "rooms/artists_store.h"
 #include "rooms/phone_jokes.h"
 #include "rooms/preferences.h"
+#include "rooms/show_state.h"
 #include "rooms/sign_in_room.h"
 #include "shell/commands.h"
 #include "shell/saver.h"
@@ -112,4 +113,5 @@ void AppBindShellServices() {
     s.artistCount = [] { return ArtistCount(nullptr); };
     s.preferencesDlgProc = PrefsDlgProc;
     s.aboutDlgProc = AppAboutDlgProc;
+    s.showInitState = ShowInitState;
 }

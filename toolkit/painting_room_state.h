@@ -33,3 +33,5 @@ extern PaintingBrushValues PaintingRoomBrushValues;
 // Percents (1..100) the crayon sets before choosing the star (25) or ring (80) shape.
 extern int32_t StarPercent;
 extern int32_t RingPercent;
+// Set by the star crayon: the brush-size keys step by 2 through even sizes above 6.
+extern int32_t BrushEvenSizes;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/app_hooks.h"
 #include "core/app_state.h"
 #include "core/settings_options.h"
 #include "core/string_res.h"
@@ -53,7 +54,16 @@ void Speak(UINT id) {
         SndSetSource(old);
         break;
     }
-    default: break; // an add-on's voice comes with the add-on modules
+    default: // the add-on named in the buffer speaks its own text
+        if (auto load = AppGetHooks().addonLoad) {
+            HMODULE module = load(Hints().moduleName);
+            if (!module) break;
+            HMODULE old = SndSetSource(module);
+            SndPlayId(static_cast<int>(id), 0);
+            SndSetSource(old);
+            FreeLibrary(module);
+        }
+        break;
     }
 }
 
@@ -101,6 +111,18 @@ bool LoadText(UINT id, bool fromProgram) {
     int found = ResLoadString(id, &text) && text && *text;
     if (found) lstrcpyn(h.text, text, sizeof h.text);
     if (fromProgram) ResSetStringModule(old);
+    return found;
+}
+
+// The text of id in the add-on module named in the buffer.
+bool LoadAddonText(UINT id) {
+    HintState& h = Hints();
+    auto load = AppGetHooks().addonLoad;
+    HMODULE module = load ? load(h.moduleName) : nullptr;
+    if (!module) return false;
+    h.text[0] = 0;
+    bool found = AppLoadString(module, id, h.text, sizeof h.text) > 0;
+    FreeLibrary(module);
     return found;
 }
 
@@ -153,9 +175,10 @@ void HintShow(UINT id, int flags) {
         if (!h.roomHook(id, h.moduleName, sizeof h.moduleName - 1, &textId)) return;
         h.moduleName[sizeof h.moduleName - 1] = 0;
         unsigned char from = static_cast<unsigned char>(h.moduleName[0]);
-        // An add-on's own texts come with the add-on modules; until then it has none.
         if (from == kHintFromStrings || from == kHintFromProgram)
             found = LoadText(textId, from == kHintFromProgram);
+        else
+            found = LoadAddonText(textId);
         id = textId;
     } else {
         h.moduleName[0] = static_cast<char>(kHintFromStrings);

@@ -215,4 +215,15 @@ std::vector<uint8_t> IconFile(const Picture& picture) {
     return IconOrCursor(picture, false, 0, 0);
 }
 
+std::vector<uint8_t> ToyBmp(Picture picture) {
+    // Pixels at least half covered are the drawing's; the others become the key.
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        uint8_t* p = &picture.rgba[i];
+        p[3] = p[3] >= 128 ? 255 : 0;
+    }
+    if (!picture.rgba.empty()) picture.rgba[3] = 0;
+    return BmpFromIndices(picture.width, picture.height,
+                          PictureToDisplayIndices(picture, kToyKeyIndex), false);
+}
+
 } // namespace mkdata

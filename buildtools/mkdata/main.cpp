@@ -26,15 +26,25 @@ int main(int argc, char** argv) {
         {"regions", mkdata::CommandRegions},
         {"bitmap-script", mkdata::CommandBitmapScript},
         {"setup", mkdata::CommandSetup},
+        {"clip", mkdata::CommandClip},
+        {"pages", mkdata::CommandPages},
+        {"designer", mkdata::CommandDesigner},
+        {"stickers", mkdata::CommandStickers},
+        {"toy-library", mkdata::CommandToyLibrary},
+        {"textures", mkdata::CommandTextures},
+        {"crazy-lines", mkdata::CommandCrazyLines},
+        {"effects", mkdata::CommandEffects},
+        {"addon", mkdata::CommandAddon},
+        {"video-frames", mkdata::CommandVideoFrames},
     };
     if (argc >= 2)
         for (const Command& c : commands)
             if (std::strcmp(argv[1], c.name) == 0)
                 return c.run(std::vector<std::string>(argv + 2, argv + argc));
-    std::fprintf(
-        stderr,
-        "usage: mkdata "
-        "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-script|setup "
-        "ARGUMENTS...\n");
+    std::fprintf(stderr, "usage: mkdata "
+                         "picture|cursor|progress-cursor|icon|sounds|wave|palette|regions|bitmap-"
+                         "script|setup|clip|pages|designer|stickers|toy-library|textures|crazy-"
+                         "lines|addon|video-frames "
+                         "ARGUMENTS...\n");
     return 2;
 }

@@ -42,6 +42,10 @@ uint32_t DisplayColour(int index);
 std::vector<uint8_t> BmpFromIndices(int width, int height, const std::vector<uint8_t>& indices,
                                     bool rle8);
 std::vector<uint8_t> BmpFromPicture(const Picture& picture);
+// A toy's picture: 8 bits over the display palette, its transparent parts (and the top-left
+// pixel, whatever it holds) the key colour magenta, which no other pixel takes.
+constexpr int kToyKeyIndex = 10 + 36 * 5 + 5; // magenta in the colour cube
+std::vector<uint8_t> ToyBmp(Picture picture);
 
 // Cursor and icon files of one 32 x 32 image with its mask. Cursors are monochrome: opaque pixels
 // are black or white by their lightness; icons keep their colours.
@@ -57,6 +61,10 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
                      std::string& error);
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
 
+// The SVG document of frame (from 0) of a clip of the kind (ball, flower, bird, fish), w x h
+// pixels, coloured by the clip's name.
+std::string ClipFrameSvg(const std::string& kind, int frame, int w, int h, const std::string& name);
+
 // The commands.
 int CommandPicture(const std::vector<std::string>& args);
 int CommandCursor(const std::vector<std::string>& args);
@@ -68,5 +76,15 @@ int CommandPalette(const std::vector<std::string>& args);
 int CommandRegions(const std::vector<std::string>& args);
 int CommandSounds(const std::vector<std::string>& args);
 int CommandSetup(const std::vector<std::string>& args);
+int CommandClip(const std::vector<std::string>& args);
+int CommandPages(const std::vector<std::string>& args);
+int CommandDesigner(const std::vector<std::string>& args);
+int CommandStickers(const std::vector<std::string>& args);
+int CommandToyLibrary(const std::vector<std::string>& args);
+int CommandTextures(const std::vector<std::string>& args);
+int CommandCrazyLines(const std::vector<std::string>& args);
+int CommandEffects(const std::vector<std::string>& args);
+int CommandAddon(const std::vector<std::string>& args);
+int CommandVideoFrames(const std::vector<std::string>& args);
 
 } // namespace mkdata

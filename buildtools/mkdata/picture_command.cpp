@@ -134,21 +134,12 @@ int CommandPicture(const std::vector<std::string>& args) {
     Picture picture;
     if (!Render(args[0], 0, 0, picture)) return 1;
     if (kind == "toy") {
-        // Pixels at least half covered are the drawing's; the others become the key.
-        for (size_t i = 0; i < picture.rgba.size(); i += 4) {
-            uint8_t* p = &picture.rgba[i];
-            p[3] = p[3] >= 128 ? 255 : 0;
-        }
-        const int key = 10 + 36 * 5 + 5; // magenta in the colour cube
         if (picture.rgba[3] != 0) {
             std::fprintf(stderr, "mkdata: %s: a toy's top-left pixel must be empty\n",
                          args[0].c_str());
             return 1;
         }
-        return Save(args[1], BmpFromIndices(picture.width, picture.height,
-                                            PictureToDisplayIndices(picture, key), false))
-                   ? 0
-                   : 1;
+        return Save(args[1], ToyBmp(picture)) ? 0 : 1;
     }
     // A mask and its colour half cut at the same edge: alpha 128 and above is inside.
     if (kind == "mask" || kind == "on-black")

@@ -1,4 +1,4 @@
-// mkdata regions PROGRAM_MODULE DATA_FOLDER OUT.tsv
+// mkdata regions PROGRAM_MODULE DATA_FOLDER OUT.tsv [PAGE_ROWS.tsv...]
 //
 // The region table of the set, for tests that look at the screen: one row for each visible
 // control of each room, with its rectangle in room pixels, a probe point and the colour a
@@ -9,6 +9,9 @@
 // control the probe is the middle of its rectangle on
 // the room's background (the "F" variant where there is one). The source says which: "picture",
 // "mark" (the code mark the background has for an object it draws) or "background".
+// The page rows of the books and games follow, as the page generator wrote them:
+//   page  file  x  y  RRGGBB  meaning
+// (a dot and its number, a maze's start, goal and corridor waypoints, a word...).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,8 +26,9 @@ namespace mkdata {
 
 int CommandRegions(const std::vector<std::string>& args) {
     namespace fs = std::filesystem;
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: mkdata regions PROGRAM_MODULE DATA_FOLDER OUT.tsv\n");
+    if (args.size() < 3) {
+        std::fprintf(stderr,
+                     "usage: mkdata regions PROGRAM_MODULE DATA_FOLDER OUT.tsv [PAGE_ROWS...]\n");
         return 2;
     }
     auto load = [](const std::string& path) {
@@ -99,6 +103,14 @@ int CommandRegions(const std::vector<std::string>& args) {
     }
     FreeLibrary(root);
     FreeLibrary(program);
+    for (size_t i = 3; i < args.size(); ++i) {
+        std::vector<uint8_t> rows;
+        if (!ReadFileBytes(args[i], rows)) {
+            std::fprintf(stderr, "mkdata: %s: cannot read the page rows\n", args[i].c_str());
+            ++failures;
+        }
+        table.append(rows.begin(), rows.end());
+    }
     std::string error;
     if (failures ||
         !WriteFileAtomic(args[2], std::vector<uint8_t>(table.begin(), table.end()), error)) {

@@ -1,5 +1,6 @@
-// The data build runs again to the same bytes: a picture, a toy, the effect sounds and a spoken
-// text made afresh (no speech cache) equal what the build wrote.
+// The data build runs again to the same bytes: a picture, a toy, the effect sounds, a spoken
+// text made afresh (no speech cache), a clip, pages, a designer's parts and a video's frames
+// equal what the build wrote.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -30,9 +31,27 @@ TEST(DataBuild, RunsAgainToTheSameBytes) {
     ASSERT_EQ(RunMkdata("sounds '" + source + "/sounds/effects.txt' '" + out + "/speech.txt' '" +
                         DAUBEL_PROGRAM_MODULE + "' '" + out + "/sounds'"),
               0);
+    // A clip, two books of pages, a designer module's parts and a video's frames.
+    ASSERT_EQ(RunMkdata("clip toy0208 119 124 ball Sproing1 0 '" + out + "'"), 0);
+    ASSERT_EQ(RunMkdata("pages circus '" + out + "' '" + out + "/circus.tsv'"), 0);
+    ASSERT_EQ(RunMkdata("pages shapes '" + out + "' '" + out + "/shapes.tsv'"), 0);
+    ASSERT_EQ(RunMkdata("designer vehicle '" + out + "'"), 0);
+    ASSERT_EQ(
+        RunMkdata("video-frames BRIVORA3.AVI 240 180 30 3 '" + out + "' '" + out + "/rows.tsv'"),
+        0);
+    const std::string work = DAUBEL_DATA_WORK;
     struct {
         std::string again, built;
     } const pairs[] = {
+        {out + "/toy0208_1C.bmp", work + "/clips/toy0208/toy0208_1C.bmp"},
+        {out + "/toy0208.rc", work + "/clips/toy0208/toy0208.rc"},
+        {out + "/circus03.art", dataset::Path("CD/circus03.art")},
+        {out + "/shapes01.tif", dataset::Path("CD/shapes01.tif")},
+        {out + "/shapes.tsv", work + "/pages/shapes.tsv"},
+        {out + "/B2.tif", work + "/modules/vehicle/B2.tif"},
+        {out + "/vehicle.rc", work + "/modules/vehicle/vehicle.rc"},
+        {out + "/frame017.ppm", work + "/videos/BRIVORA3/frame017.ppm"},
+        {out + "/sound.wav", work + "/videos/BRIVORA3/sound.wav"},
         {out + "/root.bmp", dataset::Path("CD/root.bmp")},
         {out + "/5200.bmp", std::string(DAUBEL_DATA_WORK) + "/module/5200.bmp"},
         {out + "/sounds/waves/MENUS.wav",

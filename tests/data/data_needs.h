@@ -125,4 +125,29 @@ constexpr int kAddonsRoom = 16031;   // its background lies in the program folde
 constexpr int kTvRoom = 16034;       // painted in its own colours (24 bits)
 inline const int kOpeningPictures[] = {16100, 16101, 16102};
 
+// The books' and games' page files: the program string of the name format and the page count.
+struct PageBook {
+    int formatId;
+    int pages;
+};
+inline const PageBook kPageBooks[] = {{26000, 12}, {26001, 8}, {26003, 8},  {26004, 8}, {26005, 8},
+                                      {26006, 8},  {26007, 8}, {26008, 8},  {26009, 8}, {26010, 8},
+                                      {26011, 8},  {26012, 8}, {26013, 10}, {26014, 8}, {26015, 3},
+                                      {26016, 8},  {26017, 8}, {26018, 8},  {26019, 8}, {26020, 8},
+                                      {26021, 8},  {26022, 8}};
+// The designer modules, named by program strings.
+inline const int kDesignerModules[] = {26023, 26024, 26025};
+// The screen saver's clip modules: the format string and the count.
+constexpr int kSaverClipFormat = 26066, kSaverClips = 10;
+// The videos of the Media folder.
+inline const char* const kVideos[] = {"OPENING.AVI",  "BRIVORA1.AVI", "BRIVORA2.AVI",
+                                      "BRIVORA3.AVI", "BRIVORA4.AVI", "BRIVORA5.AVI",
+                                      "BRIVORA6.AVI", "BRIVORA7.AVI"};
+// The add-ons of the program folder and the files of their folders besides their pages.
+inline const char* const kAddonFiles[] = {"Addons/ZOO/ZOO.DLL", "Addons/ZOO/toy7001.toy",
+                                          "Addons/QUIZ/QUIZ.DLL", "Addons/QUIZ/toy7001.toy"};
+// The sample gallery pictures for tests.
+inline const char* const kSamplePictures[] = {"Samples/PIC1.ART", "Samples/PIC2.ART",
+                                              "Samples/PIC3.ART"};
+
 } // namespace datasetneeds

@@ -83,6 +83,60 @@ inline uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
     return at + 2 <= b.size() ? uint16_t(b[at] | b[at + 1] << 8) : 0;
 }
 
+// The controls of a dialog template.
+struct Control {
+    std::string className, text;
+    int id = 0, x = 0, y = 0, cx = 0, cy = 0;
+    uint32_t style = 0;
+};
+
+struct Template {
+    bool ok = false;
+    int cx = 0, cy = 0;
+    std::string className;
+    std::vector<Control> controls;
+};
+
+// A DLGTEMPLATE and its items: numbers and UTF-16 texts (ASCII here), DWORD-aligned items.
+inline Template ReadTemplate(const std::vector<uint8_t>& b) {
+    Template t;
+    size_t at = 0;
+    auto word = [&]() { return at + 2 <= b.size() ? Le16(b, (at += 2) - 2) : uint16_t(0); };
+    auto text = [&](std::string& out) {
+        uint16_t first = word();
+        if (first == 0xFFFF) return void(out = std::to_string(word()));
+        for (uint16_t c = first; c && at <= b.size(); c = word()) out += char(c);
+    };
+    if (b.size() < 18) return t;
+    uint32_t style = Le32(b, 0);
+    at = 8;
+    int count = word();
+    at += 4; // x, y
+    t.cx = int16_t(word()), t.cy = int16_t(word());
+    std::string menu, caption;
+    text(menu), text(t.className), text(caption);
+    if (style & 0x40) { // DS_SETFONT
+        word();
+        std::string face;
+        text(face);
+    }
+    for (int i = 0; i < count; ++i) {
+        at = (at + 3) & ~size_t(3);
+        if (at + 18 > b.size()) return t;
+        Control c;
+        c.style = Le32(b, at);
+        at += 8;
+        c.x = int16_t(word()), c.y = int16_t(word()), c.cx = int16_t(word()),
+        c.cy = int16_t(word());
+        c.id = word();
+        text(c.className), text(c.text);
+        word(); // the size of the creation data: none in these templates
+        t.controls.push_back(c);
+    }
+    t.ok = true;
+    return t;
+}
+
 // Paints a bitmap file into a 640 x 480 memory bitmap and returns its pixels (0x00RRGGBB);
 // palColours paints through the identity header and the display palette, as the rooms do.
 inline std::vector<COLORREF> Paint(const std::vector<uint8_t>& file, bool palColours) {

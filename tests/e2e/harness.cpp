@@ -107,8 +107,10 @@ std::vector<Region> RegionsOf(int room) {
         std::istringstream fields(line);
         Region r{};
         std::string rgb;
-        fields >> r.room >> r.control >> r.x >> r.y >> r.width >> r.height >> r.probeX >>
-            r.probeY >> rgb >> r.source;
+        // Rows of pages and videos ("page", "video") follow the rooms' rows.
+        if (!(fields >> r.room >> r.control >> r.x >> r.y >> r.width >> r.height >> r.probeX >>
+              r.probeY >> rgb >> r.source))
+            continue;
         r.rgb = static_cast<uint32_t>(std::stoul(rgb, nullptr, 16));
         if (r.room == room) rows.push_back(r);
     }

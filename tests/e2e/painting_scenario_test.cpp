@@ -70,7 +70,7 @@ TEST_F(Painting, FromTheMainRoomToABlankPictureAndBackThenAPageAndTheMenusExit) 
     e2e::PresetOption("bNoTheme", 1);
     e2e::PresetOption("Hints", 1);
     std::vector<std::string> wrongMain, wrongHub, wrongBands;
-    bool doorShown = true, balloon = false, paintingHiddenInHub = false, tourGuideOff = false;
+    bool doorShown = false, balloon = false, paintingHiddenInHub = false, tourGuideOff = false;
     std::vector<int> spoken;
     int hubRoom = 0, windows = 0, toolAtStart = 0;
     bool paintingShown = false, crayonHidden = false, hostPlaced = false;
@@ -150,7 +150,7 @@ TEST_F(Painting, FromTheMainRoomToABlankPictureAndBackThenAPageAndTheMenusExit) 
     winlayer::HeadlessAt(5200, [&] { Click(16002, 6000); });
     winlayer::HeadlessAt(5800, [&] { Click(16003, 6211); });
     winlayer::HeadlessAt(6400, [&] {
-        // The page is missing from this data set: a new blank picture takes its place.
+        // The template's page opens in the painting room.
         daubelShown = Shown(4220);
         pageWindows = AppImageWndCount();
         winlayer::HeadlessClick(569 + 20, 20); // 10155
@@ -169,7 +169,7 @@ TEST_F(Painting, FromTheMainRoomToABlankPictureAndBackThenAPageAndTheMenusExit) 
     EXPECT_EQ(e2e::RunProgram(1000), 0);
 
     EXPECT_EQ(wrongMain, std::vector<std::string>{});
-    EXPECT_FALSE(doorShown) << "no add-on is installed";
+    EXPECT_TRUE(doorShown) << "the set's add-ons are installed";
     EXPECT_TRUE(balloon);
     EXPECT_EQ(spoken, std::vector<int>{5050});
     EXPECT_EQ(hubRoom, 16032);
@@ -199,9 +199,7 @@ TEST_F(Painting, FromTheMainRoomToABlankPictureAndBackThenAPageAndTheMenusExit) 
     bool exitSound = false;
     for (const SndRequest& r : SndRequests()) exitSound |= r.number == 20008 && r.flags == 4;
     EXPECT_TRUE(exitSound);
-    const std::vector<std::string> boxes = e2e::BoxTexts();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("badge_12.tif' not found"), std::string::npos) << boxes[0];
+    EXPECT_EQ(e2e::BoxTexts(), std::vector<std::string>{}) << "every page of the set is there";
 }
 
 #endif

@@ -46,6 +46,10 @@ TEST(AddonsList, OnlyFoldersWhoseModuleNamesThemAreListed) {
     startupfix::AddAddon(in, "Empty", "");
     modfix::WriteText(addons + "/Plain", "a file, not a folder");
     startupfix::AddAddon(in, "Odd=Name", NameScript("16036"));
+    startupfix::AddAddon(in, "Quiz", NameScript("16036"));
+    // Only the two add-on rooms: another room id, or one with more after it, is not listed.
+    startupfix::AddAddon(in, "Gallery", NameScript("16011"));
+    startupfix::AddAddon(in, "Trailing", NameScript("16035x"));
     // Modules where "." and ".." would find theirs if they were taken for add-ons.
     startupfix::CompileModule(addons, ".", NameScript("16037"));
     startupfix::CompileModule(in.programFolder, "..", NameScript("16038"));
@@ -53,7 +57,7 @@ TEST(AddonsList, OnlyFoldersWhoseModuleNamesThemAreListed) {
     fs::rename(in.programFolder + "/...dll", in.programFolder + "/...DLL");
 
     AppRebuildAddons();
-    EXPECT_EQ(Section(), (std::map<std::string, std::string>{{"Farm", "16035"}}));
+    EXPECT_EQ(Section(), (std::map<std::string, std::string>{{"Farm", "16035"}, {"Quiz", "16036"}}));
     EXPECT_EQ(App().artistName[0], 0);
     EXPECT_TRUE(fs::exists(addons + "/Plain"));
 }

@@ -20,6 +20,7 @@
 #include "image/frame.h"
 #include "media/sound.h"
 #include "program_module.h"
+#include "rooms/gallery.h"
 #include "rooms/phone_jokes.h"
 #include "rooms/sign_in_room.h"
 #include "shell/bind_services.h"
@@ -27,6 +28,7 @@
 #include "shell/services.h"
 #include "toolkit/tool_hooks.h"
 #include "tools/tool_services.h"
+#include "tools/toys_tool.h"
 #include "ui/image.h"
 #include "ui/joytoy.h"
 #include "win/headless.h"
@@ -60,6 +62,9 @@ TEST(BindServices, EveryToolHookIsFilled) {
     EXPECT_NE(brushes.brushOutlineShow, nullptr);
     EXPECT_NE(brushes.brushShape, nullptr);
     EXPECT_EQ(brushes.brushShape(), 11506) << "no brush: the round default";
+    EXPECT_EQ(brushes.toolStopToys, &ToolStopToys);
+    EXPECT_EQ(GalleryGetToyCalls().start, &ToolStartToys) << "the gallery's toys button";
+    EXPECT_EQ(GalleryGetToyCalls().stop, &ToolStopToys);
     AppBindShellServices();
     EXPECT_NE(AppServices().strokeEngineInit, nullptr);
     EXPECT_NE(AppServices().brushOutlineShow, nullptr);

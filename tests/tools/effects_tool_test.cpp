@@ -128,11 +128,15 @@ TEST_F(EffectsToolTest, DaubelPanelShowsTheControlsOfEachEffect) {
     auto shown = [&](int id) {
         return (GetWindowLong(GetDlgItem(panel, id), GWL_STYLE) & WS_VISIBLE) != 0;
     };
-    // No effect library is listed: the program module's own pictures, by control id.
+    // The listed library's file is not on this test's disc: the program module's own pictures,
+    // by control id.
     EXPECT_EQ(EffectsToolGetState().module, GetModuleHandle(nullptr));
     EXPECT_EQ(GetWindowWord(GetDlgItem(panel, IDC_EFFECTS_FIRST + 4), 10), IDC_EFFECTS_FIRST + 4);
     EXPECT_EQ(GetWindowWord(GetDlgItem(panel, IDC_EFFECTS_LIBRARY), 10), IDC_EFFECTS_LIBRARY);
     EXPECT_EQ(EffectsToolGetState().amount, 100); // the slider opens at its top
+    // The program lists two effect libraries: the button steps to the second and back.
+    SendMessage(panel, WM_COMMAND, WPARAM(IDC_EFFECTS_LIBRARY), 0);
+    EXPECT_EQ(EffectsToolGetState().libraryIndex, 1);
     SendMessage(panel, WM_COMMAND, WPARAM(IDC_EFFECTS_LIBRARY), 0);
     EXPECT_EQ(EffectsToolGetState().libraryIndex, 0);
     // Opening: the slider shows, the toggle hides, whatever effect is chosen.
