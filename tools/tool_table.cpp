@@ -19,15 +19,9 @@ ToolRow* Rows() {
         {{10104, 10124}, {4205, 4225}, 531, nullptr, nullptr, 1, 1, 0}, // shapes
         {{10105, 10125}, {4206, 4226}, 500, nullptr, nullptr, 1, 1, 1}, // eraser, explosions
         {{10106, 10126}, {4207, 4227}, 541, nullptr, nullptr, 0, 0, 0}, // stickers
-<<<<<<< HEAD
-        {{10107, 10127}, {4208, 4228}, 538, ToolFillPanelProc, ToolFillCanvasProc, 0, 0, 0},
-        {{10108, 10128}, {4209, 4229}, 541, nullptr, nullptr, 0, 0, 0}, // moving toys
-        {{10109, 10129}, {4210, 4230}, 533, ToolEffectsPanelProc, ToolEffectsCanvasProc, 0, 0, 0},
-=======
         {{10107, 10127}, {4208, 4228}, 538, ToolFillPanelProc, ToolFillCanvasProc, 0, 0, 0}, // fill
         {{10108, 10128}, {4209, 4229}, 541, ToolToysPanelProc, ToolMoveCanvasProc, 0, 0, 0}, // toys
         {{10109, 10129}, {4210, 4230}, 533, ToolEffectsPanelProc, ToolEffectsCanvasProc, 0, 0, 0}, // effects
->>>>>>> main
         {{10110, 10130}, {4211, 4231}, 537, nullptr, nullptr, 0, 0, 0}, // text
         {{10111, 10132}, {4212, 4232}, 541, nullptr, nullptr, 0, 0, 0}, // picture tool
         {{0, 10131}, {0, 4233}, 541, nullptr, nullptr, 0, 0, 0},        // sticker transform
