@@ -157,11 +157,9 @@
 #define IDCUR_OVER_TOY 540
 #define IDCUR_EFFECTS_OVER_OBJECT 541
 
-// The fill tool: its option panels by painting mode, the library button, the kind icons and the
-// canvas cursor.
+// The fill tool: its option panels by painting mode, the library button and the kind icons.
 #define IDD_FILL_PANEL_1 4208
 #define IDD_FILL_PANEL_2 4228
 #define IDC_FILL_LIBRARY 17850
 #define IDC_FILL_FIRST 17851
 #define IDC_FILL_LAST 17860
-#define IDCUR_FILL 538

@@ -6,7 +6,6 @@
 #include "codecs/resource_images.h"
 #include "core/app_state.h"
 #include "core/extension_lists.h"
-#include "core/picture_cursor.h"
 #include "document/doc_objects.h"
 #include "document/doc_select.h"
 #include "document/picture_window.h"
@@ -18,6 +17,7 @@
 #include "tools/fill_ops.h"
 #include "tools/flood_fill.h"
 #include "tools/gradient.h"
+#include "tools/object_tools.h"
 #include "tools/panel_common.h"
 #include "tools/swatch_file.h"
 #include "ui/control_classes.h"
@@ -85,20 +85,6 @@ BOOL Command(HWND panel, int id, int code) {
     return TRUE;
 }
 
-// The object under the picture point that a fill may work on: a moving toy plays instead and
-// gives none; otherwise the object becomes the only selected one.
-PictureObject* HitSelect(PictureDoc* doc, int32_t x, int32_t y) {
-    PictureObject* o = DocObjectAt(doc, x, y, 0, 0, 0);
-    if (!o || (o->kind == kObjectToy && o->marked)) return nullptr;
-    if (o->kind == kObjectToy) {
-        ObjPlayToyInPlace(doc, o, 0);
-        return nullptr;
-    }
-    const InclusiveRect point{x, y, x, y};
-    DocSelectAt(doc, nullptr, &point, 0, 0);
-    return DocNextSelected(doc, nullptr);
-}
-
 PictureDoc* DocOfCanvas(HWND canvas) {
     PictureDoc* doc = PicWndDocOf(canvas);
     return doc ? doc : PicWndCurrentDoc();
@@ -111,22 +97,9 @@ void Press(HWND canvas, int32_t argument) {
     const InclusiveRect& view = doc->view->windowRect;
     if (x < view.left || x > view.right || y < view.top || y > view.bottom) return;
     ViewWindowToPicture(&x, &y);
-    if (!HitSelect(doc, x, y)) return;
+    if (!ToolHitSelect(doc, x, y, 1, 1, 0)) return;
     FillAtPointDoc(doc, x, y);
     ToolGetState()->strokeActive = 1;
-}
-
-void SetCanvasCursor(HWND canvas) {
-    PictureDoc* doc = DocOfCanvas(canvas);
-    int id = IDCUR_FILL;
-    POINT p{};
-    if (doc && GetCursorPos(&p) && ScreenToClient(canvas, &p)) {
-        int32_t x = p.x, y = p.y;
-        ViewWindowToPicture(&x, &y);
-        if (PictureObject* o = DocObjectAt(doc, x, y, 0, 1, 0))
-            if (o->kind == kObjectToy) id = IDCUR_OVER_TOY;
-    }
-    UiSetPictureCursor(id);
 }
 
 void FillGradientAt(PictureDoc* doc, int32_t x, int32_t y, FillToolState& s) {
@@ -270,7 +243,7 @@ int ToolFillCanvasProc(HWND canvas, int32_t argument, int event) {
     case kToolEventHitTest: Press(canvas, argument); break;
     case kToolEventEndStroke:
     case kToolEventRelease: ToolGetState()->strokeActive = 0; break;
-    case kToolEventSetCursor: SetCanvasCursor(canvas); break;
+    case kToolEventSetCursor: ToolSetCursor(canvas, 0, kCursorToy); break;
     default: break;
     }
     return 1;
