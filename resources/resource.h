@@ -202,3 +202,10 @@
 #define IDS_XFORM_PASTE_HINT 18013
 #define IDCUR_XFORM 534
 #define IDCUR_XFORM_COPY 542
+
+// The fill tool: its option panels by painting mode, the library button and the kind icons.
+#define IDD_FILL_PANEL_1 4208
+#define IDD_FILL_PANEL_2 4228
+#define IDC_FILL_LIBRARY 17850
+#define IDC_FILL_FIRST 17851
+#define IDC_FILL_LAST 17860

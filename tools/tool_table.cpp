@@ -2,6 +2,7 @@
 
 #include "tools/crayon_tool.h"
 #include "tools/effects_tool.h"
+#include "tools/fill_tool.h"
 #include "tools/move_tool.h"
 #include "tools/shapes_panel.h"
 #include "tools/text/text_tool.h"
@@ -21,7 +22,7 @@ ToolRow* Rows() {
         {{10104, 10124}, {4205, 4225}, 531, ToolShapesPanelProc, ToolShapesCanvasProc, 1, 1, 0}, // shapes
         {{10105, 10125}, {4206, 4226}, 500, nullptr, nullptr, 1, 1, 1}, // eraser, explosions
         {{10106, 10126}, {4207, 4227}, 541, nullptr, nullptr, 0, 0, 0}, // stickers
-        {{10107, 10127}, {4208, 4228}, 538, nullptr, nullptr, 0, 0, 0}, // fill
+        {{10107, 10127}, {4208, 4228}, 538, ToolFillPanelProc, ToolFillCanvasProc, 0, 0, 0}, // fill
         {{10108, 10128}, {4209, 4229}, 541, ToolToysPanelProc, ToolMoveCanvasProc, 0, 0, 0}, // toys
         {{10109, 10129}, {4210, 4230}, 533, ToolEffectsPanelProc, ToolEffectsCanvasProc, 0, 0, 0}, // effects
         {{10110, 10130}, {4211, 4231}, 537, ToolTextPanelProc, ToolTextCanvasProc, 0, 0, 0}, // text

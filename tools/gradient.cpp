@@ -1,0 +1,321 @@
+// Gradient ramp, radius table, row generators and writers, and the gradient fill.
+#include "tools/gradient.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/fixed.h"
+#include "core/memory.h"
+#include "core/warnings.h"
+#include "document/doc_objects.h"
+#include "document/paint_op.h"
+#include "document/undo.h"
+#include "image/color_model.h"
+#include "image/frame.h"
+#include "image/pixel_types.h"
+#include "resources/resource.h"
+#include "toolkit/colors.h"
+#include "win/win32.h"
+
+namespace {
+
+// The working data of the gradient being drawn.
+struct GradRun {
+    int32_t kind = 0;
+    int32_t x1 = 0, y1 = 0;
+    int32_t cx = 0, cy = 0;
+    int32_t length = 0;
+    Fixed ux = 0, uy = 0;
+    int useColumns = 0; // the centred kind's radius index follows x (else y)
+    const int32_t* radius = nullptr;
+    const uint8_t* ramp = nullptr;
+    int channels = 1;
+    int32_t* positions = nullptr;
+    int32_t* ranges = nullptr;
+    int32_t capacity = 0;
+};
+
+struct GradState {
+    GradSettings settings;
+    uint32_t dither = kGradDitherStart;
+    GradRun run;
+};
+
+GradState& State() {
+    static GradState state;
+    return state;
+}
+
+int32_t SqrtClamped(int64_t v) {
+    if (v <= 0) return 0;
+    return FixSqrt(int32_t(std::min<int64_t>(v, INT32_MAX)));
+}
+
+// min(1000, |(e / 2 + q x 1000) / e|), e > 0.
+int32_t RadiusIndex(int64_t e, int64_t q) {
+    const int64_t k = std::llabs((e / 2 + q * 1000) / e);
+    return int32_t(std::min<int64_t>(k, kGradRadiusEntries - 1));
+}
+
+uint8_t Clamp255(int32_t v) {
+    return uint8_t(std::clamp(v, 0, 255));
+}
+
+void LinearSpan(const GradRun& run, int32_t y, int32_t left, int32_t n) {
+    const uint32_t rowPart = uint32_t(run.y1 - y) * uint32_t(run.uy);
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t sum = rowPart + uint32_t(left + i - run.x1) * uint32_t(run.ux);
+        run.positions[i] = int16_t(int32_t(sum) >> 16);
+        run.ranges[i] = run.length;
+    }
+}
+
+void CentredSpan(const GradRun& run, int32_t y, int32_t left, int32_t n) {
+    const int64_t ry = int64_t(y - run.cy) * (y - run.cy);
+    for (int32_t i = 0; i < n; ++i) {
+        const int64_t rx = int64_t(left + i - run.cx) * (left + i - run.cx);
+        const int64_t e = rx + ry;
+        run.positions[i] = SqrtClamped(e);
+        run.ranges[i] = e <= 0 ? 1 : run.radius[RadiusIndex(e, run.useColumns ? rx : ry)];
+    }
+}
+
+void GenerateRow(int32_t y, int32_t left, int32_t right, uint8_t*, uint8_t* source,
+                 int bytesPerPixel) {
+    GradRun& run = State().run;
+    if (bytesPerPixel != run.channels) return;
+    for (int32_t x = left; x <= right; x += run.capacity) {
+        const int32_t n = std::min(run.capacity, right - x + 1);
+        if (run.kind == kGradLinear)
+            LinearSpan(run, y, x, n);
+        else
+            CentredSpan(run, y, x, n);
+        GradWriteRow(run.ramp, run.channels, run.positions, run.ranges, n,
+                     source + size_t(x - left) * run.channels);
+    }
+}
+
+void ChannelsOf(const ColorRecord& c, int32_t type, int hsl, int32_t* out) {
+    if (type == kPix1Bit || type == kPixGray) {
+        out[0] = uint8_t(c.gray);
+    } else if (hsl) {
+        out[0] = c.hue, out[1] = c.saturation, out[2] = c.lightness, out[3] = 0;
+    } else if (type == kPixRgb) {
+        out[0] = c.red, out[1] = c.green, out[2] = c.blue;
+    } else {
+        out[0] = c.cyan, out[1] = c.magenta, out[2] = c.yellow, out[3] = c.black;
+    }
+}
+
+} // namespace
+
+GradSettings& GradGetSettings() {
+    return State().settings;
+}
+
+uint32_t& GradDitherRegister() {
+    return State().dither;
+}
+
+int32_t GradDitherNext(uint32_t* reg) {
+    const bool carry = (*reg & (1u << 17)) != 0;
+    *reg <<= 1;
+    if (carry) *reg ^= 0x27;
+    return int32_t(*reg & 7) - 3;
+}
+
+int GradRampChannels(int32_t pixelType) {
+    switch (pixelType) {
+    case kPix1Bit:
+    case kPixGray: return 1;
+    case kPixRgb: return 3;
+    case kPixCmyk: return 4;
+    default: return 0;
+    }
+}
+
+uint8_t* GradBuildRamp(int hsl, int32_t pixelType) {
+    const int channels = GradRampChannels(pixelType);
+    if (!channels) return nullptr;
+    if (channels == 1) hsl = 0;
+    auto* ramp = static_cast<uint8_t*>(MemAlloc(size_t(kGradRampEntries) * channels));
+    if (!ramp) return nullptr;
+    ColorRecord p{}, s{};
+    ColorsPrimaryForFrame(pixelType, &p);
+    ColorsSecondaryForFrame(pixelType, &s);
+    int32_t from[4] = {}, to[4] = {};
+    ChannelsOf(p, pixelType, hsl, from);
+    ChannelsOf(s, pixelType, hsl, to);
+    const int32_t mid =
+        std::clamp((GradGetSettings().midpoint * kGradRampEntries) >> 8, 1, kGradRampEntries - 1);
+    const int32_t second = kGradRampEntries - mid;
+    for (int c = 0; c < channels; ++c) {
+        const int32_t start = from[c], delta = to[c] - start;
+        uint8_t* out = ramp + c;
+        out[0] = uint8_t(start);
+        for (int32_t i = 1; i < mid; ++i)
+            out[i * channels] = uint8_t(start + i * delta / (2 * mid));
+        for (int32_t i = 0; mid + i < kGradRampEntries - 1; ++i)
+            out[(mid + i) * channels] = uint8_t(start + delta / 2 + i * delta / (2 * second));
+        out[(kGradRampEntries - 1) * channels] = uint8_t(to[c]);
+    }
+    if (hsl && channels == 3) GradRampHslToRgb(ramp, kGradRampEntries);
+    if (hsl && channels == 4) GradRampHslToCmyk(ramp, kGradRampEntries);
+    return ramp;
+}
+
+void GradRampHslToRgb(uint8_t* ramp, int entries) {
+    if (!ramp) return;
+    for (int i = 0; i < entries; ++i, ramp += 3) {
+        uint8_t rgb[3];
+        ColorHlsToRgb(ramp[0], ramp[1], ramp[2], rgb);
+        std::memcpy(ramp, rgb, 3);
+    }
+}
+
+void GradRampHslToCmyk(uint8_t* ramp, int entries) {
+    if (!ramp) return;
+    for (int i = 0; i < entries; ++i, ramp += 4) {
+        uint8_t cmyk[4];
+        ColorHlsToCmyk(ramp[0], ramp[1], ramp[2], cmyk);
+        std::memcpy(ramp, cmyk, 4);
+    }
+}
+
+int32_t* GradBuildRadiusTable(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    auto* table = static_cast<int32_t*>(MemAlloc(sizeof(int32_t) * kGradRadiusEntries));
+    if (!table) {
+        MsgWarning(IDS_NO_MEMORY_OPERATION);
+        return nullptr;
+    }
+    std::fill(table, table + kGradRadiusEntries, -1);
+    const int64_t hx = (int64_t(x2) - x1) / 2, hy = (int64_t(y2) - y1) / 2;
+    if (hx == 0 || hy == 0) {
+        MemFree(table);
+        return nullptr;
+    }
+    const int64_t cx = (int64_t(x1) + x2) / 2, cy = (int64_t(y1) + y2) / 2;
+    // The walk stops at the semi-axis: past it there is no point of the ellipse.
+    if (hx > hy) {
+        const int64_t last = std::min<int64_t>(std::max<int64_t>(x1, x2) - cx, std::llabs(hx));
+        for (int64_t i = 0; i <= last; ++i) {
+            const int64_t v = (SqrtClamped(hx * hx - i * i) * hy + hx / 2) / hx;
+            int64_t e = v * v + i * i;
+            if (e <= 0) e = 1;
+            table[RadiusIndex(e, i * i)] = SqrtClamped(e);
+        }
+    } else {
+        const int64_t last =
+            std::min<int64_t>((std::max<int64_t>(y1, y2) - cy) / 2, std::llabs(hy));
+        for (int64_t j = 0; j <= last; ++j) {
+            const int64_t u = (SqrtClamped(hy * hy - j * j) * hx + hy / 2) / hy;
+            int64_t e = j * j + u * u;
+            if (e <= 0) e = 1;
+            table[RadiusIndex(e, j * j)] = SqrtClamped(e);
+        }
+    }
+    int first = -1, lastSet = -1;
+    for (int k = 0; k < kGradRadiusEntries; ++k)
+        if (table[k] != -1) {
+            if (first < 0) first = k;
+            lastSet = k;
+        }
+    if (first < 0) {
+        MemFree(table);
+        return nullptr;
+    }
+    std::fill(table, table + first, table[first]);
+    std::fill(table + lastSet + 1, table + kGradRadiusEntries, table[lastSet]);
+    int previousSet = first;
+    for (int k = first + 1; k < lastSet; ++k) {
+        if (table[k] != -1) {
+            previousSet = k;
+            continue;
+        }
+        int next = k + 1;
+        while (table[next] == -1) ++next;
+        table[k] = table[k - 1] + (table[next] - table[k - 1]) / (next - previousSet);
+    }
+    return table;
+}
+
+void GradWriteRow(const uint8_t* ramp, int channels, const int32_t* positions,
+                  const int32_t* ranges, int32_t n, uint8_t* out) {
+    uint32_t& reg = State().dither;
+    for (int32_t i = 0; i < n; ++i, out += channels) {
+        int32_t p = positions[i];
+        const int32_t r = std::max(ranges[i], 1);
+        int32_t d = 0;
+        if (p < 0)
+            p = 0;
+        else if (p > r)
+            p = r;
+        else
+            d = GradDitherNext(&reg);
+        const int32_t index = int32_t(((int64_t(p) * 65536) / r * (kGradRampEntries - 1)) >> 16);
+        const uint8_t* entry = ramp + size_t(std::clamp(index, 0, kGradRampEntries - 1)) * channels;
+        if (d == 0) {
+            std::memcpy(out, entry, size_t(channels));
+            continue;
+        }
+        out[0] = Clamp255(entry[0] + d);
+        for (int c = 1; c < channels; ++c) out[c] = Clamp255(entry[c] + GradDitherNext(&reg));
+    }
+}
+
+int GradFill(PictureDoc* doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    ImageFrame* page = DocPageImage(doc);
+    if (!page) return 0;
+    const GradSettings& settings = GradGetSettings();
+    const int64_t dx = std::llabs(int64_t(x2) - x1), dy = std::llabs(int64_t(y2) - y1);
+    if (settings.kind == kGradLinear && !(dx > 3 || dy > 3)) return 0;
+    if (settings.kind == kGradCentred && !(dx > 3 && dy > 3)) return 0;
+    if (settings.kind != kGradLinear && settings.kind != kGradCentred) return 0;
+    int32_t type = FrameGetType(page);
+    if (type == kPix1Bit) type = kPixGray;
+    // Palette pages have no gradient: the index bytes are no colour channels.
+    if (!GradRampChannels(type)) {
+        MessageBeep(0);
+        return 0;
+    }
+    const int hsl = settings.colourMode != 0 && type != kPixGray;
+
+    GradRun run;
+    run.kind = settings.kind;
+    run.x1 = x1, run.y1 = y1;
+    run.cx = int32_t((int64_t(x1) + x2) / 2), run.cy = int32_t((int64_t(y1) + y2) / 2);
+    run.channels = GradRampChannels(type);
+    int32_t* radius = nullptr;
+    if (run.kind == kGradLinear) {
+        const int32_t sx = x2 - x1, sy = y2 - y1;
+        run.length = SqrtClamped(int64_t(sx) * sx + int64_t(sy) * sy);
+        run.ux = FixDiv(sx, run.length);
+        run.uy = FixDiv(-sy, run.length);
+    } else {
+        radius = GradBuildRadiusTable(x1, y1, x2, y2);
+        if (!radius) return 0;
+        run.useColumns = dy / 2 < dx / 2;
+        run.radius = radius;
+    }
+    uint8_t* ramp = GradBuildRamp(hsl, type);
+    InclusiveRect bounds;
+    DocSelectionBounds(doc, &bounds);
+    run.capacity = std::max(1, bounds.right - bounds.left + 1);
+    run.positions = static_cast<int32_t*>(MemAlloc(sizeof(int32_t) * size_t(run.capacity)));
+    run.ranges = static_cast<int32_t*>(MemAlloc(sizeof(int32_t) * size_t(run.capacity)));
+    run.ramp = ramp;
+    int drawn = 0;
+    if (ramp && run.positions && run.ranges) {
+        State().run = run;
+        PaintOperation op;
+        PaintOpInitRowFn(&op, GenerateRow, settings.opacity, settings.blendOp);
+        drawn = PaintOpApply(doc, &op, kUndoOpPaint);
+        State().run = GradRun{};
+    }
+    MemFree(run.positions);
+    MemFree(run.ranges);
+    MemFree(ramp);
+    MemFree(radius);
+    return drawn;
+}
