@@ -48,8 +48,7 @@ void ClickControl(int dialog, int id) {
     winlayer::HeadlessClick(p.x, p.y);
 }
 
-// The data set draws no picture for the panels' buttons yet, so they take no room on the
-// screen: the press reaches the panel as the button would send it.
+// The press reaches the panel as the button would send it.
 void PressIcon(int dialog, int id) {
     SendMessage(DlgFind(dialog), WM_COMMAND, WPARAM(id), LPARAM(GetDlgItem(DlgFind(dialog), id)));
 }
@@ -76,21 +75,22 @@ uint32_t PagePixel(int x, int y) {
     return p ? (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2] : 0xFFFFFFFFu;
 }
 
-bool PageWhite() {
+std::vector<uint32_t> PagePixels() {
+    std::vector<uint32_t> pixels;
     ImageFrame* page = DocPageImage(PicWndCurrentDoc());
-    if (!page) return false;
-    for (int y = 0; y < page->height; ++y)
-        for (int x = 0; x < page->width; ++x)
-            if (PagePixel(x, y) != 0xFFFFFF) return false;
-    return true;
+    for (int y = 0; page && y < page->height; ++y)
+        for (int x = 0; page && x < page->width; ++x) pixels.push_back(PagePixel(x, y));
+    return pixels;
 }
 
-// Where the screen shows red (the toy's colour) over the area: the leftmost red column, -1 none.
-int RedLeft(const RECT& area) {
-    for (int x = area.left; x < area.right; ++x)
-        for (int y = area.top; y < area.bottom; ++y)
-            if (e2e::Pixel(x, y) == 0xFF0000) return x;
-    return -1;
+// What the screen shows at the middle of the topmost object (a clip's frames hold their code
+// colour there, red 0x33), 0 when there is no object.
+uint32_t TopMiddleOnScreen() {
+    PictureObject* top = DocNextObject(PicWndCurrentDoc(), nullptr, 0, 0);
+    if (!top) return 0;
+    const int w = top->rect.right - top->rect.left + 1, h = top->rect.bottom - top->rect.top + 1;
+    const POINT p = OnScreen(top->rect.left + w / 2, top->rect.top + h / 2);
+    return e2e::Pixel(p.x, p.y);
 }
 
 uint32_t Rgb(const uint8_t* rgb) {
@@ -122,17 +122,17 @@ DWORD DragAt(DWORD tick, std::vector<POINT> points) {
 TEST_F(ToysAndCrayons, AZigZagUndoneRainbowStrokesAndAToyThatPlays) {
     e2e::PresetOption("bNoTheme", 1);
     e2e::PresetOption("Hints", 0);
-    const std::string toys = testsupport::MakeTempFolder("e2e_toys");
     int roomShown = 0, toolAtStart = 0;
     uint32_t picked = 0, firstStroke = 0, secondStroke = 0, afterFirst = 0, afterSecond = 0;
     std::vector<std::string> corners;
     uint32_t below = 0;
-    bool whiteAfterUndo = false, toyMissingAddsNothing = false, toyAdded = false;
+    std::vector<uint32_t> template_, afterUndo;
+    bool toyAdded = false;
     int toysTool = 0;
+    uint32_t toyNumber = 0;
     InclusiveRect toyAt{}, toyMoved{};
-    RECT view{};
-    int objectsBefore = 0, runningAtA = 0, runningAfter = 1, redStill = 0, redAfter = 0;
-    char savedCd[MAX_PATH] = "";
+    int objectsBefore = 0, objectsAfter = 0, runningAtA = 0, runningAfter = 1;
+    uint32_t codeStill = 0, codeAfter = 0;
     void (*fly)(HWND, const RECT*, int, const char*) = nullptr;
 
     winlayer::HeadlessAt(1300, [] { RoomGoTo(App().instance, 16033, 0); });
@@ -142,6 +142,7 @@ TEST_F(ToysAndCrayons, AZigZagUndoneRainbowStrokesAndAToyThatPlays) {
     winlayer::HeadlessAt(3300, [&] {
         roomShown = DlgFind(4220) && IsWindowVisible(DlgFind(4220));
         toolAtStart = ToolGetState()->currentTool;
+        template_ = PagePixels(); // the badge's template
         ClickGridCell(3, 0);
     });
     winlayer::HeadlessAt(3400, [&] {
@@ -168,7 +169,7 @@ TEST_F(ToysAndCrayons, AZigZagUndoneRainbowStrokesAndAToyThatPlays) {
         winlayer::HeadlessKeyUp(VK_CONTROL);
     });
     winlayer::HeadlessAt(drawn + 400, [&] {
-        whiteAfterUndo = PageWhite();
+        afterUndo = PagePixels();
         ClickGridCell(0, 0); // Rainbow
     });
     const DWORD first = DragAt(drawn + 500, {{50, 250}, {80, 250}, {110, 250}});
@@ -191,37 +192,27 @@ TEST_F(ToysAndCrayons, AZigZagUndoneRainbowStrokesAndAToyThatPlays) {
         ToolGetServices().playBitmapScript = fly;
         toysTool = ToolGetState()->currentTool;
         objectsBefore = DocCountObjects(PicWndCurrentDoc());
-        PressIcon(4229, 17901); // this data set has no toys
+        PressIcon(4229, 17905); // the fifth toy of the set's library, a ball
     });
     winlayer::HeadlessAt(toyTick + 100, [&] {
-        toyMissingAddsNothing = DocCountObjects(PicWndCurrentDoc()) == objectsBefore;
-        // The scenario brings its own toy in the CD folder.
-        std::strcpy(savedCd, App().cdFolder);
-        toyfix::ToyModule(toys, ToolLibFileNumber(0, ExtCount(kExtToy), kExtToy) % 100 * 100 + 1);
-        std::strcpy(App().cdFolder, (winlayer::WinPathFromHost(toys) + "\\").c_str());
-        PressIcon(4229, 17901);
-    });
-    winlayer::HeadlessAt(toyTick + 200, [&] {
-        std::strcpy(App().cdFolder, savedCd);
+        objectsAfter = DocCountObjects(PicWndCurrentDoc());
         PictureObject* top = DocNextObject(PicWndCurrentDoc(), nullptr, 0, 0);
         toyAdded = top && top->kind == kObjectToy;
         if (top) toyAt = top->rect;
+        if (top) toyNumber = top->toyNumber;
     });
     const DWORD dragged = DragAt(toyTick + 300, {{240, 180}, {260, 190}, {290, 210}});
     winlayer::HeadlessAt(dragged + 200, [&] {
         PictureObject* top = DocNextObject(PicWndCurrentDoc(), nullptr, 0, 0);
         if (top) toyMoved = top->rect;
-        GetWindowRect(PicWndCurrentWindow(), &view);
-        redStill = RedLeft(view);
-        std::strcpy(App().cdFolder, (winlayer::WinPathFromHost(toys) + "\\").c_str());
+        codeStill = TopMiddleOnScreen();
         PressIcon(4229, 17913); // START
     });
     winlayer::HeadlessAt(dragged + 500, [&] { runningAtA = ToyPlayerIsRunning(); });
     winlayer::HeadlessAt(dragged + 900, [&] { PressIcon(4229, 17913); }); // STOP
     winlayer::HeadlessAt(dragged + 1200, [&] {
         runningAfter = ToyPlayerIsRunning();
-        redAfter = RedLeft(view);
-        std::strcpy(App().cdFolder, savedCd);
+        codeAfter = TopMiddleOnScreen();
     });
     e2e::CloseAt(dragged + 1500);
     EXPECT_EQ(e2e::RunProgram(1000), 0);
@@ -231,19 +222,23 @@ TEST_F(ToysAndCrayons, AZigZagUndoneRainbowStrokesAndAToyThatPlays) {
     EXPECT_NE(picked, 0u) << picked;
     EXPECT_EQ(corners, std::vector<std::string>{}) << "corners without the picked colour";
     EXPECT_EQ(below, 0xFFFFFFu);
-    EXPECT_TRUE(whiteAfterUndo);
+    EXPECT_FALSE(template_.empty());
+    EXPECT_TRUE(afterUndo == template_) << "Ctrl+Z brings the template back as it was";
     EXPECT_NE(firstStroke, 0xFFFFFFu);
     EXPECT_EQ(afterFirst, firstStroke) << "the stroke's random colour became the secondary";
     EXPECT_NE(secondStroke, 0xFFFFFFu);
     EXPECT_EQ(afterSecond, secondStroke);
     EXPECT_EQ(toysTool, 10128);
-    EXPECT_TRUE(toyMissingAddsNothing);
+    EXPECT_EQ(objectsAfter, objectsBefore + 1);
     EXPECT_TRUE(toyAdded);
+    EXPECT_EQ(toyNumber, uint32_t(ToolLibFileNumber(0, ExtCount(kExtToy), kExtToy) % 100 * 100 + 5))
+        << "the library's fifth toy";
     EXPECT_EQ(toyMoved.left - toyAt.left, 50);
     EXPECT_EQ(toyMoved.top - toyAt.top, 30);
     EXPECT_TRUE(runningAtA) << "START runs the toy player";
     EXPECT_FALSE(runningAfter) << "STOP ends it";
-    EXPECT_EQ(redAfter, redStill) << "the toy rests where it was dragged";
+    EXPECT_EQ(codeStill >> 16, 0x33u) << "the toy's code colour shows at its middle";
+    EXPECT_EQ(codeAfter, codeStill) << "the toy rests where it was dragged";
 }
 
 #endif
