@@ -72,7 +72,7 @@ void ToolShowPanel() {
     state.panelWindow = DlgFind(pending.panelDialogId);
     if (state.panelWindow)
         SetWindowPos(state.panelWindow, HWND_BOTTOM, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void ToolClear() {

@@ -107,7 +107,7 @@ TEST_F(Painting, FromTheMainRoomToABlankPictureAndBackThenAPageAndTheMenusExit) 
         white = e2e::SolidChecksum(RECT{12, 12, 488, 368}, 0xFFFFFF) ==
                 e2e::RegionChecksum(RECT{12, 12, 488, 368});
         column = e2e::Pixel(639, 379);
-        strip = e2e::Pixel(320, 470);
+        strip = e2e::Pixel(570, 470); // right of the crayons' 500-pixel panel
         rightBand = e2e::Pixel(495, 200);
         for (int i = 0; i < 10; ++i) {
             static const uint32_t bands[10] = {0x003399, 0x3366CC, 0x6699FF, 0x99CCFF, 0xCCFFFF,

@@ -22,7 +22,8 @@
 
 namespace {
 
-// The room holds buttons of three tools; 4202 and 4203 are their panels.
+// The room holds buttons of three tools; 4202 and 4203 are their panels (4203 hidden in its
+// template, as the program's panels are).
 const char* kScript = R"(
 4200 DIALOG 0, 0, 640, 480
 STYLE WS_CHILD | WS_VISIBLE
@@ -36,7 +37,7 @@ STYLE WS_CHILD | WS_VISIBLE
 BEGIN
 END
 4203 DIALOG 0, 0, 640, 100
-STYLE WS_CHILD | WS_VISIBLE
+STYLE WS_CHILD
 BEGIN
 END
 )";
@@ -150,6 +151,7 @@ TEST_F(Switcher, AStrokeEndsBeforeTheOldHandlerLetsGoAndTheNewOneStartsAfterItsP
     EXPECT_EQ(PanelAtActivation(), second);
     EXPECT_EQ(ToolGetState()->panelWindow, second);
     EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), nullptr);
+    EXPECT_TRUE(IsWindowVisible(second)) << "the panel shows whatever its template says";
     EXPECT_EQ(ToolGetState()->previousTool, 10101);
     EXPECT_EQ(ToolSelect(0), 10101) << "id 0 only answers";
     EXPECT_EQ(ToolGetState()->currentTool, 10102);
