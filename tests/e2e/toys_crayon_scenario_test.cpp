@@ -192,7 +192,9 @@ TEST_F(ToysAndCrayons, AZigZagUndoneRainbowStrokesAndAToyThatPlays) {
         ToolGetServices().playBitmapScript = fly;
         toysTool = ToolGetState()->currentTool;
         objectsBefore = DocCountObjects(PicWndCurrentDoc());
-        PressIcon(4229, 17905); // the fifth toy of the set's library, a ball
+        // The fifth toy of the set's library, a ball without a sound: after START with a sounding
+        // toy the manual clock does not reach the scenario's later steps.
+        PressIcon(4229, 17905);
     });
     winlayer::HeadlessAt(toyTick + 100, [&] {
         objectsAfter = DocCountObjects(PicWndCurrentDoc());
