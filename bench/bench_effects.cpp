@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kWidth = 480, kHeight = 360;
 constexpr size_t kRowBytes = size_t(kWidth) * 3;
-constexpr const char* kConvert = "/usr/bin/convert";
 
 std::string PicturePath() {
     return (std::filesystem::temp_directory_path() / "daubel_bench_effects.ppm").string();
@@ -127,31 +126,6 @@ struct EffectFixture {
     }
 };
 
-// The milliseconds of one ImageMagick iteration: the median over the lines -bench prints.
-double MagickMs(const std::string& op, int iterations) {
-    // The shell sees the operation's parentheses as ImageMagick's own.
-    std::string escaped;
-    for (char ch : op) {
-        if (ch == '(' || ch == ')') escaped += '\\';
-        escaped += ch;
-    }
-    const std::string command = "MAGICK_THREAD_LIMIT=1 " + std::string(kConvert) + " " +
-                                PicturePath() + " -bench " + std::to_string(iterations) + " " +
-                                escaped + " null: 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::vector<double> ms;
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe)) {
-        double ips = 0;
-        if (const char* at = std::strstr(line, "i ");
-            at && std::sscanf(at + 2, "%lfips", &ips) == 1 && ips > 0)
-            ms.push_back(1000.0 / ips);
-    }
-    pclose(pipe);
-    return ms.empty() ? -1 : bench::detail::median(ms);
-}
-
 struct Effect {
     const char* name;
     int n;
@@ -216,14 +190,15 @@ void AddMagickComparison() {
                 // -bench repeats the command for every thread count it tries (sixteen lines, all
                 // in one thread here): about half a second of ImageMagick per sample.
                 const double guess =
-                    MagickMs(e.magickOp, 2); // -bench 1 prints nothing, so runs are of 2 or more
+                    bench::MagickMs(PicturePath(), e.magickOp,
+                                    2); // -bench 1 prints nothing, so runs are of 2 or more
                 const int iterations =
                     int(std::clamp(500.0 / (16 * std::max(guess, 0.1)), 2.0, 20.0));
                 for (int round = 0; round < 3; ++round) {
                     ours.push_back(bench::detail::secondsOf([&] { f.Run(e.n, e.option); }, 3) *
                                    1000);
-                    const double op = MagickMs(e.magickOp, iterations);
-                    const double none = MagickMs("", iterations);
+                    const double op = bench::MagickMs(PicturePath(), e.magickOp, iterations);
+                    const double none = bench::MagickMs(PicturePath(), "", iterations);
                     theirs.push_back(op - none);
                 }
                 const double mine = bench::detail::median(ours);

@@ -131,6 +131,32 @@ inline void measure(benchmark::State& state, const std::string& name, const Comp
 
 } // namespace detail
 
+// The milliseconds of one ImageMagick iteration of `op` on the picture file, in one thread: the
+// median over the lines `convert picture -bench N op null:` prints (N of 2 or more; -bench 1
+// prints nothing). The shell sees the operation's parentheses as ImageMagick's own; its quotes
+// reach the shell as they stand. -1 when ImageMagick cannot run.
+inline double MagickMs(const std::string& picture, const std::string& op, int iterations) {
+    std::string escaped;
+    for (char ch : op) {
+        if (ch == '(' || ch == ')') escaped += '\\';
+        escaped += ch;
+    }
+    const std::string command = "MAGICK_THREAD_LIMIT=1 /usr/bin/convert " + picture + " -bench " +
+                                std::to_string(iterations) + " " + escaped + " null: 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::vector<double> ms;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe)) {
+        double ips = 0;
+        if (const char* at = std::strstr(line, "i ");
+            at && std::sscanf(at + 2, "%lfips", &ips) == 1 && ips > 0)
+            ms.push_back(1000.0 / ips);
+    }
+    pclose(pipe);
+    return ms.empty() ? -1 : detail::median(ms);
+}
+
 // Registers a case; `make` builds its comparison when the case runs.
 inline void AddCase(const std::string& name, std::function<Comparison()> make) {
     benchmark::RegisterBenchmark(name.c_str(),
