@@ -1,6 +1,6 @@
 // A crayon stroke through the whole path, one WM_MOUSEMOVE at a time: the headless mouse, the
 // picture window, the crayon's canvas handler, the image brush, the dab merge and the redraw to
-// the headless screen. A 480 x 360 RGB picture window in the painting-room stand-in, with 0 or 30
+// the headless screen. A 480 x 360 RGB picture window in a headless, with 0 or 30
 // stickers above the page; the recorded drag walked in steps of 1, 10 and 60 pixels; styles 0
 // (round), 3 (star) and 9 (loops) at sizes 2, 20 and 50. Each move is timed on the thread's CPU
 // clock; the figures are the mean and the 99th percentile in microseconds, beside the same two of
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/painting_room_stand_in.h"
-#include "../tests/support/program_module.h"
 #include "bench_support.h"
 #include "core/app_hooks.h"
+#include "core/app_state.h"
+#include "core/string_res.h"
 #include "document/doc_services.h"
 #include "document/picture_window.h"
 #include "image/frame.h"
@@ -28,6 +28,11 @@
 #include "tools/crayon_tool.h"
 #include "tools/floating_object.h"
 #include "ui/control_classes.h"
+#include "win/headless.h"
+#include "win/win32.h"
+
+extern const unsigned char kDaubelProgramModule[];
+extern const size_t kDaubelProgramModuleSize;
 
 namespace {
 
@@ -76,8 +81,11 @@ std::vector<POINT> Resampled(int step) {
     return out;
 }
 
+// The picture windows' host sits at (10, 10) of the screen, as in the painting room.
+constexpr int kHostX = 10, kHostY = 10;
+
 struct Room {
-    PaintingRoomStandIn stand;
+    HWND main = nullptr;
     HINSTANCE instance = nullptr;
     HWND panel = nullptr;
     std::vector<uint8_t> from, to; // the memcpy reference's page bytes
@@ -88,7 +96,10 @@ Room& Setup() {
     static bool ready = false;
     if (ready) return room;
     ready = true;
-    room.instance = UseProgramModule();
+    winlayer::SetProgramModuleImage(kDaubelProgramModule, kDaubelProgramModuleSize);
+    room.instance = GetModuleHandle(nullptr);
+    ResSetProgramModule(room.instance);
+    ResUseProgramStrings();
     PicWndRegisterClass(room.instance);
     CtlRegisterClasses(room.instance);
     StrokeEngineInit(1);
@@ -96,11 +107,18 @@ Room& Setup() {
     DocGetServices().redrawRect = [](PictureDoc* d, const InclusiveRect* r) {
         return PicWndRedrawDocRect(d, r, 0, 1, 1);
     };
-    room.stand.Open(room.instance);
+    AppState& app = App();
+    app.instance = room.instance;
+    room.main = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                               nullptr, nullptr, nullptr);
+    CLIENTCREATESTRUCT ccs{nullptr, 1000};
+    app.canvasHost = CreateWindowEx(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, kHostX, kHostY,
+                                    480, 360, room.main, nullptr, nullptr, &ccs);
+    app.mainWindow = room.main;
+    app.active = 1;
     App().paintingMode = 2;
-    room.panel =
-        CreateDialogParam(room.instance, MAKEINTRESOURCE(kCrayonPanel[1]), room.stand.main(),
-                          reinterpret_cast<DLGPROC>(ToolCrayonPanelProc), 0);
+    room.panel = CreateDialogParam(room.instance, MAKEINTRESOURCE(kCrayonPanel[1]), room.main,
+                                   reinterpret_cast<DLGPROC>(ToolCrayonPanelProc), 0);
     ToolGetState()->panelWindow = room.panel;
     ToolGetState()->panelDialogId = kCrayonPanel[1];
     ToolGetState()->liveHandler = ToolCrayonCanvasProc;
@@ -140,9 +158,9 @@ void Run(benchmark::State& state, const std::string& name, int style, int size, 
         while (int(moves.size()) < kMovesPerCase) {
             // Each stroke starts at the same point: past the double-click time, a new press.
             winlayer::HeadlessRun(GetDoubleClickTime() + 1);
-            PaintingRoomStandIn::Move(path[0].x, path[0].y);
+            winlayer::HeadlessMouseMove(kHostX + path[0].x, kHostY + path[0].y);
             winlayer::HeadlessDispatchAll();
-            PaintingRoomStandIn::Down(path[0].x, path[0].y);
+            winlayer::HeadlessMouseDown(kHostX + path[0].x, kHostY + path[0].y);
             winlayer::HeadlessDispatchAll();
             if (!ToolGetState()->strokeActive) {
                 state.SkipWithError("the crayon took no stroke");
@@ -151,7 +169,7 @@ void Run(benchmark::State& state, const std::string& name, int style, int size, 
             size_t i = 1;
             for (; i < path.size() && int(moves.size()) < kMovesPerCase; ++i) {
                 double start = ThreadSeconds();
-                PaintingRoomStandIn::Move(path[i].x, path[i].y);
+                winlayer::HeadlessMouseMove(kHostX + path[i].x, kHostY + path[i].y);
                 winlayer::HeadlessDispatchAll();
                 moves.push_back(ThreadSeconds() - start);
                 start = ThreadSeconds();
@@ -159,7 +177,7 @@ void Run(benchmark::State& state, const std::string& name, int style, int size, 
                 benchmark::ClobberMemory();
                 copies.push_back(ThreadSeconds() - start);
             }
-            PaintingRoomStandIn::Up(path[i - 1].x, path[i - 1].y);
+            winlayer::HeadlessMouseUp(kHostX + path[i - 1].x, kHostY + path[i - 1].y);
             winlayer::HeadlessDispatchAll();
         }
     }
