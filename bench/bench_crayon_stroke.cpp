@@ -1,6 +1,6 @@
 // A crayon stroke through the whole path, one WM_MOUSEMOVE at a time: the headless mouse, the
 // picture window, the crayon's canvas handler, the image brush, the dab merge and the redraw to
-// the headless screen. A 480 x 360 RGB picture window in a headless, with 0 or 30
+// the headless screen. A 480 x 360 RGB picture window in a headless room, with 0 or 30
 // stickers above the page; the recorded drag walked in steps of 1, 10 and 60 pixels; styles 0
 // (round), 3 (star) and 9 (loops) at sizes 2, 20 and 50. Each move is timed on the thread's CPU
 // clock; the figures are the mean and the 99th percentile in microseconds, beside the same two of
