@@ -25,6 +25,7 @@
 #include "media/sound.h"
 #include "resources/resource.h"
 #include "toolkit/tool_state.h"
+#include "tools/object_tools.h"
 #include "tools/panel_common.h"
 #include "ui/control_classes.h"
 #include "ui/control_protocol.h"
@@ -199,20 +200,6 @@ INT_PTR Command(HWND panel, int id) {
 
 // The object under the picture point as a brush tool picks it: a moving toy plays instead, an
 // object that is not allowed gives none; otherwise it becomes the only selected object.
-PictureObject* HitSelect(PictureDoc* doc, int32_t x, int32_t y, bool objectsAllowed) {
-    PictureObject* o = DocObjectAt(doc, x, y, 0, 0, 0);
-    if (!o || (o->kind == kObjectToy && o->marked)) return nullptr;
-    if (o->kind == kObjectToy) {
-        ObjPlayToyInPlace(doc, o, 0);
-        return nullptr;
-    }
-    if (o != DocFirstObject(doc) && !objectsAllowed) return nullptr;
-    const InclusiveRect point{x, y, x, y};
-    DocSelectAt(doc, nullptr, &point, 0, 0);
-    DocMoveSelectedZ(doc, 1, 0);
-    return DocNextSelected(doc, nullptr);
-}
-
 PictureDoc* DocOfCanvas(HWND canvas) {
     PictureDoc* doc = PicWndDocOf(canvas);
     return doc ? doc : PicWndCurrentDoc();
@@ -226,7 +213,7 @@ void Press(HWND canvas, int32_t argument) {
     if (x < view.left || x > view.right || y < view.top || y > view.bottom) return;
     ViewWindowToPicture(&x, &y);
     const bool builtIn = BuiltIn();
-    if (!HitSelect(doc, x, y, builtIn)) return;
+    if (!ToolHitSelect(doc, x, y, 1, builtIn, 0)) return;
     EffectsToolState& s = EffectsToolGetState();
     SndPlayNamed("magic01", 0);
     if (builtIn) {
@@ -241,21 +228,6 @@ void Press(HWND canvas, int32_t argument) {
     if (!s.strip) LoadStrip();
     if (!s.strip) return;
     FxStampStripOn(doc, s.strip, DaubelSide() ? s.amount / 10 : 1, x, y);
-}
-
-void SetCanvasCursor(HWND canvas) {
-    PictureDoc* doc = DocOfCanvas(canvas);
-    int id = IDCUR_EFFECTS;
-    POINT p{};
-    if (doc && GetCursorPos(&p) && ScreenToClient(canvas, &p)) {
-        int32_t x = p.x, y = p.y;
-        ViewWindowToPicture(&x, &y);
-        if (PictureObject* o = DocObjectAt(doc, x, y, 0, 1, 0))
-            id = o->kind == kObjectToy ? IDCUR_OVER_TOY
-                 : BuiltIn()           ? IDCUR_EFFECTS
-                                       : IDCUR_EFFECTS_OVER_OBJECT;
-    }
-    UiSetPictureCursor(id);
 }
 
 // The buffers of one stamping call.
@@ -326,7 +298,9 @@ int ToolEffectsCanvasProc(HWND canvas, int32_t argument, int event) {
     case kToolEventHitTest: Press(canvas, argument); break;
     case kToolEventEndStroke:
     case kToolEventRelease: ToolGetState()->strokeActive = 0; break;
-    case kToolEventSetCursor: SetCanvasCursor(canvas); break;
+    case kToolEventSetCursor:
+        ToolSetCursor(canvas, BuiltIn() ? 0 : IDCUR_EFFECTS_OVER_OBJECT, IDCUR_OVER_TOY);
+        break;
     default: break;
     }
     return 1;

@@ -14,6 +14,7 @@
 #include "toolkit/colors.h"
 #include "toolkit/protect_black.h"
 #include "toolkit/tool_state.h"
+#include "tools/object_tools.h"
 #include "tools/panel_common.h"
 #include "tools/shape_flat.h"
 #include "tools/shape_polygon.h"
@@ -106,18 +107,7 @@ int ShapeAcceptPress(HWND canvas, int32_t argument, int32_t* px, int32_t* py) {
 }
 
 int ShapeSetCursor(HWND canvas) {
-    PictureDoc* doc = ShapeDocOf(canvas);
-    if (!doc) return 0;
-    int id = IDCUR_SHAPES;
-    POINT p{};
-    if (GetCursorPos(&p) && ScreenToClient(canvas, &p)) {
-        int32_t x = p.x, y = p.y;
-        ViewWindowToPicture(&x, &y);
-        if (PictureObject* o = DocObjectAt(doc, x, y, 0, 1, 0))
-            if (o->kind == kObjectToy) id = IDCUR_OVER_TOY;
-    }
-    UiSetPictureCursor(id);
-    return 1;
+    return ToolSetCursor(canvas, 0, IDCUR_OVER_TOY);
 }
 
 void ShapeActivate(int32_t argument) {
