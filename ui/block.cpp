@@ -4,6 +4,7 @@
 
 #include "core/app_state.h"
 #include "ui/control_protocol.h"
+#include "ui/face_drawing.h"
 #include "win/handles.h"
 #include "win/win32.h"
 
@@ -60,12 +61,7 @@ int CtlBlockLoadText(HWND block, char* buffer) {
 LRESULT CALLBACK CtlBlockWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ENABLE:
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(window, message, wParam, lParam);
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        return result;
-    }
+    case WM_SETTEXT: return CtlDefaultThenRepaint(window, message, wParam, lParam);
     case WM_PAINT: Paint(window); return 1;
     case WM_SETFONT:
         SetWindowLong(window, kBlockFontLong,

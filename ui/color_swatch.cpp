@@ -89,12 +89,7 @@ LRESULT CALLBACK CtlSwatchWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     case BM_SETCHECK:
     case BM_SETSTATE: SetCheck(window, wParam); return 1;
     case WM_ENABLE:
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(window, message, wParam, lParam);
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        return result;
-    }
+    case WM_SETTEXT: return CtlDefaultThenRepaint(window, message, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ERASEBKGND:

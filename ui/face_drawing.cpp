@@ -209,3 +209,10 @@ HBRUSH CtlParentCtlColorBrush(HWND control, HDC dc, int kind) {
     SetTextColor(dc, 0x000000);
     return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
 }
+
+LRESULT CtlDefaultThenRepaint(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = DefWindowProc(control, message, wParam, lParam);
+    InvalidateRect(control, nullptr, FALSE);
+    UpdateWindow(control);
+    return result;
+}

@@ -32,3 +32,7 @@ void CtlDrawButtonFace(HWND control, HDC dc, const RECT* rect, int flags, int ki
 // 6 WM_CTLCOLORSTATIC) and returns its brush; without an answer the white stock brush, with the
 // DC set to a white background and black text.
 HBRUSH CtlParentCtlColorBrush(HWND control, HDC dc, int kind);
+
+// A control's WM_ENABLE or WM_SETTEXT: the default handling, then the control repainted at once
+// without erasing; the default's result.
+LRESULT CtlDefaultThenRepaint(HWND control, UINT message, WPARAM wParam, LPARAM lParam);

@@ -152,12 +152,7 @@ void CtlIconDrawFace(HWND icon, HDC dc, int width, int height) {
 
 LRESULT CALLBACK CtlIconWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(window, message, wParam, lParam);
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        return result;
-    }
+    case WM_SETTEXT: return CtlDefaultThenRepaint(window, message, wParam, lParam);
     case WM_PAINT: Paint(window); return 1;
     case WM_SETFONT:
         SetWindowLong(window, kIconFontLong,

@@ -13,6 +13,7 @@
 #include "media/sound.h"
 #include "ui/control_classes.h"
 #include "ui/control_protocol.h"
+#include "ui/face_drawing.h"
 #include "ui/image_geometry.h"
 #include "win/win32.h"
 
@@ -203,12 +204,7 @@ LRESULT CALLBACK CtlImageWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         SetWindowLong(window, GWL_STYLE, StyleOf(window) | kImageMoved);
         return DefWindowProc(window, message, wParam, lParam);
     case WM_ENABLE:
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(window, message, wParam, lParam);
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        return result;
-    }
+    case WM_SETTEXT: return CtlDefaultThenRepaint(window, message, wParam, lParam);
     case WM_PAINT: Paint(window); return 1;
     case WM_SETCURSOR: SetCursorOf(window, wParam, lParam); return 1;
     case WM_ERASEBKGND: return 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/fixed.h"
+#include "ui/face_drawing.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
 #include "win/module.h"
@@ -258,12 +259,7 @@ LRESULT CALLBACK JoyToyWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_KILLFOCUS: return 1;
     case WM_GETDLGCODE: return 1;
     case WM_ENABLE:
-    case WM_SETTEXT: {
-        const LRESULT result = DefWindowProc(window, message, wParam, lParam);
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        return result;
-    }
+    case WM_SETTEXT: return CtlDefaultThenRepaint(window, message, wParam, lParam);
     case WM_PAINT: Paint(window); return 0;
     case WM_LBUTTONDOWN:
         StartDrag(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/ui_units.h"
+#include "ui/face_drawing.h"
 #include "win/win32.h"
 
 namespace {
@@ -271,11 +272,7 @@ LRESULT CALLBACK CtlSpinWndProc(HWND spin, UINT message, WPARAM wParam, LPARAM l
         }
         return 1;
     case WM_ENABLE:
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(spin, message, wParam, lParam);
-        Repaint(spin);
-        return result;
-    }
+    case WM_SETTEXT: return CtlDefaultThenRepaint(spin, message, wParam, lParam);
     case WM_PAINT: Paint(spin); return 1;
     case WM_ERASEBKGND:
     case WM_GETDLGCODE:

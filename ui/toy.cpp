@@ -11,6 +11,7 @@
 #include "media/sound.h"
 #include "ui/control_classes.h"
 #include "ui/control_protocol.h"
+#include "ui/face_drawing.h"
 #include "win/handles.h"
 #include "win/win32.h"
 
@@ -256,12 +257,7 @@ LRESULT CALLBACK CtlToyWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_SETFOCUS:
     case WM_KILLFOCUS: return 1;
     case WM_ENABLE:
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(window, message, wParam, lParam);
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        return result;
-    }
+    case WM_SETTEXT: return CtlDefaultThenRepaint(window, message, wParam, lParam);
     case WM_PAINT:
         if (StyleOf(window) & kToyHotSpot) return DefWindowProc(window, message, wParam, lParam);
         Paint(window);
