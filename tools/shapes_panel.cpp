@@ -90,16 +90,7 @@ int ShapeAcceptPress(HWND canvas, int32_t argument, int32_t* px, int32_t* py) {
     const InclusiveRect& view = doc->view->windowRect;
     if (x < view.left || x > view.right || y < view.top || y > view.bottom) return 0;
     ViewWindowToPicture(&x, &y);
-    PictureObject* o = DocObjectAt(doc, x, y, 0, 0, 0);
-    if (!o || (o->kind == kObjectToy && o->marked)) return 0;
-    if (o->kind == kObjectToy) {
-        ObjPlayToyInPlace(doc, o, 0);
-        return 0;
-    }
-    const InclusiveRect point{x, y, x, y};
-    DocSelectAt(doc, nullptr, &point, 0, 0);
-    DocMoveSelectedZ(doc, 1, 0);
-    if (!DocNextSelected(doc, nullptr) || !ShapeToolGetState().brush) return 0;
+    if (!ToolHitSelect(doc, x, y, 1, 1, 0) || !ShapeToolGetState().brush) return 0;
     PicWndUpdate(canvas);
     ToolGetState()->strokeActive = 1;
     *px = x, *py = y;

@@ -1,7 +1,6 @@
 #include "ui/spin.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
