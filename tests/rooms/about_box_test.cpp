@@ -116,6 +116,9 @@ TEST_F(AboutBox, EscapeDuringATransitionStopsItAndThenClosesTheBox) {
         if (GetDlgItem(GetActiveWindow(), IDC_ABOUT_PICTURE)) winlayer::HeadlessKeyPress(VK_ESCAPE);
     });
     EXPECT_EQ(Open(), 0);
+    LOGBRUSH brush{};
+    EXPECT_NE(GetObject(GetStockObject(NULL_BRUSH), sizeof brush, &brush), 0)
+        << "the box deletes the stock brush it took, which stays";
     EXPECT_TRUE(wasBusy);
     EXPECT_LT(GetTickCount() - start, 60000u) << "the box closed right after the transition";
     EXPECT_FALSE(TransIsBusy());
