@@ -287,6 +287,11 @@ def effects():
         body = ['<path d="%s" fill="%s"/>' % (star(20, 20, 14, 4 + i % 5, 0.4 + 0.03 * (i % 4)), c),
                 '<text x="2" y="39" font-family="DejaVu Sans" font-size="9" fill="%s">%d</text>' % (INK, i + 1)]
         write(17701 + i, 40, 40, body, "Special effect %d." % (i + 1))
+    twist = lambda on: ['<path d="M8 20 C8 6 32 6 32 20 C32 30 16 30 16 20 C16 14 24 14 24 20" fill="none" '
+                        'stroke="%s" stroke-width="3"/>' % ("#cc0000" if on else "#777777")]
+    write(17717, 40, 40, twist(False), "The effect's twist, off.")
+    write(17718, 40, 40, twist(True), "The effect's twist, on.")
+    caption(17719, 85, 24, "Amount", "The caption above the effect's amount slider.")
 
 
 FLAT = {
