@@ -163,6 +163,14 @@ TEST_F(Silly, AnOddObjectHasNoPartnerAndThePageNeverSwaps) {
     EXPECT_EQ(page->marked, 0);
     EXPECT_EQ(Press(310, 210), std::vector<std::string>{}) << "a hidden object's place is silent";
     EXPECT_EQ(Press(kAx, kAy), (std::vector<std::string>{"ICONS", "GOODANSWER1", "GOODANSWER3"}));
+
+    // A scene without objects: nothing to press, never complete, the answer changes nothing.
+    ASSERT_TRUE(bookfix::WritePage(cd + "/wrong_06.art", 200, {}));
+    Command(room, 5011);
+    EXPECT_EQ(Press(kAx, kAy), std::vector<std::string>{});
+    EXPECT_EQ(SillyAllRight(), 0);
+    Command(room, 5005);
+    EXPECT_EQ(Order(BookCurrentPage()), "");
 }
 
 TEST_F(Silly, APageOfMoreThanThirtyPairsPlaysTheTopThirty) {

@@ -255,6 +255,16 @@ TEST_F(WhereAmI, APageWithFewObjectsLeavesNothingOfTheLastOneInTheBoxes) {
     }
     EXPECT_EQ(hidden, 2);
     EXPECT_EQ(shown, (std::set<ImageFrame*>{ObjImage(objects[0]), ObjImage(objects[1])}));
+    // A map without objects offers nothing, and its answer finds nothing to remove.
+    ASSERT_TRUE(bookfix::WritePage(cd + "/world_03.art", 200, {}));
+    Command(room, 5028);
+    for (int i = 0; i < kWhereCandidates; ++i) {
+        EXPECT_FALSE(Visible(room, kWhereFirstCandidate + i));
+        EXPECT_EQ(BoxImage(i), nullptr);
+    }
+    Command(room, 5025);
+    EXPECT_FALSE(Visible(room, 5025));
+    EXPECT_TRUE(Visible(room, kBookPageImage));
     // The cover empties the boxes too; a page that cannot be opened changes nothing.
     Command(room, 5024);
     for (int i = 0; i < kWhereCandidates; ++i)
