@@ -1,5 +1,8 @@
 #include "shell/room_table.h"
 
+#include "games/in_out.h"
+#include "games/silly_scenes.h"
+#include "games/where_am_i.h"
 #include "rooms/addon_books.h"
 #include "rooms/addons.h"
 #include "rooms/addons_room.h"
@@ -45,6 +48,9 @@ constexpr RoomRow kRooms[] = {
     {kAddonsRoom, AddonRoomDlgProc},
     {kAddonColoringRoom, AddonColoringBookDlgProc},
     {kAddonQuestionRoom, AddonQuestionBookDlgProc},
+    {kRoomInOut, BookInOutDlgProc},
+    {kRoomWhereAmI, BookWhereAmIDlgProc},
+    {kRoomSillyScenes, BookSillyScenesDlgProc},
 };
 
 } // namespace
