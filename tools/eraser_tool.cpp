@@ -114,8 +114,11 @@ int ClearPageAndObjects(PictureDoc* doc) {
     PictureObject* page = DocFirstObject(doc);
     if (!page || UndoPrepare(doc, kUndoScopeObject, kUndoPixels | kUndoHidden, page) == kUndoFailed)
         return 0;
+    InclusiveRect objects;
+    const int hadObjects = DocOverlayBounds(doc, &objects);
     for (PictureObject* o = DocNextObject(doc, page, 1, 0); o; o = DocNextObject(doc, o, 1, 0))
         o->hidden = 1;
+    if (hadObjects) PicWndRedrawDocRect(doc, &objects, 1, 1, 1);
     const ColorRecord white = White();
     PaintOperation op;
     PaintOpInitColor(&op, &white, 255, 0);
