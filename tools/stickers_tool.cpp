@@ -9,22 +9,11 @@
 #include "tools/floating_object.h"
 #include "tools/move_tool.h"
 #include "tools/object_tools.h"
-#include "tools/panel_common.h"
 #include "tools/tool_table.h"
 #include "ui/control_classes.h"
 #include "win/win32.h"
 
 namespace {
-
-struct Panel {
-    HWND window;
-    ToolLibraryButton library;
-};
-
-Panel& Open() {
-    static Panel panel{};
-    return panel;
-}
 
 int Column() {
     return ToolModeColumn(App().paintingMode);
@@ -36,11 +25,10 @@ void SelectTopmostAlone(PictureDoc* doc) {
 
 void InitPanel(HWND panel) {
     StickersState& s = StickersGetState();
-    Panel& p = Open();
-    p.window = panel;
-    p.library = ToolLibraryButton{
+    s.panel = panel;
+    s.library = ToolLibraryButton{
         IDC_STICKERS_LIBRARY, 17, kStickersList[Column()], &s.setIndex, 0, 0, nullptr};
-    ToolLibraryInit(panel, &p.library);
+    ToolLibraryInit(panel, &s.library);
     if (Column() == 1) CtlIconSetCheck(panel, IDC_STICKERS_BLACK_WHITE, s.blackWhite);
     s.pending = nullptr;
     if (PictureDoc* doc = PicWndCurrentDoc()) SelectTopmostAlone(doc);
@@ -59,7 +47,7 @@ void Place(int n) {
     s.lastChosen = n;
     BusyBegin(1, kStickersPlaceLabel);
     // The toggle is the Daubel side's; the Jaunte side always places stickers in colour.
-    s.pending = StickerFromResource(Open().library.module, n, Column() == 1 && s.blackWhite);
+    s.pending = StickerFromResource(s.library.module, n, Column() == 1 && s.blackWhite);
     if (s.pending) DocSelectObject(doc, s.pending, 1, 0);
     BusyEnd();
 }
@@ -67,7 +55,7 @@ void Place(int n) {
 int Command(HWND panel, int id) {
     StickersState& s = StickersGetState();
     if (id == IDC_STICKERS_LIBRARY) {
-        ToolLibraryNext(panel, &Open().library);
+        ToolLibraryNext(panel, &s.library);
     } else if (id >= IDC_STICKERS_FIRST && id <= IDC_STICKERS_LAST) {
         Place(id - IDC_STICKERS_FIRST + 1);
     } else if (id == IDC_STICKERS_BLACK_WHITE && Column() == 1) {
@@ -87,7 +75,8 @@ StickersState& StickersGetState() {
 }
 
 HMODULE StickersModule() {
-    return Open().window ? Open().library.module : nullptr;
+    const StickersState& s = StickersGetState();
+    return s.panel ? s.library.module : nullptr;
 }
 
 INT_PTR ToolStickersPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -103,11 +92,13 @@ INT_PTR ToolStickersPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lP
         break;
     case kPanelActivation:
     case kToolPanelRefreshBrush: return 1;
-    case WM_DESTROY:
-        ToolLibraryFree(&Open().library);
-        Open().window = nullptr;
-        StickersGetState().pending = nullptr;
+    case WM_DESTROY: {
+        StickersState& s = StickersGetState();
+        ToolLibraryFree(&s.library);
+        s.panel = nullptr;
+        s.pending = nullptr;
         return 1;
+    }
     default: break;
     }
     if (ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result)) return result;

@@ -9,6 +9,7 @@
 #include "core/extension_lists.h"
 #include "document/picture_object.h"
 #include "resources/resource.h"
+#include "tools/panel_common.h"
 #include "win/types.h"
 
 inline constexpr int kStickersPanel[2] = {IDD_STICKERS_PANEL_1, IDD_STICKERS_PANEL_2};
@@ -26,6 +27,8 @@ struct StickersState {
     int blackWhite;         // new stickers keep only their black and white pixels (Daubel side)
     int lastChosen;         // the sticker number chosen last, 1..16
     PictureObject* pending; // placed and not yet moved
+    HWND panel;             // the open panel, null when none
+    ToolLibraryButton library;
 };
 StickersState& StickersGetState();
 // The module whose stickers the open panel shows; null without a panel.

@@ -73,15 +73,22 @@ struct Libraries {
         modfix::WriteBytes(cd + "/cut.tif", cut);
         std::string stamps = "EXTNAME_Stamp_S RCDATA\nBEGIN\n";
         for (int k = 1; k <= kLibraries; ++k) {
-            const std::string name = "S" + std::to_string(k);
+            const std::string number = std::to_string(k), name = "S" + number;
             std::vector<uint32_t> red(size_t(9 + k), kRed);
             ok = ok && WriteTiff(cd + "/" + name + ".tif", Columns(red, 8), kSaveRgb);
-            std::string script = "STRINGTABLE\nBEGIN\n    0 \"Set " + std::to_string(k) +
-                                 "\"\nEND\n1 TIFF \"" + name + ".tif\"\n";
+            std::string script = "STRINGTABLE\nBEGIN\n    0 \"Set ";
+            script += number;
+            script += "\"\nEND\n1 TIFF \"";
+            script += name;
+            script += ".tif\"\n";
             if (k == 1)
                 script += "2 TIFF \"colours.tif\"\n3 TIFF \"gray.tif\"\n4 TIFF \"cut.tif\"\n";
             ok = ok && modfix::Compile(cd, name, script).status == 0;
-            stamps += "    \"" + std::to_string(k) + "=" + name + ".dll\\0\"\n";
+            stamps += "    \"";
+            stamps += number;
+            stamps += "=";
+            stamps += name;
+            stamps += ".dll\\0\"\n";
         }
         stamps += "    \"\\0\"\nEND\n";
         modfix::WriteBytes(cd + "/BROKEN.dll", modfix::Bytes("MZ this is no module at all"));
