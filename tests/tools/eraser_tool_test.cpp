@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -94,6 +95,7 @@ protected:
         return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
     }
     uint32_t StickerPixel(int x, int y) const {
+        if (!StickerKept()) return 0xDEAD;
         const uint8_t* p = FrameGetPixelPtr(sticker->image.image, x, y, 0);
         return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
     }
@@ -105,7 +107,12 @@ protected:
             if (o->imageOperation) steps.push_back({i, o->imageOperation});
         return steps;
     }
-    bool StickerShown() const { return !sticker->hidden; }
+    // The sticker is still in the list (an object removed for good is gone) and not hidden.
+    bool StickerKept() const {
+        const std::vector<PictureObject*> all = Stack();
+        return std::find(all.begin(), all.end(), sticker) != all.end();
+    }
+    bool StickerShown() const { return StickerKept() && !sticker->hidden; }
 };
 
 TEST_F(EraserTool, EachModeAndChoiceRemovesWhatItShouldInOneUndoStep) {
@@ -282,7 +289,7 @@ TEST_F(EraserTool, AnExplosionPlaysItsSoundAndAnimationAndNeverCapturesTheMouse)
     winlayer::HeadlessDispatchAll();
     ASSERT_FALSE(SndRequests().empty());
     EXPECT_STREQ(SndRequests().front().name, "eraser19");
-    EXPECT_TRUE(sticker->hidden);
+    EXPECT_FALSE(StickerShown());
     EXPECT_EQ(At(20, 300), kWhite) << "the picture shows again after the animation";
     EXPECT_EQ(At(kLineX, 300), kBlack);
 }
@@ -297,7 +304,7 @@ TEST_F(EraserTool, APressOutsideThePictureOrOnAPlayingToyExplodesNothing) {
     sticker->marked = 1; // playing
     ToolEraserCanvasProc(window, PackPoint(320, 60), kToolEventHitTest);
     EXPECT_TRUE(SndRequests().empty());
-    EXPECT_FALSE(sticker->hidden);
+    EXPECT_TRUE(StickerShown());
     EXPECT_EQ(Page(110, 125), kRed);
     EXPECT_TRUE(Steps().empty());
 }
