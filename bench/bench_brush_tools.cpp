@@ -20,6 +20,7 @@
 #include "core/app_hooks.h"
 #include "core/app_state.h"
 #include "core/string_res.h"
+#include "document/doc_objects.h"
 #include "document/doc_services.h"
 #include "document/picture_window.h"
 #include "image/frame.h"
@@ -160,6 +161,16 @@ void OpenPage() {
     winlayer::HeadlessDispatchAll();
 }
 
+bool PageIsWhite() {
+    ImageFrame* page = DocPageImage(PicWndCurrentDoc());
+    for (int y = 0; page && y < FrameGetHeight(page); ++y) {
+        const uint8_t* row = FrameGetPixelPtr(page, 0, y, 0);
+        for (int i = 0; i < 3 * FrameGetWidth(page); ++i)
+            if (row[i] != 255) return false;
+    }
+    return true;
+}
+
 void Run(benchmark::State& state, const std::string& name, const Tool& tool, int icon, int size,
          int step) {
     Room& room = Setup();
@@ -198,6 +209,10 @@ void Run(benchmark::State& state, const std::string& name, const Tool& tool, int
             winlayer::HeadlessMouseUp(kHostX + path[i - 1].x, kHostY + path[i - 1].y);
             winlayer::HeadlessDispatchAll();
         }
+    }
+    if (PageIsWhite()) {
+        state.SkipWithError("the strokes painted nothing");
+        return;
     }
     const Spread move = SpreadOf(moves), copy = SpreadOf(copies);
     state.counters["mean_us"] = move.mean * 1e6;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "object_fixture.h"
 #include "toolkit/colors.h"
 #include "toolkit/painting_room_state.h"
 #include "toolkit/tool_state.h"
 #include "tools/brush/brush_settings.h"
 #include "tools/brush/stroke_paint.h"
+#include "tools/object_fixture.h"
 #include "ui/control_classes.h"
 #include "ui/slider.h"
 #include "win/win32.h"

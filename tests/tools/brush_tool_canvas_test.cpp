@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "object_fixture.h"
 #include "toolkit/painting_room_state.h"
 #include "toolkit/tool_state.h"
+#include "tools/object_fixture.h"
 
 namespace {
 

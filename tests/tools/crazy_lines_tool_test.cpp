@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "brush_panel_fixture.h"
 #include "core/extension_lists.h"
 #include "image/pixel_types.h"
 #include "module_fixture.h"
 #include "test_support.h"
 #include "tiff_builder.h"
+#include "tools/brush_panel_fixture.h"
 #include "win/handles.h"
 #include "win/layer.h"
 

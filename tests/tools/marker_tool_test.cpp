@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "brush_panel_fixture.h"
 #include "core/settings_options.h"
+#include "tools/brush_panel_fixture.h"
 
 namespace {
 

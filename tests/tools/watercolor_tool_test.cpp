@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "brush_panel_fixture.h"
 #include "core/settings_options.h"
 #include "core/settings_shared.h"
 #include "document/undo_command.h"
+#include "tools/brush_panel_fixture.h"
 
 namespace {
 
