@@ -8,60 +8,28 @@
 // picture. Each move is timed on the thread's CPU clock; the figures are the mean and the 99th
 // percentile in microseconds, beside the same two of a memcpy of the page's bytes timed in the
 // same run. Goal: mean and 99th percentile under 1 ms.
-#include <time.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
-#include "core/app_hooks.h"
-#include "core/app_state.h"
-#include "core/string_res.h"
 #include "document/doc_objects.h"
-#include "document/doc_services.h"
-#include "document/picture_window.h"
-#include "image/frame.h"
+#include "painting_room.h"
 #include "stroke_drag.h"
 #include "toolkit/colors.h"
 #include "toolkit/painting_room_state.h"
-#include "toolkit/tool_state.h"
-#include "tools/brush/stroke_paint.h"
 #include "tools/crazy_lines_tool.h"
 #include "tools/marker_tool.h"
 #include "tools/watercolor_tool.h"
-#include "ui/control_classes.h"
-#include "win/headless.h"
 #include "win/layer.h"
-#include "win/win32.h"
-
-extern const unsigned char kDaubelProgramModule[];
-extern const size_t kDaubelProgramModuleSize;
 
 namespace {
 
+using bench::kHostX;
+using bench::kHostY;
+
 constexpr int kMovesPerCase = 2000;
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-struct Spread {
-    double mean = 0, p99 = 0;
-};
-
-Spread SpreadOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    Spread s;
-    for (double x : v) s.mean += x;
-    s.mean /= double(v.size());
-    s.p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
-    return s;
-}
 
 // The recorded drag walked along its length in steps of `step` pixels.
 std::vector<POINT> Resampled(int step) {
@@ -78,9 +46,6 @@ std::vector<POINT> Resampled(int step) {
     return out;
 }
 
-// The picture windows' host sits at (10, 10) of the screen, as in the painting room.
-constexpr int kHostX = 10, kHostY = 10;
-
 struct Tool {
     const char* name;
     int32_t id;
@@ -95,70 +60,21 @@ const Tool kMarker{"Marker", 10122, ToolMarkerPanelProc, ToolMarkerCanvasProc, k
 const Tool kCrazyLines{"CrazyLines", 10123, ToolCrazyLinesPanelProc, ToolCrazyLinesCanvasProc,
                        kCrazyLinesPanel};
 
-struct Room {
-    HWND main = nullptr;
-    HINSTANCE instance = nullptr;
-    HWND panel = nullptr;
-    const Tool* tool = nullptr;
-    std::vector<uint8_t> from, to; // the memcpy reference's page bytes
-};
-
-Room& Setup() {
-    static Room room;
-    static bool ready = false;
-    if (ready) return room;
-    ready = true;
-    winlayer::SetProgramModuleImage(kDaubelProgramModule, kDaubelProgramModuleSize);
-    room.instance = GetModuleHandle(nullptr);
-    ResSetProgramModule(room.instance);
-    ResUseProgramStrings();
-    PicWndRegisterClass(room.instance);
-    CtlRegisterClasses(room.instance);
-    StrokeEngineInit(1);
-    AppGetHooks().currentPicture = PicWndCurrentPicture;
-    DocGetServices().redrawRect = [](PictureDoc* d, const InclusiveRect* r) {
-        return PicWndRedrawDocRect(d, r, 0, 1, 1);
-    };
-    AppState& app = App();
-    app.instance = room.instance;
-    lstrcpyn(app.cdFolder, (winlayer::WinPathFromHost(DAUBEL_DATA_SET "/CD") + "\\").c_str(),
+// The tool's Daubel panel, open and live, the panel of the tool before closed and its brush
+// freed; the Crazy Lines libraries are the built data set's.
+HWND UseTool(const Tool& tool) {
+    static const Tool* current = nullptr;
+    static HWND panel = nullptr;
+    if (current == &tool) return panel;
+    bench::OpenPaintingRoom();
+    lstrcpyn(App().cdFolder, (winlayer::WinPathFromHost(DAUBEL_DATA_SET "/CD") + "\\").c_str(),
              MAX_PATH);
-    room.main = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                               nullptr, nullptr, nullptr);
-    CLIENTCREATESTRUCT ccs{nullptr, 1000};
-    app.canvasHost = CreateWindowEx(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, kHostX, kHostY,
-                                    480, 360, room.main, nullptr, nullptr, &ccs);
-    app.mainWindow = room.main;
-    app.active = 1;
-    app.paintingMode = 2;
-    room.from.assign(size_t(480) * 360 * 3, 1);
-    room.to.assign(room.from.size(), 0);
-    winlayer::HeadlessDispatchAll();
-    return room;
-}
-
-// The tool's Daubel panel, open and live.
-void UseTool(Room& room, const Tool& tool) {
-    if (room.tool == &tool) return;
-    if (room.tool) room.tool->handler(nullptr, 0, kToolEventActivate);
-    if (room.panel) DestroyWindow(room.panel);
-    room.tool = &tool;
-    room.panel = CreateDialogParam(room.instance, MAKEINTRESOURCE(tool.panels[1]), room.main,
-                                   reinterpret_cast<DLGPROC>(tool.panelProc), 0);
-    ToolGetState()->panelWindow = room.panel;
-    ToolGetState()->panelDialogId = tool.panels[1];
-    ToolGetState()->liveHandler = tool.handler;
-    ToolGetState()->currentTool = tool.id;
-}
-
-// A new picture window on a white page.
-void OpenPage() {
-    while (HWND window = AppImageWndAt(0)) DestroyWindow(window);
-    winlayer::HeadlessDispatchAll();
-    ImageFrame* white = FrameCreate(kPixRgb, 480, 360, 75);
-    for (int y = 0; y < 360; ++y) std::memset(FrameGetPixelPtr(white, 0, y, 1), 255, 480 * 3);
-    PicWndOpen(nullptr, nullptr, white, kFileTypeArt, 10719, 1);
-    winlayer::HeadlessDispatchAll();
+    if (current) current->handler(nullptr, 0, kToolEventActivate);
+    if (panel) DestroyWindow(panel);
+    current = &tool;
+    panel = bench::OpenToolPanel(tool.panels[1], reinterpret_cast<DLGPROC>(tool.panelProc),
+                                 tool.handler, tool.id);
+    return panel;
 }
 
 bool PageIsWhite() {
@@ -173,15 +89,15 @@ bool PageIsWhite() {
 
 void Run(benchmark::State& state, const std::string& name, const Tool& tool, int icon, int size,
          int step) {
-    Room& room = Setup();
-    UseTool(room, tool);
-    OpenPage();
+    HWND panel = UseTool(tool);
+    bench::OpenWhitePage(0);
     const RgbTriple blue{40, 60, 200};
     ColorsSetPrimaryRgb(&blue, 1);
     PaintingRoomBrushValues.size = size;
-    SendMessage(room.panel, 1030, 0, 0);
-    SendMessage(room.panel, WM_COMMAND, WPARAM(icon), 0);
+    SendMessage(panel, 1030, 0, 0);
+    SendMessage(panel, WM_COMMAND, WPARAM(icon), 0);
     const std::vector<POINT> path = Resampled(step);
+    static std::vector<uint8_t> from(size_t(480) * 360 * 3, 1), to(from.size());
     std::vector<double> moves, copies;
     for (auto _ : state) {
         while (int(moves.size()) < kMovesPerCase) {
@@ -197,14 +113,14 @@ void Run(benchmark::State& state, const std::string& name, const Tool& tool, int
             }
             size_t i = 1;
             for (; i < path.size() && int(moves.size()) < kMovesPerCase; ++i) {
-                double start = ThreadSeconds();
+                double start = bench::ThreadSeconds();
                 winlayer::HeadlessMouseMove(kHostX + path[i].x, kHostY + path[i].y);
                 winlayer::HeadlessDispatchAll();
-                moves.push_back(ThreadSeconds() - start);
-                start = ThreadSeconds();
-                std::memcpy(room.to.data(), room.from.data(), room.from.size());
+                moves.push_back(bench::ThreadSeconds() - start);
+                start = bench::ThreadSeconds();
+                std::memcpy(to.data(), from.data(), from.size());
                 benchmark::ClobberMemory();
-                copies.push_back(ThreadSeconds() - start);
+                copies.push_back(bench::ThreadSeconds() - start);
             }
             winlayer::HeadlessMouseUp(kHostX + path[i - 1].x, kHostY + path[i - 1].y);
             winlayer::HeadlessDispatchAll();
@@ -214,7 +130,7 @@ void Run(benchmark::State& state, const std::string& name, const Tool& tool, int
         state.SkipWithError("the strokes painted nothing");
         return;
     }
-    const Spread move = SpreadOf(moves), copy = SpreadOf(copies);
+    const bench::Spread move = bench::SpreadOf(moves), copy = bench::SpreadOf(copies);
     state.counters["mean_us"] = move.mean * 1e6;
     state.counters["p99_us"] = move.p99 * 1e6;
     state.counters["memcpy_mean_us"] = copy.mean * 1e6;
