@@ -169,6 +169,40 @@
 #define IDC_SHAPES_GRID_2 10286
 #define IDCUR_SHAPES 531
 
+// The watercolor tool: its option panels by painting mode, the style icons, the pictures above
+// the size and water sliders, the water slider and the colour grids.
+#define IDD_WATERCOLOR_PANEL_1 4201
+#define IDD_WATERCOLOR_PANEL_2 4221
+#define IDC_WATERCOLOR_FIRST 17201
+#define IDC_WATERCOLOR_LAST 17210
+#define IDC_WATERCOLOR_SIZE_PICTURE 17211
+#define IDC_WATERCOLOR_WATER_PICTURE 17212
+#define IDC_WATERCOLOR_WATER 11524
+#define IDC_WATERCOLOR_GRID_1 10272
+#define IDC_WATERCOLOR_GRID_2 10282
+
+// The marker tool: its option panels by painting mode, the style icons, the mix-colours toggle,
+// the picture above the size slider and the colour grids.
+#define IDD_MARKER_PANEL_1 4203
+#define IDD_MARKER_PANEL_2 4223
+#define IDC_MARKER_FIRST 17101
+#define IDC_MARKER_LAST 17110
+#define IDC_MARKER_MIX 17111
+#define IDC_MARKER_SIZE_PICTURE 17113
+#define IDC_MARKER_GRID_1 10271
+#define IDC_MARKER_GRID_2 10281
+
+// The Crazy Lines tool: its option panels by painting mode, the library button, the brush icons,
+// the colour grids and the canvas cursor.
+#define IDD_CRAZY_PANEL_1 4204
+#define IDD_CRAZY_PANEL_2 4224
+#define IDC_CRAZY_LIBRARY 17500
+#define IDC_CRAZY_FIRST 17501
+#define IDC_CRAZY_LAST 17510
+#define IDC_CRAZY_GRID_1 10274
+#define IDC_CRAZY_GRID_2 10284
+#define IDCUR_CRAZY 530
+
 // The text tool: its option panels by painting mode, the font buttons, the text colour grids,
 // the size and direction sliders with their pictures and hints, and the canvas cursors (the
 // tool's own, over an object that a press moves).

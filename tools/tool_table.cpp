@@ -1,15 +1,18 @@
 #include "tools/tool_table.h"
 
 #include "tools/crayon_tool.h"
+#include "tools/crazy_lines_tool.h"
 #include "tools/effects_tool.h"
 #include "tools/eraser_tool.h"
 #include "tools/fill_tool.h"
+#include "tools/marker_tool.h"
 #include "tools/move_tool.h"
 #include "tools/shapes_panel.h"
 #include "tools/stickers_tool.h"
 #include "tools/text/text_tool.h"
 #include "tools/toys_tool.h"
 #include "tools/transform_tool.h"
+#include "tools/watercolor_tool.h"
 
 namespace {
 
@@ -17,10 +20,10 @@ namespace {
 ToolRow* Rows() {
     // clang-format off
     static ToolRow rows[] = {
-        {{10100, 10120}, {4201, 4221}, 500, nullptr, nullptr, 1, 1, 1}, // watercolors
+        {{10100, 10120}, {4201, 4221}, 500, ToolWatercolorPanelProc, ToolWatercolorCanvasProc, 1, 1, 1}, // watercolors
         {{10101, 10121}, {4202, 4222}, 500, ToolCrayonPanelProc, ToolCrayonCanvasProc, 1, 1, 1}, // crayons
-        {{10102, 10122}, {4203, 4223}, 500, nullptr, nullptr, 1, 1, 1}, // markers
-        {{10103, 10123}, {4204, 4224}, 530, nullptr, nullptr, 1, 1, 1}, // Crazy Lines
+        {{10102, 10122}, {4203, 4223}, 500, ToolMarkerPanelProc, ToolMarkerCanvasProc, 1, 1, 1}, // markers
+        {{10103, 10123}, {4204, 4224}, 530, ToolCrazyLinesPanelProc, ToolCrazyLinesCanvasProc, 1, 1, 1}, // Crazy Lines
         {{10104, 10124}, {4205, 4225}, 531, ToolShapesPanelProc, ToolShapesCanvasProc, 1, 1, 0}, // shapes
         {{10105, 10125}, {4206, 4226}, 500, ToolEraserPanelProc, ToolEraserCanvasProc, 1, 1, 1}, // eraser, explosions
         {{10106, 10126}, {4207, 4227}, 541, ToolStickersPanelProc, ToolStickersCanvasProc, 0, 0, 0}, // stickers
