@@ -1,5 +1,7 @@
 #include "shell/room_table.h"
 
+#include "games/designers.h"
+#include "games/mazes.h"
 #include "rooms/addon_books.h"
 #include "rooms/addons.h"
 #include "rooms/addons_room.h"
@@ -45,6 +47,11 @@ constexpr RoomRow kRooms[] = {
     {kAddonsRoom, AddonRoomDlgProc},
     {kAddonColoringRoom, AddonColoringBookDlgProc},
     {kAddonQuestionRoom, AddonQuestionBookDlgProc},
+    {kRoomMailMaze, BookMazeDlgProc},
+    {kRoomMazes, BookMazeDlgProc},
+    {kRoomFashion, BookMixDlgProc},
+    {kRoomMonster, BookMixDlgProc},
+    {kRoomVehicle, BookMixDlgProc},
 };
 
 } // namespace
