@@ -192,6 +192,77 @@ const BookGameRow& Row() {
     return App().currentRoom == kRoomMailMaze ? kRows[0] : kRows[1];
 }
 
+// 0xFF when the byte is v, else 0.
+inline uint8_t Is(uint8_t byte, uint8_t v) {
+    return static_cast<uint8_t>(-(byte == v));
+}
+
+// Whitens the solution pixels of n pixels one at a time (source and target may be one row).
+void WhitenPixels(const uint8_t* source, uint8_t* target, int n) {
+    for (int i = 0; i < n; ++i, source += 3, target += 3) {
+        const uint8_t r = source[0], g = source[1], b = source[2];
+        const uint8_t white = Is(r, 0) & Is(g, 0) & Is(b, 0xFF);
+        target[0] = r | white;
+        target[1] = g | white;
+        target[2] = b;
+    }
+}
+
+// The row is copied whole, then mended in blocks of 16 pixels. Byte j of a block is a red byte
+// where kPhases.red[j] is set, and so on. Only a block with a blue byte of 255 can hold a
+// solution pixel; there a pixel starting at byte k is one when bytes k, k + 1 and k + 2 read 0,
+// 0 and 255, and its red and green bytes turn 255 (OR-ing leaves every other pixel as it is).
+// Byte by byte over contiguous bytes, the loops vectorise.
+constexpr int kLane = 16, kBlockBytes = 3 * kLane;
+struct BlockPhases {
+    uint8_t red[kBlockBytes], green[kBlockBytes], blue[kBlockBytes];
+};
+constexpr BlockPhases kPhases = [] {
+    BlockPhases p{};
+    for (int j = 0; j < kBlockBytes; ++j) {
+        p.red[j] = j % 3 == 0 ? 0xFF : 0;
+        p.green[j] = j % 3 == 1 ? 0xFF : 0;
+        p.blue[j] = j % 3 == 2 ? 0xFF : 0;
+    }
+    return p;
+}();
+
+bool MayHoldSolution(const uint8_t* s) {
+    uint8_t lanes[kLane] = {};
+    for (int q = 0; q < kBlockBytes; q += kLane)
+        for (int i = 0; i < kLane; ++i) lanes[i] |= Is(s[q + i], 0xFF) & kPhases.blue[q + i];
+    uint64_t low, high;
+    std::memcpy(&low, lanes, sizeof low);
+    std::memcpy(&high, lanes + sizeof low, sizeof high);
+    return (low | high) != 0;
+}
+
+// Byte -1 of a block is the blue byte before it, and the block reads two bytes past its end.
+void WhitenBlock(const uint8_t* s, uint8_t* t) {
+    if (!MayHoldSolution(s)) return;
+    for (int j = 0; j < kBlockBytes; ++j) {
+        const uint8_t startsHere = Is(s[j], 0) & Is(s[j + 1], 0) & Is(s[j + 2], 0xFF);
+        const uint8_t startsBefore = Is(s[j - 1], 0) & Is(s[j], 0) & Is(s[j + 1], 0xFF);
+        t[j] = s[j] | (startsHere & kPhases.red[j]) | (startsBefore & kPhases.green[j]);
+    }
+}
+
+void WhitenRow(const uint8_t* source, uint8_t* target, int count) {
+    const size_t bytes = size_t(count) * 3;
+    std::memcpy(target, source, bytes);
+    WhitenPixels(source, target, 1);
+    size_t at = 3;
+    for (; at + kBlockBytes + 2 <= bytes; at += kBlockBytes) WhitenBlock(source + at, target + at);
+    // The last block that fits may overlap the one before: mending a pixel twice does no harm.
+    // The pixels after it go one by one, as a block reads two bytes past its end.
+    if (at > 3) {
+        at = (bytes - kBlockBytes - 2) / 3 * 3;
+        WhitenBlock(source + at, target + at);
+        at += kBlockBytes;
+    }
+    WhitenPixels(source + at, target + at, int((bytes - at) / 3));
+}
+
 } // namespace
 
 void MazeRowFilter(const uint8_t* source, uint8_t* target, int count, int pixelType) {
@@ -201,15 +272,12 @@ void MazeRowFilter(const uint8_t* source, uint8_t* target, int count, int pixelT
             std::memmove(target, source, size_t(count) * size_t(PixUnpackedBytes(pixelType)));
         return;
     }
-    // A solution pixel has red and green 0 and blue 255: OR-ing 255 into red and green turns it
-    // white and leaves every other pixel as it is.
-    for (int i = 0; i < count; ++i, source += 3, target += 3) {
-        const uint8_t r = source[0], g = source[1], b = source[2];
-        const uint8_t white = static_cast<uint8_t>(-((r | g | (b ^ 0xFF)) == 0));
-        target[0] = r | white;
-        target[1] = g | white;
-        target[2] = b;
+    // A row filtered in place would read bytes it has already changed.
+    if (source == target || count < 2) {
+        WhitenPixels(source, target, count);
+        return;
     }
+    WhitenRow(source, target, count);
 }
 
 int MazeSegmentIsFree(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

@@ -40,6 +40,9 @@ struct GamesScenario : ::testing::Test {
 void Post(int command) {
     if (HWND room = RoomGetWindow()) PostMessage(room, WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
+void Command(int command) {
+    if (HWND room = RoomGetWindow()) SendMessage(room, WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
 
 // The page rows of the region table for one page file: (x, y, meaning).
 struct PagePoint {
@@ -128,7 +131,8 @@ TEST_F(GamesScenario, TheMazeIsSolvedAlongItsCorridorAndRefusesASegmentAcrossAWa
     const int acrossX = kPageX + start.x, acrossY = kPageY + start.y + (way[2].y - way[1].y);
     int room = 0;
     bool pageShown = false;
-    uint32_t before = 0, after = 0;
+    uint32_t before = 0, after = 0, painted = 0;
+    bool paintingShown = false;
     int icons = 0, good = 0, wrongBefore = 0, wrongAfter = 0;
     DWORD t = 1300;
     winlayer::HeadlessAt(t, [] { RoomGoTo(App().instance, 16033, 0); });
@@ -160,7 +164,18 @@ TEST_F(GamesScenario, TheMazeIsSolvedAlongItsCorridorAndRefusesASegmentAcrossAWa
         winlayer::HeadlessClick(kPageX + start.x, kPageY + start.y);
     });
     winlayer::HeadlessAt(t += 100, [&] { winlayer::HeadlessClick(acrossX, acrossY); });
-    winlayer::HeadlessAt(t += 100, [&] { wrongAfter = Count("WRONGANSWER1"); });
+    winlayer::HeadlessAt(t += 100, [&] {
+        wrongAfter = Count("WRONGANSWER1");
+        Command(5014); // start over: the solution is white again
+        Post(5003);
+    });
+    winlayer::HeadlessAt(t += 500, [&] {
+        HWND painting = DlgFind(4200);
+        paintingShown = painting && IsWindowVisible(painting) && AppImageWndCount() >= 1;
+        POINT origin{0, 0};
+        ClientToScreen(PicWndCurrentWindow(), &origin);
+        painted = e2e::Pixel(origin.x + probeX - kPageX, origin.y + probeY - kPageY);
+    });
     e2e::CloseAt(t += 300);
     EXPECT_EQ(e2e::RunProgram(), 0);
     EXPECT_EQ(room, 16016);
@@ -171,6 +186,9 @@ TEST_F(GamesScenario, TheMazeIsSolvedAlongItsCorridorAndRefusesASegmentAcrossAWa
     EXPECT_EQ(before, 0xFFFFFFu); // the solution waits, shown white
     EXPECT_EQ(after, 0x0000FFu);
     EXPECT_EQ(wrongAfter, 1);
+    // The painting room shows the page as it is.
+    EXPECT_TRUE(paintingShown);
+    EXPECT_EQ(painted, 0x0000FFu);
 }
 
 TEST_F(GamesScenario, TheMonsterMakerLaysItsPartsKeepsThemAndMergesThemForPainting) {

@@ -319,6 +319,29 @@ TEST_F(Mazes, EveryPageCommandSpeaksTheInstructionAlsoWhenThePageIsMissing) {
     }
 }
 
+TEST_F(Mazes, APageThatIsNotRgbHasNoStartAndOnlyWalls) {
+    PictureDoc doc{};
+    ImageFrame* gray = FrameCreate(kPixGray, 480, 360, 75);
+    // Read as RGB, its bytes would give a floor of (200, 200, 200) and a start at (45, 45).
+    for (int y = 0; y < 360; ++y) std::memset(FrameGetPixelPtr(gray, 0, y, 1), 200, 480);
+    FrameGetPixelPtr(gray, kStart.x, kStart.y, 1)[0] = 0;
+    FrameGetPixelPtr(gray, kStart.x + 2, kStart.y, 1)[0] = 0;
+    DocAddPageObject(&doc, gray, nullptr, nullptr);
+    doc.width = 480, doc.height = 360;
+    ASSERT_EQ(ArtWrite(&doc, winlayer::WinPathFromHost(cd + "/mazes_02.art").c_str(), kPicTypeArt,
+                       kSaveGray, 1),
+              0);
+    DocDeleteObjects(&doc, nullptr, 0);
+    Open(kSides[0]);
+    Command(room, 5007);
+    ASSERT_EQ(BookGamePage(), 2);
+    ASSERT_NE(DocPageImage(BookCurrentPage())->type, kPixRgb);
+    SndClearRequests();
+    Hook(kStart.x, kStart.y, WM_LBUTTONDOWN);
+    EXPECT_TRUE(SaidLast("WRONGANSWER1"));
+    EXPECT_EQ(MazeSegmentIsFree(10, 10, 20, 10), 0);
+}
+
 TEST(MazeRowFilter, SolutionPixelsTurnWhiteUntilTheSolutionShows) {
     struct Case {
         uint8_t in[3], out[3];
@@ -340,6 +363,26 @@ TEST(MazeRowFilter, SolutionPixelsTurnWhiteUntilTheSolutionShows) {
     std::vector<uint8_t> same = row; // in place
     MazeRowFilter(same.data(), same.data(), n, kPixRgb);
     EXPECT_EQ(same, expected);
+    // Rows of any width, solution pixels and near misses anywhere in them, first and last pixel
+    // included; filtered apart and in place.
+    const uint8_t kinds[][3] = {{0, 0, 255}, {200, 200, 200}, {0, 0, 254}, {1, 0, 255},
+                                {0, 1, 255}, {0, 0, 0},       {255, 0, 0}, {0, 255, 255}};
+    for (int width : {1, 2, 16, 17, 18, 33, 50, 99, 100, 480, 481}) {
+        std::vector<uint8_t> in, want;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* k = kinds[(x * 5 + x / 3) % 8];
+            if (x == 0 || x == width - 1) k = kinds[0];
+            in.insert(in.end(), k, k + 3);
+            const bool solution = k[0] == 0 && k[1] == 0 && k[2] == 255;
+            want.insert(want.end(),
+                        {solution ? uint8_t(255) : k[0], solution ? uint8_t(255) : k[1], k[2]});
+        }
+        std::vector<uint8_t> out(in.size());
+        MazeRowFilter(in.data(), out.data(), width, kPixRgb);
+        EXPECT_EQ(out, want) << width;
+        MazeRowFilter(in.data(), in.data(), width, kPixRgb);
+        EXPECT_EQ(in, want) << width;
+    }
     // Rows of other types are copied as they are, 1-bit rows a byte a pixel.
     const struct {
         int type, bytes;
