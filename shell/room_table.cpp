@@ -1,6 +1,8 @@
 #include "shell/room_table.h"
 
+#include "games/designers.h"
 #include "games/in_out.h"
+#include "games/mazes.h"
 #include "games/silly_scenes.h"
 #include "games/where_am_i.h"
 #include "rooms/addon_books.h"
@@ -51,6 +53,11 @@ constexpr RoomRow kRooms[] = {
     {kRoomInOut, BookInOutDlgProc},
     {kRoomWhereAmI, BookWhereAmIDlgProc},
     {kRoomSillyScenes, BookSillyScenesDlgProc},
+    {kRoomMailMaze, BookMazeDlgProc},
+    {kRoomMazes, BookMazeDlgProc},
+    {kRoomFashion, BookMixDlgProc},
+    {kRoomMonster, BookMixDlgProc},
+    {kRoomVehicle, BookMixDlgProc},
 };
 
 } // namespace
