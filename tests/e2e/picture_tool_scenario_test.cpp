@@ -16,6 +16,7 @@
 #include "test_support.h"
 #include "toolkit/colors.h"
 #include "toolkit/tool_state.h"
+#include "tools/fill_tool.h"
 #include "tools/swatch_file.h"
 #include "tools/tool_services.h"
 #include "ui/dialog_registry.h"
@@ -39,6 +40,9 @@ struct PictureToolScenario : ::testing::Test {
         winlayer::SetRemovableDriveFolder('A', floppy);
     }
     void TearDown() override {
+        // The fill tool keeps its kind for the next run in this process, as the program would
+        // for its next picture.
+        FillToolGetState().kind = kFillKindFlood;
         winlayer::SetRemovableDriveFolder('A', "");
         unsetenv("DAUBEL_DRIVE_A");
         winlayer::HeadlessClearRecords();
