@@ -1,7 +1,8 @@
 // Gradients and the colour fill over a whole 480 x 360 RGB page: the linear gradient down the
-// page and along its diagonal and the centred gradient, with the selection already made, beside pixman's linear and radial gradients
-// composited with PIXMAN_OP_SRC into a 480 x 360 x8r8g8b8 image, and the colour fill beside
-// memset of the page's bytes, each in the same run. memcpy of the page comes first.
+// page and along its diagonal and the centred gradient, with the selection already made, beside
+// pixman's linear and radial gradients composited with PIXMAN_OP_SRC into a 480 x 360 x8r8g8b8
+// image, and the colour fill beside memset of the page's bytes, each in the same run. memcpy of
+// the page comes first.
 #include <pixman.h>
 
 #include <cstdint>

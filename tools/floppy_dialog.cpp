@@ -126,9 +126,9 @@ void ChooseDrive(HWND dialog, int button) {
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
     int listed = 0;
     if (drive[0]) {
-        char spec[MAX_PATH];
-        std::snprintf(spec, sizeof spec, "%s%s", drive, Text(IDS_ART_PATTERN).c_str());
-        listed = DlgDirList(dialog, spec, IDC_FLOPPY_LIST, 0, DDL_READWRITE);
+        char wanted[MAX_PATH];
+        std::snprintf(wanted, sizeof wanted, "%s%s", drive, Text(IDS_ART_PATTERN).c_str());
+        listed = DlgDirList(dialog, wanted, IDC_FLOPPY_LIST, 0, DDL_READWRITE);
     }
     // A drive without a readable disk takes no picture.
     if (s.mode == kFloppySave)

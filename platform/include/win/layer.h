@@ -14,11 +14,12 @@ std::string Utf8FromAnsi(const char* ansi);
 std::string AnsiFromUtf8(const std::string& utf8);
 
 // Resolves a Windows path (drive C: is the host root; the removable drives are the folders set by
-// SetRemovableDriveFolder, A: and B: also by DAUBEL_DRIVE_A / DAUBEL_DRIVE_B; a path without a drive is relative
-// to the current directory; '\' and '/' both separate) to a host path in UTF-8. Each component is
-// matched exactly first and then without regard to ASCII case; components that do not exist are
-// kept as written, so a path for a new file resolves too. Returns false (and sets the last error
-// to ERROR_PATH_NOT_FOUND or ERROR_INVALID_DRIVE) when the path names no host location.
+// SetRemovableDriveFolder, A: and B: also by DAUBEL_DRIVE_A / DAUBEL_DRIVE_B; a path without a
+// drive is relative to the current directory; '\' and '/' both separate) to a host path in
+// UTF-8. Each component is matched exactly first and then without regard to ASCII case;
+// components that do not exist are kept as written, so a path for a new file resolves too.
+// Returns false (and sets the last error to ERROR_PATH_NOT_FOUND or ERROR_INVALID_DRIVE) when the
+// path names no host location.
 bool HostPathFromWin(const char* winPath, std::string& hostPath);
 // The Windows path of an absolute host path ("/home/x" is "C:\home\x").
 std::string WinPathFromHost(const std::string& hostPath);
