@@ -1,12 +1,14 @@
-// Gradients and the colour fill over a whole 480 x 360 RGB page: the linear and the centred
-// gradient with the selection already made, beside pixman's linear and radial gradients
-// composited with PIXMAN_OP_SRC into a 480 x 360 x8r8g8b8 image, and the colour fill beside
-// memset of the page's bytes, each in the same run. memcpy of the page comes first.
+// Gradients and the colour fill over a whole 480 x 360 RGB page: the linear gradient down the
+// page and along its diagonal and the centred gradient, with the selection already made, beside
+// pixman's linear and radial gradients composited with PIXMAN_OP_SRC into a 480 x 360 x8r8g8b8
+// image, and the colour fill beside memset of the page's bytes, each in the same run. memcpy of
+// the page comes first.
 #include <pixman.h>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench_support.h"
@@ -29,6 +31,7 @@ struct GradientFixture {
     std::vector<uint32_t> pixmanBits = std::vector<uint32_t>(size_t(kWidth) * kHeight);
     pixman_image_t* target = nullptr;
     pixman_image_t* linear = nullptr;
+    pixman_image_t* diagonal = nullptr;
     pixman_image_t* radial = nullptr;
     ColorRecord colour{};
     GradientFixture() {
@@ -46,6 +49,9 @@ struct GradientFixture {
                                                  {pixman_int_to_fixed(1), {0, 0, 0xffff, 0xffff}}};
         const pixman_point_fixed_t from{0, 0}, to{0, pixman_int_to_fixed(kHeight)};
         linear = pixman_image_create_linear_gradient(&from, &to, stops, 2);
+        const pixman_point_fixed_t corner{pixman_int_to_fixed(kWidth),
+                                          pixman_int_to_fixed(kHeight)};
+        diagonal = pixman_image_create_linear_gradient(&from, &corner, stops, 2);
         const pixman_point_fixed_t centre{pixman_int_to_fixed(kWidth / 2),
                                           pixman_int_to_fixed(kHeight / 2)};
         radial = pixman_image_create_radial_gradient(&centre, &centre, 0,
@@ -55,6 +61,7 @@ struct GradientFixture {
         DocDeleteObjects(&doc, nullptr, 0);
         pixman_image_unref(target);
         pixman_image_unref(linear);
+        pixman_image_unref(diagonal);
         pixman_image_unref(radial);
         CfgOptions().noUndo = 0;
     }
@@ -75,22 +82,19 @@ bench::Comparison Base(const std::shared_ptr<GradientFixture>& f) {
     return c;
 }
 
-void AddGradient(const char* name, int32_t kind) {
-    bench::AddCase(name, [kind] {
+// The gradient of kind from (0, 0) to (x2, y2) beside pixman's gradient of the same shape.
+void AddGradient(const char* name, int32_t kind, int32_t x2, int32_t y2, const char* reference,
+                 pixman_image_t* GradientFixture::*image) {
+    bench::AddCase(name, [=] {
         auto f = std::make_shared<GradientFixture>();
         bench::Comparison c = Base(f);
         GradientFixture* p = f.get();
-        c.work = [p, kind] {
+        c.work = [p, kind, x2, y2] {
             GradGetSettings().kind = kind;
-            if (kind == kGradLinear)
-                GradFill(&p->doc, 0, 0, 0, kHeight - 1);
-            else
-                GradFill(&p->doc, 0, 0, kWidth - 1, kWidth - 1);
+            GradFill(&p->doc, 0, 0, x2, y2);
         };
-        pixman_image_t* reference = kind == kGradLinear ? p->linear : p->radial;
-        c.references.push_back({kind == kGradLinear ? "pixman_linear" : "pixman_radial",
-                                [p, reference] { p->Composite(reference); }});
-        c.goals.push_back({kind == kGradLinear ? "of_pixman_linear" : "of_pixman_radial", 2.0});
+        c.references.push_back({reference, [p, image] { p->Composite(p->*image); }});
+        c.goals.push_back({std::string("of_") + reference, 2.0});
         return c;
     });
 }
@@ -98,8 +102,14 @@ void AddGradient(const char* name, int32_t kind) {
 } // namespace
 
 int main(int argc, char** argv) {
-    AddGradient("GradFill/linear", kGradLinear);
-    AddGradient("GradFill/centred", kGradCentred);
+    // pixman's vertical gradient is one colour a row; the dithered one is worked out pixel by
+    // pixel, as both are along the diagonal.
+    AddGradient("GradFill/linear", kGradLinear, 0, kHeight - 1, "pixman_linear",
+                &GradientFixture::linear);
+    AddGradient("GradFill/linear_diagonal", kGradLinear, kWidth - 1, kHeight - 1,
+                "pixman_linear_diagonal", &GradientFixture::diagonal);
+    AddGradient("GradFill/centred", kGradCentred, kWidth - 1, kWidth - 1, "pixman_radial",
+                &GradientFixture::radial);
     bench::AddCase("PaintFillColor/page", [] {
         auto f = std::make_shared<GradientFixture>();
         bench::Comparison c = Base(f);

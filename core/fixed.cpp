@@ -25,12 +25,20 @@ uint32_t MulMagnitudes(uint32_t a, uint32_t b, uint32_t round) {
     return ((ah * bh) << 16) + ah * bl + al * bh + ((al * bl + round) >> 16);
 }
 
-// m x (m - 1) for m in 0..255: the largest m whose product is below a is sqrt(a) rounded.
-constexpr std::array<int32_t, 256> kRootBounds = [] {
-    std::array<int32_t, 256> table{};
-    for (int m = 0; m < 256; ++m) table[m] = m * (m - 1);
+// For each a up to 0xFFFF: the largest m in 0..255 with m x (m - 1) below a, which is sqrt(a)
+// rounded (255 where every such product is below a).
+const std::array<uint8_t, 0x10000>& RootTable() {
+    static const std::array<uint8_t, 0x10000> table = [] {
+        std::array<uint8_t, 0x10000> t{};
+        int m = 0;
+        for (int a = 1; a <= 0xFFFF; ++a) {
+            while (m < 255 && (m + 1) * m < a) ++m;
+            t[size_t(a)] = uint8_t(m);
+        }
+        return t;
+    }();
     return table;
-}();
+}
 
 } // namespace
 
@@ -59,9 +67,7 @@ int32_t FixSqrt(int32_t a) {
         a >>= 2;
         ++shift;
     }
-    // The first bound not below a is one past the result.
-    auto above = std::lower_bound(kRootBounds.begin(), kRootBounds.end(), a);
-    return int32_t(above - kRootBounds.begin() - 1) << shift;
+    return int32_t(RootTable()[size_t(a)]) << shift;
 }
 
 void FixSinCos(Fixed angle, Fixed* sine, Fixed* cosine) {

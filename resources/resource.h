@@ -266,3 +266,24 @@
 #define IDC_STICKERS_FIRST 17301
 #define IDC_STICKERS_LAST 17316
 #define IDC_STICKERS_BLACK_WHITE 17321
+
+// The picture tool: its option panels by painting mode with their four buttons (save in the
+// gallery, print, to floppy, from floppy; the hints have the buttons' ids), the floppy dialogs
+// with their items, and the floppy texts.
+#define IDD_PICTURE_PANEL_1 4212
+#define IDD_PICTURE_PANEL_2 4232
+#define IDC_PICTURE_SAVE_1 18100
+#define IDC_PICTURE_SAVE_2 18104
+#define IDD_FLOPPY_SAVE 4105
+#define IDD_FLOPPY_LOAD 4106
+#define IDC_FLOPPY_PROMPT 18108
+#define IDC_FLOPPY_DRIVE_1 18109
+#define IDC_FLOPPY_DRIVE_2 18110
+#define IDC_FLOPPY_LIST 18111
+#define IDS_ART_PATTERN 1980
+#define IDS_FLOPPY_NAME_PREFIX 26050
+#define IDS_FLOPPY_NAME_SUFFIX 26051
+#define IDS_FLOPPY_SAVE_CAPTION 26070
+#define IDS_FLOPPY_LOAD_CAPTION 26071
+#define IDS_FLOPPY_FULL 26072
+#define IDS_FLOPPY_EMPTY 26073

@@ -12,6 +12,7 @@
 #include "resources/resource.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
+#include "tools/picture_tool.h"
 #include "win/win32.h"
 
 namespace {
@@ -39,7 +40,9 @@ int SaveAs(HWND window, PictureDoc* doc) {
 int SaveToGallery(PictureDoc* doc, int update) {
     ShellServices& s = AppServices();
     char path[MAX_PATH];
-    int own = s.artistHasPicture && doc->title[0] && s.artistHasPicture(doc->title);
+    // A save to a floppy keeps the floppy's path, as a picture of the artist keeps its own.
+    int own = doc->title[0] &&
+              (ToolPictureKeepsPath() || (s.artistHasPicture && s.artistHasPicture(doc->title)));
     if (own) {
         std::strncpy(path, doc->title, sizeof path - 1);
         path[sizeof path - 1] = 0;

@@ -30,6 +30,7 @@ struct GradRun {
     int useColumns = 0; // the centred kind's radius index follows x (else y)
     const int32_t* radius = nullptr;
     const uint8_t* ramp = nullptr;
+    const uint16_t* rampIndex = nullptr; // the linear kind's ramp entry of each position 0..length
     int channels = 1;
     int32_t* positions = nullptr;
     int32_t* ranges = nullptr;
@@ -52,23 +53,92 @@ int32_t SqrtClamped(int64_t v) {
     return FixSqrt(int32_t(std::min<int64_t>(v, INT32_MAX)));
 }
 
+// The integer quotient a / b of a >= 0 and b > 0 with a below 2^53: the double quotient is
+// rounded to nearest, so it never reaches the next integer and truncates to the exact one.
+int64_t QuotientOf(int64_t a, int64_t b) {
+    return int64_t(double(a) / double(b));
+}
+
 // min(1000, |(e / 2 + q x 1000) / e|), e > 0.
 int32_t RadiusIndex(int64_t e, int64_t q) {
-    const int64_t k = std::llabs((e / 2 + q * 1000) / e);
+    const int64_t n = e / 2 + q * 1000;
+    const int64_t k = n >= 0 && n < (int64_t(1) << 53) ? QuotientOf(n, e) : std::llabs(n / e);
     return int32_t(std::min<int64_t>(k, kGradRadiusEntries - 1));
 }
 
-uint8_t Clamp255(int32_t v) {
-    return uint8_t(std::clamp(v, 0, 255));
+// The ramp entry of a position in 0..range: position / range as a 16.16 fraction of the last
+// entry. The range's reciprocal is kept while the range repeats (it mostly does along a row);
+// the quotient it gives is put right by one step where rounding moved it.
+struct RampScale {
+    int32_t range = 0;
+    double inverse = 0;
+    int32_t IndexOf(int32_t p, int32_t r) {
+        if (r != range) range = r, inverse = 65536.0 / r;
+        const int64_t a = int64_t(p) * 65536;
+        int64_t q = int64_t(double(p) * inverse);
+        if (q * r > a)
+            --q;
+        else if ((q + 1) * r <= a)
+            ++q;
+        return std::clamp(int32_t((q * (kGradRampEntries - 1)) >> 16), 0, kGradRampEntries - 1);
+    }
+};
+
+// Position p clamped to 0..r; inside tells whether it lay there (and is dithered).
+int32_t ClampPosition(int32_t p, int32_t r, bool* inside) {
+    *inside = p >= 0 && p <= r;
+    return p < 0 ? 0 : p > r ? r : p;
 }
 
-void LinearSpan(const GradRun& run, int32_t y, int32_t left, int32_t n) {
-    const uint32_t rowPart = uint32_t(run.y1 - y) * uint32_t(run.uy);
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t sum = rowPart + uint32_t(left + i - run.x1) * uint32_t(run.ux);
-        run.positions[i] = int16_t(int32_t(sum) >> 16);
-        run.ranges[i] = run.length;
+// The dither register's step: shifted left, the feedback 0x27 when bit 17 fell out, and the low
+// three bits less 3 as the dither. Taken without a branch; the row writers keep the register in
+// a local, which the bytes they write never alias.
+inline int32_t DitherStep(uint32_t& reg) {
+    const uint32_t feedback = 0u - ((reg >> 17) & 1u);
+    reg = (reg << 1) ^ (feedback & 0x27u);
+    return int32_t(reg & 7) - 3;
+}
+
+// The pixels 0..n-1 of a row of kChannels bytes each: indexOf(i, &inside) gives pixel i's ramp
+// entry and whether its position lay inside its range. An inside pixel takes the dither of its
+// first channel and, when that is not 0, one of each further channel.
+template <int kChannels, typename IndexOf>
+void WritePixels(const uint8_t* ramp, int32_t n, uint8_t* out, IndexOf indexOf) {
+    uint32_t reg = GradDitherRegister();
+    for (int32_t i = 0; i < n; ++i, out += kChannels) {
+        bool inside = false;
+        const uint8_t* entry = ramp + size_t(indexOf(i, &inside)) * kChannels;
+        const int32_t d = inside ? DitherStep(reg) : 0;
+        if (d == 0) {
+            std::memcpy(out, entry, kChannels);
+            continue;
+        }
+        out[0] = uint8_t(std::clamp(entry[0] + d, 0, 255));
+        for (int c = 1; c < kChannels; ++c)
+            out[c] = uint8_t(std::clamp(entry[c] + DitherStep(reg), 0, 255));
     }
+    GradDitherRegister() = reg;
+}
+
+template <typename IndexOf>
+void WritePixelsOf(int channels, const uint8_t* ramp, int32_t n, uint8_t* out, IndexOf indexOf) {
+    switch (channels) {
+    case 1: WritePixels<1>(ramp, n, out, indexOf); break;
+    case 3: WritePixels<3>(ramp, n, out, indexOf); break;
+    case 4: WritePixels<4>(ramp, n, out, indexOf); break;
+    default: break;
+    }
+}
+
+// The linear kind's span, its entries from the run's index table (the range is the gradient's
+// length everywhere).
+void LinearRow(const GradRun& run, int32_t y, int32_t left, int32_t n, uint8_t* out) {
+    const uint32_t rowPart = uint32_t(run.y1 - y) * uint32_t(run.uy);
+    const uint32_t first = uint32_t(left - run.x1), ux = uint32_t(run.ux);
+    WritePixelsOf(run.channels, run.ramp, n, out, [&](int32_t i, bool* inside) {
+        const uint32_t sum = rowPart + (first + uint32_t(i)) * ux;
+        return run.rampIndex[ClampPosition(int16_t(int32_t(sum) >> 16), run.length, inside)];
+    });
 }
 
 void CentredSpan(const GradRun& run, int32_t y, int32_t left, int32_t n) {
@@ -87,12 +157,13 @@ void GenerateRow(int32_t y, int32_t left, int32_t right, uint8_t*, uint8_t* sour
     if (bytesPerPixel != run.channels) return;
     for (int32_t x = left; x <= right; x += run.capacity) {
         const int32_t n = std::min(run.capacity, right - x + 1);
-        if (run.kind == kGradLinear)
-            LinearSpan(run, y, x, n);
-        else
-            CentredSpan(run, y, x, n);
-        GradWriteRow(run.ramp, run.channels, run.positions, run.ranges, n,
-                     source + size_t(x - left) * run.channels);
+        uint8_t* out = source + size_t(x - left) * run.channels;
+        if (run.kind == kGradLinear) {
+            LinearRow(run, y, x, n, out);
+            continue;
+        }
+        CentredSpan(run, y, x, n);
+        GradWriteRow(run.ramp, run.channels, run.positions, run.ranges, n, out);
     }
 }
 
@@ -119,10 +190,7 @@ uint32_t& GradDitherRegister() {
 }
 
 int32_t GradDitherNext(uint32_t* reg) {
-    const bool carry = (*reg & (1u << 17)) != 0;
-    *reg <<= 1;
-    if (carry) *reg ^= 0x27;
-    return int32_t(*reg & 7) - 3;
+    return DitherStep(*reg);
 }
 
 int GradRampChannels(int32_t pixelType) {
@@ -242,26 +310,11 @@ int32_t* GradBuildRadiusTable(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void GradWriteRow(const uint8_t* ramp, int channels, const int32_t* positions,
                   const int32_t* ranges, int32_t n, uint8_t* out) {
-    uint32_t& reg = State().dither;
-    for (int32_t i = 0; i < n; ++i, out += channels) {
-        int32_t p = positions[i];
+    RampScale scale;
+    WritePixelsOf(channels, ramp, n, out, [&](int32_t i, bool* inside) {
         const int32_t r = std::max(ranges[i], 1);
-        int32_t d = 0;
-        if (p < 0)
-            p = 0;
-        else if (p > r)
-            p = r;
-        else
-            d = GradDitherNext(&reg);
-        const int32_t index = int32_t(((int64_t(p) * 65536) / r * (kGradRampEntries - 1)) >> 16);
-        const uint8_t* entry = ramp + size_t(std::clamp(index, 0, kGradRampEntries - 1)) * channels;
-        if (d == 0) {
-            std::memcpy(out, entry, size_t(channels));
-            continue;
-        }
-        out[0] = Clamp255(entry[0] + d);
-        for (int c = 1; c < channels; ++c) out[c] = Clamp255(entry[c] + GradDitherNext(&reg));
-    }
+        return scale.IndexOf(ClampPosition(positions[i], r, inside), r);
+    });
 }
 
 int GradFill(PictureDoc* doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -299,6 +352,14 @@ int GradFill(PictureDoc* doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         run.radius = radius;
     }
     uint8_t* ramp = GradBuildRamp(hsl, type);
+    uint16_t* rampIndex = nullptr;
+    if (run.kind == kGradLinear) {
+        rampIndex = static_cast<uint16_t*>(MemAlloc(sizeof(uint16_t) * size_t(run.length + 1)));
+        RampScale scale;
+        for (int32_t p = 0; rampIndex && p <= run.length; ++p)
+            rampIndex[p] = uint16_t(scale.IndexOf(p, std::max(run.length, 1)));
+        run.rampIndex = rampIndex;
+    }
     InclusiveRect bounds;
     DocSelectionBounds(doc, &bounds);
     run.capacity = std::max(1, bounds.right - bounds.left + 1);
@@ -306,7 +367,7 @@ int GradFill(PictureDoc* doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     run.ranges = static_cast<int32_t*>(MemAlloc(sizeof(int32_t) * size_t(run.capacity)));
     run.ramp = ramp;
     int drawn = 0;
-    if (ramp && run.positions && run.ranges) {
+    if (ramp && run.positions && run.ranges && (run.kind != kGradLinear || rampIndex)) {
         State().run = run;
         PaintOperation op;
         PaintOpInitRowFn(&op, GenerateRow, settings.opacity, settings.blendOp);
@@ -316,6 +377,7 @@ int GradFill(PictureDoc* doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     MemFree(run.positions);
     MemFree(run.ranges);
     MemFree(ramp);
+    MemFree(rampIndex);
     MemFree(radius);
     return drawn;
 }

@@ -45,7 +45,8 @@ void GradRampHslToCmyk(uint8_t* ramp, int entries);
 // when memory runs out.
 int32_t* GradBuildRadiusTable(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
-// Writes n pixels of channels bytes each from positions and ranges through the ramp.
+// Writes n pixels of channels bytes each (1, 3 or 4, as GradRampChannels gives) from positions
+// and ranges through the ramp.
 void GradWriteRow(const uint8_t* ramp, int channels, const int32_t* positions,
                   const int32_t* ranges, int32_t n, uint8_t* out);
 

@@ -7,6 +7,7 @@
 #include "tools/fill_tool.h"
 #include "tools/marker_tool.h"
 #include "tools/move_tool.h"
+#include "tools/picture_tool.h"
 #include "tools/shapes_panel.h"
 #include "tools/stickers_tool.h"
 #include "tools/text/text_tool.h"
@@ -31,7 +32,7 @@ ToolRow* Rows() {
         {{10108, 10128}, {4209, 4229}, 541, ToolToysPanelProc, ToolMoveCanvasProc, 0, 0, 0}, // toys
         {{10109, 10129}, {4210, 4230}, 533, ToolEffectsPanelProc, ToolEffectsCanvasProc, 0, 0, 0}, // effects
         {{10110, 10130}, {4211, 4231}, 537, ToolTextPanelProc, ToolTextCanvasProc, 0, 0, 0}, // text
-        {{10111, 10132}, {4212, 4232}, 541, nullptr, nullptr, 0, 0, 0}, // picture tool
+        {{10111, 10132}, {4212, 4232}, 541, ToolPictureToolPanelProc, ToolPictureToolCanvasProc, 0, 0, 0}, // picture tool
         {{0, 10131}, {0, 4233}, 541, ToolTransformPanelProc, ToolTransformCanvasProc, 0, 0, 0}, // sticker transform
     };
     // clang-format on

@@ -98,7 +98,9 @@ BOOL GetVolumeInformation(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize, L
     std::string host = drive ? DriveHostFolder(drive) : std::string();
     struct stat st;
     if (host.empty() || stat(host.c_str(), &st) != 0) {
-        SetLastError(drive == 'A' || drive == 'B' ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND);
+        // A removable drive without its folder is a drive without a disk.
+        bool removable = drive == 'A' || drive == 'B' || (drive != 'C' && !host.empty());
+        SetLastError(removable ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
     // The label of a mapped drive is its folder's name, as a CD's label names its contents.
@@ -126,7 +128,9 @@ UINT GetDriveType(LPCSTR root) {
         return DRIVE_NO_ROOT_DIR;
     char drive = driveLetterOf(root);
     if (drive == 'C') return DRIVE_FIXED;
-    if ((drive == 'A' || drive == 'B') && !DriveHostFolder(drive).empty()) return DRIVE_REMOVABLE;
+    // A removable drive is there whether or not its folder (the disk) is: the type is told
+    // without looking at the disk, so an empty drive never asks for one.
+    if (drive && !DriveHostFolder(drive).empty()) return DRIVE_REMOVABLE;
     return DRIVE_NO_ROOT_DIR;
 }
 

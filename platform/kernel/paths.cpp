@@ -17,8 +17,8 @@ namespace {
 
 struct PathState {
     std::mutex lock;
-    std::string cwd; // absolute Windows path, empty until first use
-    std::string driveA, driveB;
+    std::string cwd;           // absolute Windows path, empty until first use
+    std::string removable[26]; // host folders of the removable drives by letter, empty: absent
     bool drivesRead = false;
 };
 
@@ -30,8 +30,8 @@ PathState& state() {
 void readDriveSettings(PathState& s) {
     if (s.drivesRead) return;
     s.drivesRead = true;
-    if (const char* a = std::getenv("DAUBEL_DRIVE_A")) s.driveA = a;
-    if (const char* b = std::getenv("DAUBEL_DRIVE_B")) s.driveB = b;
+    if (const char* a = std::getenv("DAUBEL_DRIVE_A")) s.removable[0] = a;
+    if (const char* b = std::getenv("DAUBEL_DRIVE_B")) s.removable[1] = b;
 }
 
 std::vector<std::string> splitComponents(const std::string& s) {
@@ -116,18 +116,17 @@ void SetRemovableDriveFolder(char drive, const std::string& hostFolder) {
     std::lock_guard<std::mutex> g(s.lock);
     readDriveSettings(s);
     char d = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
-    if (d == 'A') s.driveA = hostFolder;
-    if (d == 'B') s.driveB = hostFolder;
+    if (d >= 'A' && d <= 'Z' && d != 'C') s.removable[d - 'A'] = hostFolder;
 }
 
 std::string DriveHostFolder(char drive) {
     char d = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
     if (d == 'C') return "/";
-    if (d != 'A' && d != 'B') return "";
+    if (d < 'A' || d > 'Z') return "";
     PathState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     readDriveSettings(s);
-    return d == 'A' ? s.driveA : s.driveB;
+    return s.removable[d - 'A'];
 }
 
 bool WinPathAbsolute(const char* winPath, std::string& absolute) {

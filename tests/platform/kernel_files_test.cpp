@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "win/headless.h"
 #include "win/win32.h"
 
 using namespace winlayer;
@@ -472,6 +473,36 @@ TEST(KernelFiles, ForcedFreeSpaceReportsAndFillsUp) {
     EXPECT_LE(reported, 0x7FFFFFFFu);
     EXPECT_LE(freeClusters, totalClusters);
     EXPECT_GT(freeClusters, 0u);
+}
+
+TEST(KernelFiles, AnyLetterButCMapsARemovableDriveAndAnEmptyOneAsksForNoDisk) {
+    std::string disk = testsupport::MakeTempFolder("disk");
+    std::string gone = testsupport::MakeTempFolder("gone") + "/not-there";
+    SetRemovableDriveFolder('e', disk);
+    SetRemovableDriveFolder('Q', gone);
+    SetRemovableDriveFolder('C', disk); // the fixed drive stays the host root
+    HeadlessClearRecords();
+    struct Case {
+        const char* root;
+        UINT type;
+    } cases[] = {{"E:\\", DRIVE_REMOVABLE},
+                 {"q:", DRIVE_REMOVABLE},
+                 {"C:\\", DRIVE_FIXED},
+                 {"F:\\", DRIVE_NO_ROOT_DIR}};
+    for (const Case& c : cases) EXPECT_EQ(GetDriveType(c.root), c.type) << c.root;
+    std::ofstream(disk + "/PIC1.ART") << "x";
+    EXPECT_NE(GetFileAttributes("E:\\pic1.art"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributes("C:\\tmp"), INVALID_FILE_ATTRIBUTES);
+    // The empty drive: no disk to read, and no box asking for one.
+    char label[32];
+    EXPECT_FALSE(
+        GetVolumeInformation("Q:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_READY));
+    EXPECT_EQ(GetFileAttributes("Q:\\PIC1.ART"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+    SetRemovableDriveFolder('E', "");
+    SetRemovableDriveFolder('Q', "");
+    EXPECT_EQ(GetDriveType("E:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
 }
 
 TEST(KernelFiles, DrivesVolumesAndModulePath) {

@@ -14,6 +14,7 @@
 #include "document/open_save.h"
 #include "picture_room_fixture.h"
 #include "resources/resource.h"
+#include "tools/picture_tool.h"
 
 namespace {
 
@@ -147,4 +148,44 @@ TEST_F(Saving, ClosingKeepsUnsavedWorkInTheGalleryAndAFailedSaveKeepsThePicture)
     EXPECT_EQ(AppCloseKeepingWork(0, nullptr), 1);
     EXPECT_EQ(AppImageWndCount(), 0);
     EXPECT_EQ(TheGallery().listed.size(), 1u);
+}
+
+TEST_F(Saving, AFloppySaveWritesTheFloppysFileListsNothingAndAFullDiskKeepsThePicture) {
+    const std::string floppy = testsupport::MakeTempFolder("save_floppy");
+    winlayer::SetRemovableDriveFolder('A', floppy);
+    room.onCommand = [this](WPARAM command) {
+        if (LOWORD(command) == IDM_SAVE_TO_GALLERY)
+            AppSaveCommand(room.main(), IDM_SAVE_TO_GALLERY, 1);
+    };
+    PictureDoc* doc = ChangedPicture();
+    ASSERT_NE(doc, nullptr);
+    const std::string title = doc->title;
+    // The child presses the first drive button of the dialog.
+    auto pressDrive = [] {
+        winlayer::HeadlessAt(GetTickCount() + 100, [] {
+            HWND dialog = GetActiveWindow();
+            if (GetDlgItem(dialog, IDC_FLOPPY_DRIVE_1))
+                SendMessage(dialog, WM_COMMAND, IDC_FLOPPY_DRIVE_1, 0);
+        });
+    };
+    pressDrive();
+    ToolPictureSaveToFloppy(room.main());
+    EXPECT_TRUE(std::filesystem::exists(floppy + "/PIC1.ART"));
+    EXPECT_TRUE(TheGallery().listed.empty()) << "a floppy's picture is not the gallery's";
+    EXPECT_EQ(std::string(doc->title), title);
+    EXPECT_EQ(doc->untitled, 1);
+
+    // No room on the disk: the writer warns, nothing is written, the picture keeps its changes.
+    PaintPage(0, 0, 255);
+    winlayer::SetFolderFreeSpace(floppy, 1000);
+    winlayer::HeadlessClearRecords();
+    pressDrive();
+    ToolPictureSaveToFloppy(room.main());
+    winlayer::ClearFolderFreeSpace();
+    EXPECT_FALSE(std::filesystem::exists(floppy + "/PIC2.ART"));
+    EXPECT_FALSE(winlayer::HeadlessMessageBoxes().empty());
+    EXPECT_EQ(std::string(doc->title), title);
+    EXPECT_EQ(doc->untitled, 1);
+    EXPECT_EQ(AppDocHasChanges(doc), 1);
+    winlayer::SetRemovableDriveFolder('A', "");
 }

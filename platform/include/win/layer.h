@@ -13,12 +13,13 @@ namespace winlayer {
 std::string Utf8FromAnsi(const char* ansi);
 std::string AnsiFromUtf8(const std::string& utf8);
 
-// Resolves a Windows path (drive C: is the host root; A: and B: are the folders set by
-// SetRemovableDriveFolder or DAUBEL_DRIVE_A / DAUBEL_DRIVE_B; a path without a drive is relative
-// to the current directory; '\' and '/' both separate) to a host path in UTF-8. Each component is
-// matched exactly first and then without regard to ASCII case; components that do not exist are
-// kept as written, so a path for a new file resolves too. Returns false (and sets the last error
-// to ERROR_PATH_NOT_FOUND or ERROR_INVALID_DRIVE) when the path names no host location.
+// Resolves a Windows path (drive C: is the host root; the removable drives are the folders set by
+// SetRemovableDriveFolder, A: and B: also by DAUBEL_DRIVE_A / DAUBEL_DRIVE_B; a path without a
+// drive is relative to the current directory; '\' and '/' both separate) to a host path in
+// UTF-8. Each component is matched exactly first and then without regard to ASCII case;
+// components that do not exist are kept as written, so a path for a new file resolves too.
+// Returns false (and sets the last error to ERROR_PATH_NOT_FOUND or ERROR_INVALID_DRIVE) when the
+// path names no host location.
 bool HostPathFromWin(const char* winPath, std::string& hostPath);
 // The Windows path of an absolute host path ("/home/x" is "C:\home\x").
 std::string WinPathFromHost(const std::string& hostPath);
@@ -31,7 +32,9 @@ bool WinPathAbsolute(const char* winPath, std::string& absolute);
 std::string CurrentDirectory();
 void SetCurrentDirectoryPath(const std::string& absoluteWinPath);
 
-// Maps the removable drive 'A' or 'B' to a host folder; an empty folder removes the drive.
+// Maps a removable drive (any letter but 'C') to a host folder; an empty folder removes the
+// drive. A folder that does not exist is a drive without a disk: still DRIVE_REMOVABLE, but
+// not ready.
 void SetRemovableDriveFolder(char drive, const std::string& hostFolder);
 // The host folder of drive 'A'..'Z', or an empty string when the drive is not present.
 std::string DriveHostFolder(char drive);
