@@ -55,21 +55,55 @@ constexpr size_t kSizedKept = 48; // unused sized fonts beyond this are let go
 struct Alias {
     const char* asked;
     const char* installed;
-    bool listed; // EnumFonts names it
 };
 constexpr Alias kAliases[] = {
-    {"Arial", "Liberation Sans", true},
-    {"Helvetica", "Liberation Sans", false},
-    {"Times New Roman", "Liberation Serif", true},
-    {"Times", "Liberation Serif", false},
-    {"Courier New", "Liberation Mono", true},
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
 };
 constexpr const char* kFallbackFamily = "DejaVu Sans";
+
+// The program's own faces: the regular and styled files of the DejaVu and Liberation packages.
+// Only these are offered and drawn, whatever else the machine has installed, so that metrics
+// and pictures are the same everywhere.
+struct BundledFolder {
+    const char* path;
+    std::array<const char*, 12> files;
+};
+constexpr BundledFolder kBundledFolders[] = {
+    {"/usr/share/fonts/truetype/dejavu",
+     {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+      "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"}},
+    {"/usr/share/fonts/truetype/liberation2",
+     {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf",
+      "LiberationMono-BoldItalic.ttf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+      "LiberationSans-Italic.ttf", "LiberationSans-BoldItalic.ttf", "LiberationSerif-Regular.ttf",
+      "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf"}},
+};
+
+// A configuration of the bundled files alone: none of the machine's configuration files, folders
+// or substitutions take part.
+FcConfig* bundledConfig() {
+    static FcConfig* config = [] {
+        FcConfig* made = FcConfigCreate();
+        if (!made) return made;
+        for (const BundledFolder& folder : kBundledFolders)
+            for (const char* file : folder.files)
+                if (file) {
+                    const std::string path = std::string(folder.path) + "/" + file;
+                    FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(path.c_str()));
+                }
+        return made;
+    }();
+    return config;
+}
 
 bool ready() {
     if (!enabled) return false;
     if (!library && FT_Init_FreeType(&library) != 0) library = nullptr;
-    return library && FcInit();
+    return library && FcInit() && bundledConfig();
 }
 
 std::string lower(std::string s) {
@@ -90,10 +124,10 @@ FileMatch matchFile(const std::string& family, bool bold, bool italic) {
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(bundledConfig(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult outcome;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &outcome);
+    FcPattern* match = FcFontMatch(bundledConfig(), pattern, &outcome);
     if (match) {
         FcChar8* name = nullptr;
         FcChar8* file = nullptr;
@@ -315,13 +349,10 @@ const std::vector<std::string>& OutlineFaceNames() {
     std::lock_guard<std::mutex> hold(lock);
     if (listed || !ready()) return names;
     listed = true;
-    for (const Alias& a : kAliases)
-        if (a.listed && !matchFile(a.installed, false, false).path.empty())
-            names.push_back(a.asked);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, wanted);
+    FcFontSet* set = FcFontList(bundledConfig(), pattern, wanted);
     std::vector<std::string> families;
     for (int i = 0; set && i < set->nfont; ++i) {
         FcChar8* name = nullptr;
