@@ -88,6 +88,70 @@ void WriteSample(const Plane& p, const ImageFrame* image, int32_t column, int32_
     for (int b = 0; b < n; ++b) out[b] = p.inverted ? uint8_t(255 - pixel[b]) : pixel[b];
 }
 
+// Nearest-neighbour samples of n-byte pixels, from source point (u, v) stepping by (du, dv), of
+// the frame's rows at base, stride apart (lines lo.. of them readable); a sample outside the
+// frame gets the outside byte. Column and line both move one way along the run, so the samples
+// inside the frame are one stretch of it: the ends outside are filled first and the stretch is
+// copied without tests.
+template <int N>
+void SampleRows(const uint8_t* base, ptrdiff_t stride, int64_t lo, int64_t lines, int64_t width,
+                int64_t u, int64_t v, int64_t du, int64_t dv, int64_t samples, uint8_t outside,
+                uint8_t* out) {
+    auto inside = [&](int64_t k) {
+        const int64_t column = (u + du * k + 32768) >> 16;
+        const int64_t line = ((v + dv * k + 32768) >> 16) - lo;
+        return uint64_t(column) < uint64_t(width) && uint64_t(line) < uint64_t(lines);
+    };
+    int64_t first = 0, end = samples;
+    while (first < end && !inside(first)) std::memset(out + N * first++, outside, N);
+    while (end > first && !inside(end - 1)) std::memset(out + N * --end, outside, N);
+    u += du * first;
+    v += dv * first;
+    out += N * first;
+    if (dv == 0) {
+        const uint8_t* row = base + ((v + 32768) >> 16) * stride;
+        for (int64_t k = first; k < end; ++k, u += du, out += N)
+            std::memcpy(out, row + ((u + 32768) >> 16) * N, N);
+        return;
+    }
+    for (int64_t k = first; k < end; ++k, u += du, v += dv, out += N)
+        std::memcpy(out, base + ((v + 32768) >> 16) * stride + ((u + 32768) >> 16) * N, N);
+}
+
+// The run of samples into one plane, read from the frame's rows in place.
+void SamplePlane(const Plane& p, const ImageFrame* image, int64_t u, int64_t v, int64_t du,
+                 int64_t dv, int64_t samples, uint8_t* out) {
+    ImageFrame* f = p.frame;
+    const int n = f ? std::min(p.bytes, int(f->bytesPerPixel)) : 0;
+    // Full coverage, a 1-bit frame unpacked row by row, an inverted mask, or a row of other
+    // pixels than the frame's: sample by sample.
+    if (!f || f->bytesPerPixel == 0 || p.inverted || n != p.bytes || (n != 1 && n != 3 && n != 4)) {
+        for (int64_t k = 0; k < samples; ++k, u += du, v += dv, out += p.bytes)
+            WriteSample(p, image, int32_t((u + 32768) >> 16), int32_t((v + 32768) >> 16), out);
+        return;
+    }
+    const int64_t firstLine = (v + 32768) >> 16, lastLine = (v + dv * (samples - 1) + 32768) >> 16;
+    const int64_t lo = std::max<int64_t>(0, std::min(firstLine, lastLine));
+    const int64_t hi = std::min<int64_t>(f->height - 1, std::max(firstLine, lastLine));
+    // Rows are filled when first touched: the run's rows are made readable in place first.
+    for (int64_t line = lo; line <= hi; ++line)
+        if (f->fillValue != 1 && !f->rowFilled[line]) FrameGetRowRaw(f, 0, int32_t(line));
+    const int64_t lines = std::max<int64_t>(hi - lo + 1, 0);
+    const uint8_t* base = f->pixels;
+    const ptrdiff_t stride = f->rowBytes;
+    switch (n) {
+    case 1:
+        SampleRows<1>(base, stride, lo, lines, f->width, u, v, du, dv, samples, p.outside, out);
+        break;
+    case 3:
+        SampleRows<3>(base, stride, lo, lines, f->width, u, v, du, dv, samples, p.outside, out);
+        break;
+    default:
+        SampleRows<4>(base, stride, lo, lines, f->width, u, v, du, dv, samples, p.outside, out);
+        break;
+    }
+}
+
 int SampleRun(const PictureObject* object, int32_t x, int32_t y, int32_t count, Plane* planes,
               int planeCount) {
     if (!object || count <= 0 || planeCount == 0) return 0;
@@ -128,13 +192,9 @@ int SampleRun(const PictureObject* object, int32_t x, int32_t y, int32_t count, 
     samples = std::min<int64_t>(samples, count - start);
 
     const ImageFrame* image = object->image.image;
-    for (int64_t k = 0; k < samples; ++k, u += du, v += dv) {
-        const int32_t column = int32_t((u + 32768) >> 16);
-        const int32_t line = int32_t((v + 32768) >> 16);
-        for (int i = 0; i < planeCount; ++i)
-            WriteSample(planes[i], image, column, line,
-                        planes[i].row + (start + k) * planes[i].bytes);
-    }
+    for (int i = 0; i < planeCount; ++i)
+        SamplePlane(planes[i], image, u, v, du, dv, samples,
+                    planes[i].row + start * planes[i].bytes);
     return 1;
 }
 
