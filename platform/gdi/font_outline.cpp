@@ -52,6 +52,17 @@ std::map<std::pair<std::string, int>, FT_Face> faces;             // by file and
 std::map<std::tuple<std::string, int, int, bool, bool>, std::shared_ptr<OutlineFont>> sized;
 constexpr size_t kSizedKept = 48; // unused sized fonts beyond this are let go
 
+// The last requests and their answers: a font object is made and deleted for every key typed,
+// and most requests repeat one of the last few.
+struct Request {
+    std::string face;
+    int height;
+    bool bold, italic;
+    std::shared_ptr<OutlineFont> font; // null: no font file could be had
+};
+std::vector<Request> recent;
+constexpr size_t kRecentKept = 16;
+
 struct Alias {
     const char* asked;
     const char* installed;
@@ -292,13 +303,8 @@ void letUnusedGo() {
         it = it->second.use_count() == 1 ? sized.erase(it) : std::next(it);
 }
 
-} // namespace
-
-std::shared_ptr<const OutlineFont> OutlineFontFor(const char* faceName, int height, bool bold,
-                                                  bool italic) {
-    std::lock_guard<std::mutex> hold(lock);
-    if (!ready()) return nullptr;
-    height = std::clamp(height, -1024, 1024);
+// The font of a request, shared by every request for the same file, height and style.
+std::shared_ptr<OutlineFont> findSized(const char* faceName, int height, bool bold, bool italic) {
     std::string family = familyOf(faceName, bold, italic);
     FileMatch m = findFile(family, bold, italic);
     if (m.path.empty()) return nullptr;
@@ -311,6 +317,23 @@ std::shared_ptr<const OutlineFont> OutlineFontFor(const char* faceName, int heig
     letUnusedGo();
     std::shared_ptr<OutlineFont> f = makeSized(face, height, embolden, slant);
     if (f) sized[key] = f;
+    return f;
+}
+
+} // namespace
+
+std::shared_ptr<const OutlineFont> OutlineFontFor(const char* faceName, int height, bool bold,
+                                                  bool italic) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!ready()) return nullptr;
+    height = std::clamp(height, -1024, 1024);
+    const char* asked = faceName ? faceName : "";
+    for (auto it = recent.rbegin(); it != recent.rend(); ++it)
+        if (it->height == height && it->bold == bold && it->italic == italic && it->face == asked)
+            return it->font;
+    std::shared_ptr<OutlineFont> f = findSized(faceName, height, bold, italic);
+    if (recent.size() >= kRecentKept) recent.erase(recent.begin());
+    recent.push_back(Request{asked, height, bold, italic, f});
     return f;
 }
 

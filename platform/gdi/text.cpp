@@ -82,15 +82,16 @@ TextMask buildMask(const FontFace& face, const char* text, int count, const INT*
         pen += advances ? advances[i] : FontCharWidth(face, c);
         if (!near(gx, pen)) continue;
         const GlyphCoverage& g = FontGlyph(face, c, scratch);
-        for (int row = 0; row < g.height; ++row) {
+        // The glyph's columns that land inside the mask.
+        const int64_t shift = gx + g.left - m.x0;
+        const int64_t colFirst = std::max<int64_t>(0, -shift);
+        const int64_t colEnd = std::min<int64_t>(g.width, m.width - shift);
+        for (int row = 0; row < g.height && colFirst < colEnd; ++row) {
             int y = ascent - g.top + row - m.y0;
             if (y < 0 || y >= m.height) continue;
-            for (int col = 0; col < g.width; ++col) {
-                int64_t x = gx + g.left + col - m.x0;
-                if (x < 0 || x >= m.width) continue;
-                uint8_t& out = m.coverage[size_t(y) * size_t(m.width) + size_t(x)];
-                out = std::max(out, g.coverage[size_t(row) * size_t(g.width) + size_t(col)]);
-            }
+            uint8_t* out = &m.coverage[size_t(y) * size_t(m.width) + size_t(shift + colFirst)];
+            const uint8_t* in = &g.coverage[size_t(row) * size_t(g.width) + size_t(colFirst)];
+            for (int64_t k = 0; k < colEnd - colFirst; ++k) out[k] = std::max(out[k], in[k]);
         }
     }
     if (face.underline) maskLine(m, FontUnderline(face), 0, total);
@@ -448,12 +449,14 @@ BOOL GetCharABCWidths(HDC handle, UINT first, UINT last, LPABC widths) {
         const GlyphCoverage& g = FontGlyph(face, code, scratch);
         // The inked columns; a glyph without ink is all advance.
         int from = g.width, to = 0;
-        for (int row = 0; row < g.height; ++row)
-            for (int col = 0; col < g.width; ++col)
-                if (g.coverage[size_t(row) * size_t(g.width) + size_t(col)]) {
-                    from = std::min(from, col);
-                    to = std::max(to, col + 1);
-                }
+        for (int row = 0; row < g.height; ++row) {
+            const uint8_t* r = &g.coverage[size_t(row) * size_t(g.width)];
+            int first = 0, end = g.width;
+            while (first < from && !r[first]) ++first;
+            from = std::min(from, first);
+            while (end > to && !r[end - 1]) --end;
+            to = std::max(to, end);
+        }
         if (from >= to) {
             abc = ABC{0, 0, advance};
             continue;
