@@ -250,8 +250,9 @@ void drawText(Dc& dc, Surface& s, const Region& clip, int px, int py, double ref
                     const int64_t iu = fu >> 16, iv = fv >> 16;
                     if (uint64_t(iu) >= uint64_t(pw - 1) || uint64_t(iv) >= uint64_t(ph - 1))
                         continue;
-                    const int64_t wu = fu & 0xFFFF, wv = fv & 0xFFFF;
                     const uint8_t* t = &padded[size_t(iv) * size_t(pw) + size_t(iu)];
+                    if ((t[0] | t[1] | t[pw] | t[pw + 1]) == 0) continue; // no ink near
+                    const int64_t wu = fu & 0xFFFF, wv = fv & 0xFFFF;
                     const int64_t upper = t[0] * (65536 - wu) + t[1] * wu;
                     const int64_t lower = t[pw] * (65536 - wu) + t[pw + 1] * wu;
                     const int c =

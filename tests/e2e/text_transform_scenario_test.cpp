@@ -41,6 +41,7 @@ constexpr uint32_t kKey = 0x00FF00, kLeft = 0xC82828, kRight = 0x2828C8, kBand =
 
 struct TextTransform : ::testing::Test {
     void SetUp() override {
+        winlayer::HeadlessClearRecords(); // the boxes counted are this scenario's own
         e2e::Data();
         e2e::WriteSetupFile();
         e2e::PresetOption("bNoTheme", 1);
