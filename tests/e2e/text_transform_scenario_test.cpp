@@ -201,7 +201,8 @@ TEST_F(TextTransform, TypedLineDraggedAndAStickerMirroredGrownAndTackedDown) {
         winlayer::HeadlessMouseMove(b.x, b.y);
         winlayer::HeadlessMouseUp(b.x, b.y);
     });
-    // 4. A sticker, placed as the stickers tool places its pictures: in the middle of the view.
+    // 4. A sticker, placed by the floating-object call behind the stickers tool's picture
+    // buttons (StickerCreateFloating: selected, in the middle of the view), not by a button.
     winlayer::HeadlessAt(7000, [&] {
         movedLine = POINT{TextGetInput().originX, TextGetInput().originY};
         sticker = StickerCreateFloating(MakeSticker(), 0);
