@@ -103,16 +103,18 @@ int MaskTightBounds(MaskImage* mask, InclusiveRect* rect, ImageFrame* frame) {
     RectSetEmpty(&found);
     for (int32_t y = area.top; y <= area.bottom; ++y) {
         const uint8_t* row = FrameGetPixelPtr(frame, 0, y, 0);
-        int32_t first = -1, last = -1;
-        for (int32_t x = area.left; x <= area.right; ++x) {
+        auto set = [row, bytes](int32_t x) {
             const uint8_t* p = row + ptrdiff_t(x) * bytes;
-            bool set = false;
-            for (int b = 0; b < bytes; ++b) set = set || p[b];
-            if (!set) continue;
-            if (first < 0) first = x;
-            last = x;
-        }
-        if (first < 0) continue;
+            for (int b = 0; b < bytes; ++b)
+                if (p[b]) return true;
+            return false;
+        };
+        // The first set pixel from the left and the last from the right.
+        int32_t first = area.left;
+        while (first <= area.right && !set(first)) ++first;
+        if (first > area.right) continue;
+        int32_t last = area.right;
+        while (!set(last)) --last;
         const InclusiveRect span{first, y, last, y};
         RectUnion(&found, &found, &span);
     }

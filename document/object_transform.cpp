@@ -88,6 +88,112 @@ void WriteSample(const Plane& p, const ImageFrame* image, int32_t column, int32_
     for (int b = 0; b < n; ++b) out[b] = p.inverted ? uint8_t(255 - pixel[b]) : pixel[b];
 }
 
+// A plane whose frame is read in place: its rows at base, stride apart, n bytes a pixel.
+struct InPlace {
+    const uint8_t* base;
+    ptrdiff_t stride;
+    uint8_t outside;
+    uint8_t* out;
+};
+
+// Nearest-neighbour samples from source point (u, v) stepping by (du, dv) into one plane of n1
+// bytes a pixel, or two planes of frames of the same size (n2 > 0), lines lo.. of them
+// readable; a sample outside the frame gets the outside byte. Column and line both move one way
+// along the run, so the samples inside the frame are one stretch of it: the ends outside are
+// filled first and the stretch is copied without tests.
+template <int N1, int N2>
+void SampleRows(InPlace p, InPlace q, int64_t lo, int64_t lines, int64_t width, int64_t u,
+                int64_t v, int64_t du, int64_t dv, int64_t samples) {
+    auto inside = [&](int64_t k) {
+        const int64_t column = (u + du * k + 32768) >> 16;
+        const int64_t line = ((v + dv * k + 32768) >> 16) - lo;
+        return uint64_t(column) < uint64_t(width) && uint64_t(line) < uint64_t(lines);
+    };
+    auto outside = [&](int64_t k) {
+        std::memset(p.out + N1 * k, p.outside, N1);
+        if constexpr (N2 > 0) std::memset(q.out + N2 * k, q.outside, N2);
+    };
+    int64_t first = 0, end = samples;
+    while (first < end && !inside(first)) outside(first++);
+    while (end > first && !inside(end - 1)) outside(--end);
+    u += du * first;
+    v += dv * first;
+    if (dv == 0) { // a run along one line of the sticker: grown, shrunk or mirrored
+        const int64_t line = (v + 32768) >> 16;
+        const uint8_t* from = p.base + line * p.stride;
+        const uint8_t* also = N2 > 0 ? q.base + line * q.stride : nullptr;
+        for (int64_t k = first; k < end; ++k, u += du) {
+            const int64_t column = (u + 32768) >> 16;
+            std::memcpy(p.out + N1 * k, from + column * N1, N1);
+            if constexpr (N2 > 0) std::memcpy(q.out + N2 * k, also + column * N2, N2);
+        }
+        return;
+    }
+    for (int64_t k = first; k < end; ++k, u += du, v += dv) {
+        const int64_t column = (u + 32768) >> 16, line = (v + 32768) >> 16;
+        std::memcpy(p.out + N1 * k, p.base + line * p.stride + column * N1, N1);
+        if constexpr (N2 > 0)
+            std::memcpy(q.out + N2 * k, q.base + line * q.stride + column * N2, N2);
+    }
+}
+
+// The lines of frame f a run from line v stepping by dv reads, clamped to the frame, each made
+// readable in place (rows are filled when first touched).
+void RunLines(ImageFrame* f, int64_t v, int64_t dv, int64_t samples, int64_t* lo, int64_t* lines) {
+    const int64_t firstLine = (v + 32768) >> 16, lastLine = (v + dv * (samples - 1) + 32768) >> 16;
+    *lo = std::max<int64_t>(0, std::min(firstLine, lastLine));
+    const int64_t hi = std::min<int64_t>(f->height - 1, std::max(firstLine, lastLine));
+    for (int64_t line = *lo; line <= hi; ++line)
+        if (f->fillValue != 1 && !f->rowFilled[line]) FrameGetRowRaw(f, 0, int32_t(line));
+    *lines = std::max<int64_t>(hi - *lo + 1, 0);
+}
+
+// Whether the plane's frame can be read in place: a frame of 1, 3 or 4 bytes a pixel, read into
+// a row of the same pixels and not inverted.
+bool ReadsInPlace(const Plane& p) {
+    const ImageFrame* f = p.frame;
+    return f && f->bytesPerPixel != 0 && !p.inverted && p.bytes == f->bytesPerPixel &&
+           (p.bytes == 1 || p.bytes == 3 || p.bytes == 4);
+}
+
+InPlace InPlaceOf(const Plane& p, uint8_t* out) {
+    return InPlace{p.frame->pixels, p.frame->rowBytes, p.outside, out};
+}
+
+// The run of samples into one plane, or into two planes of frames of the same size at once.
+void SamplePlanes(const Plane* planes, int count, const ImageFrame* image, int64_t u, int64_t v,
+                  int64_t du, int64_t dv, int64_t samples, int64_t start) {
+    const Plane& p = planes[0];
+    uint8_t* out = p.row + start * p.bytes;
+    int used = 1;
+    if (!ReadsInPlace(p)) { // full coverage, 1-bit frames, inverted masks: sample by sample
+        for (int64_t k = 0; k < samples; ++k, out += p.bytes)
+            WriteSample(p, image, int32_t((u + du * k + 32768) >> 16),
+                        int32_t((v + dv * k + 32768) >> 16), out);
+    } else {
+        const bool paired = count > 1 && planes[1].bytes == 1 && ReadsInPlace(planes[1]) &&
+                            planes[1].frame->width == p.frame->width &&
+                            planes[1].frame->height == p.frame->height;
+        int64_t lo = 0, lines = 0;
+        RunLines(p.frame, v, dv, samples, &lo, &lines);
+        if (paired) RunLines(planes[1].frame, v, dv, samples, &lo, &lines);
+        const InPlace a = InPlaceOf(p, out);
+        const InPlace b = paired ? InPlaceOf(planes[1], planes[1].row + start) : InPlace{};
+        const int64_t w = p.frame->width;
+        switch (p.bytes * (paired ? 10 : 1)) {
+        case 1: SampleRows<1, 0>(a, b, lo, lines, w, u, v, du, dv, samples); break;
+        case 3: SampleRows<3, 0>(a, b, lo, lines, w, u, v, du, dv, samples); break;
+        case 4: SampleRows<4, 0>(a, b, lo, lines, w, u, v, du, dv, samples); break;
+        case 10: SampleRows<1, 1>(a, b, lo, lines, w, u, v, du, dv, samples); break;
+        case 30: SampleRows<3, 1>(a, b, lo, lines, w, u, v, du, dv, samples); break;
+        default: SampleRows<4, 1>(a, b, lo, lines, w, u, v, du, dv, samples); break;
+        }
+        used = paired ? 2 : 1;
+    }
+    if (count > used)
+        SamplePlanes(planes + used, count - used, image, u, v, du, dv, samples, start);
+}
+
 int SampleRun(const PictureObject* object, int32_t x, int32_t y, int32_t count, Plane* planes,
               int planeCount) {
     if (!object || count <= 0 || planeCount == 0) return 0;
@@ -127,14 +233,7 @@ int SampleRun(const PictureObject* object, int32_t x, int32_t y, int32_t count, 
     }
     samples = std::min<int64_t>(samples, count - start);
 
-    const ImageFrame* image = object->image.image;
-    for (int64_t k = 0; k < samples; ++k, u += du, v += dv) {
-        const int32_t column = int32_t((u + 32768) >> 16);
-        const int32_t line = int32_t((v + 32768) >> 16);
-        for (int i = 0; i < planeCount; ++i)
-            WriteSample(planes[i], image, column, line,
-                        planes[i].row + (start + k) * planes[i].bytes);
-    }
+    SamplePlanes(planes, planeCount, object->image.image, u, v, du, dv, samples, start);
     return 1;
 }
 

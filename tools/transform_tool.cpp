@@ -1,6 +1,7 @@
 #include "tools/transform_tool.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/busy.h"
@@ -320,12 +321,14 @@ int XformResample(PictureObject* object) {
     }
     const int32_t bpp = PixBytesPerPixel(type);
     const int32_t maskBpp = madeMask ? PixBytesPerPixel(FrameGetType(madeMask)) : 0;
-    uint8_t corner[8]{};
-    std::memcpy(corner, FrameGetPixelPtr(image, 0, 0, 0), size_t(bpp));
+    // Every row starts as the sticker's first pixel repeated.
+    std::vector<uint8_t> corners(size_t(w) * size_t(bpp));
+    const uint8_t* corner = FrameGetPixelPtr(image, 0, 0, 0);
+    for (int32_t x = 0; x < w; ++x) std::memcpy(&corners[size_t(x) * bpp], corner, size_t(bpp));
     for (int32_t i = 0; i < h; ++i) {
         BusyProgress(i, h, 0);
         uint8_t* row = FrameGetPixelPtr(made, 0, i, 1);
-        for (int32_t x = 0; x < w; ++x) std::memcpy(row + size_t(x) * bpp, corner, size_t(bpp));
+        std::memcpy(row, corners.data(), corners.size());
         uint8_t* maskRow = madeMask ? FrameGetPixelPtr(madeMask, 0, i, 1) : nullptr;
         XformGetRows(object, 0, i, w, row, bpp, maskRow, maskBpp, 0);
     }

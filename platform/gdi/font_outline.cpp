@@ -52,24 +52,69 @@ std::map<std::pair<std::string, int>, FT_Face> faces;             // by file and
 std::map<std::tuple<std::string, int, int, bool, bool>, std::shared_ptr<OutlineFont>> sized;
 constexpr size_t kSizedKept = 48; // unused sized fonts beyond this are let go
 
+// The last requests and their answers: a font object is made and deleted for every key typed,
+// and most requests repeat one of the last few.
+struct Request {
+    std::string face;
+    int height;
+    bool bold, italic;
+    std::shared_ptr<OutlineFont> font; // null: no font file could be had
+};
+std::vector<Request> recent;
+constexpr size_t kRecentKept = 16;
+
 struct Alias {
     const char* asked;
     const char* installed;
-    bool listed; // EnumFonts names it
 };
 constexpr Alias kAliases[] = {
-    {"Arial", "Liberation Sans", true},
-    {"Helvetica", "Liberation Sans", false},
-    {"Times New Roman", "Liberation Serif", true},
-    {"Times", "Liberation Serif", false},
-    {"Courier New", "Liberation Mono", true},
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
 };
 constexpr const char* kFallbackFamily = "DejaVu Sans";
+
+// The program's own faces: the regular and styled files of the DejaVu and Liberation packages.
+// Only these are offered and drawn, whatever else the machine has installed, so that metrics
+// and pictures are the same everywhere.
+struct BundledFolder {
+    const char* path;
+    std::array<const char*, 12> files;
+};
+constexpr BundledFolder kBundledFolders[] = {
+    {"/usr/share/fonts/truetype/dejavu",
+     {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+      "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"}},
+    {"/usr/share/fonts/truetype/liberation2",
+     {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf",
+      "LiberationMono-BoldItalic.ttf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+      "LiberationSans-Italic.ttf", "LiberationSans-BoldItalic.ttf", "LiberationSerif-Regular.ttf",
+      "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf"}},
+};
+
+// A configuration of the bundled files alone: none of the machine's configuration files, folders
+// or substitutions take part.
+FcConfig* bundledConfig() {
+    static FcConfig* config = [] {
+        FcConfig* made = FcConfigCreate();
+        if (!made) return made;
+        for (const BundledFolder& folder : kBundledFolders)
+            for (const char* file : folder.files)
+                if (file) {
+                    const std::string path = std::string(folder.path) + "/" + file;
+                    FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(path.c_str()));
+                }
+        return made;
+    }();
+    return config;
+}
 
 bool ready() {
     if (!enabled) return false;
     if (!library && FT_Init_FreeType(&library) != 0) library = nullptr;
-    return library && FcInit();
+    return library && FcInit() && bundledConfig();
 }
 
 std::string lower(std::string s) {
@@ -90,10 +135,10 @@ FileMatch matchFile(const std::string& family, bool bold, bool italic) {
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(bundledConfig(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult outcome;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &outcome);
+    FcPattern* match = FcFontMatch(bundledConfig(), pattern, &outcome);
     if (match) {
         FcChar8* name = nullptr;
         FcChar8* file = nullptr;
@@ -258,13 +303,8 @@ void letUnusedGo() {
         it = it->second.use_count() == 1 ? sized.erase(it) : std::next(it);
 }
 
-} // namespace
-
-std::shared_ptr<const OutlineFont> OutlineFontFor(const char* faceName, int height, bool bold,
-                                                  bool italic) {
-    std::lock_guard<std::mutex> hold(lock);
-    if (!ready()) return nullptr;
-    height = std::clamp(height, -1024, 1024);
+// The font of a request, shared by every request for the same file, height and style.
+std::shared_ptr<OutlineFont> findSized(const char* faceName, int height, bool bold, bool italic) {
     std::string family = familyOf(faceName, bold, italic);
     FileMatch m = findFile(family, bold, italic);
     if (m.path.empty()) return nullptr;
@@ -277,6 +317,23 @@ std::shared_ptr<const OutlineFont> OutlineFontFor(const char* faceName, int heig
     letUnusedGo();
     std::shared_ptr<OutlineFont> f = makeSized(face, height, embolden, slant);
     if (f) sized[key] = f;
+    return f;
+}
+
+} // namespace
+
+std::shared_ptr<const OutlineFont> OutlineFontFor(const char* faceName, int height, bool bold,
+                                                  bool italic) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!ready()) return nullptr;
+    height = std::clamp(height, -1024, 1024);
+    const char* asked = faceName ? faceName : "";
+    for (auto it = recent.rbegin(); it != recent.rend(); ++it)
+        if (it->height == height && it->bold == bold && it->italic == italic && it->face == asked)
+            return it->font;
+    std::shared_ptr<OutlineFont> f = findSized(faceName, height, bold, italic);
+    if (recent.size() >= kRecentKept) recent.erase(recent.begin());
+    recent.push_back(Request{asked, height, bold, italic, f});
     return f;
 }
 
@@ -315,13 +372,10 @@ const std::vector<std::string>& OutlineFaceNames() {
     std::lock_guard<std::mutex> hold(lock);
     if (listed || !ready()) return names;
     listed = true;
-    for (const Alias& a : kAliases)
-        if (a.listed && !matchFile(a.installed, false, false).path.empty())
-            names.push_back(a.asked);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, wanted);
+    FcFontSet* set = FcFontList(bundledConfig(), pattern, wanted);
     std::vector<std::string> families;
     for (int i = 0; set && i < set->nfont; ++i) {
         FcChar8* name = nullptr;

@@ -1,8 +1,9 @@
-// Outline fonts: the installed font files, found with fontconfig and drawn by FreeType. A face the
-// program asks for maps to a metric-compatible installed family (Arial to Liberation Sans, Times
-// New Roman to Liberation Serif, Courier New to Liberation Mono), or to the family of that name,
-// else to DejaVu Sans. Sized fonts are shared: font objects of the same file, height and style use
-// one, so that making and deleting a font object costs a lookup.
+// Outline fonts: the program's bundled font files (DejaVu and Liberation), found with fontconfig
+// over a configuration of those files alone and drawn by FreeType. A face the program asks for
+// maps to a metric-compatible bundled family (Arial to Liberation Sans, Times New Roman to
+// Liberation Serif, Courier New to Liberation Mono), or to the family of that name, else to
+// DejaVu Sans. Sized fonts are shared: font objects of the same file, height and style use one,
+// so that making and deleting a font object costs a lookup.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +49,8 @@ int OutlineCharWidth(const OutlineFont& font, unsigned char c);
 // The character's glyph; stays valid while the font lives.
 const GlyphCoverage& OutlineGlyph(const OutlineFont& font, unsigned char c);
 
-// The faces EnumFonts lists beside the built-in ones: the metric-compatible names whose families
-// are installed, then every installed scalable family, each once; the same list for the process.
+// The faces EnumFonts lists: the bundled families that are installed, each once, sorted by name
+// without case; the same list for the process.
 const std::vector<std::string>& OutlineFaceNames();
 
 // Test hook: off, no font file is found, as on a machine without fonts.

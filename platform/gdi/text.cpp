@@ -82,15 +82,16 @@ TextMask buildMask(const FontFace& face, const char* text, int count, const INT*
         pen += advances ? advances[i] : FontCharWidth(face, c);
         if (!near(gx, pen)) continue;
         const GlyphCoverage& g = FontGlyph(face, c, scratch);
-        for (int row = 0; row < g.height; ++row) {
+        // The glyph's columns that land inside the mask.
+        const int64_t shift = gx + g.left - m.x0;
+        const int64_t colFirst = std::max<int64_t>(0, -shift);
+        const int64_t colEnd = std::min<int64_t>(g.width, m.width - shift);
+        for (int row = 0; row < g.height && colFirst < colEnd; ++row) {
             int y = ascent - g.top + row - m.y0;
             if (y < 0 || y >= m.height) continue;
-            for (int col = 0; col < g.width; ++col) {
-                int64_t x = gx + g.left + col - m.x0;
-                if (x < 0 || x >= m.width) continue;
-                uint8_t& out = m.coverage[size_t(y) * size_t(m.width) + size_t(x)];
-                out = std::max(out, g.coverage[size_t(row) * size_t(g.width) + size_t(col)]);
-            }
+            uint8_t* out = &m.coverage[size_t(y) * size_t(m.width) + size_t(shift + colFirst)];
+            const uint8_t* in = &g.coverage[size_t(row) * size_t(g.width) + size_t(colFirst)];
+            for (int64_t k = 0; k < colEnd - colFirst; ++k) out[k] = std::max(out[k], in[k]);
         }
     }
     if (face.underline) maskLine(m, FontUnderline(face), 0, total);
@@ -186,6 +187,90 @@ void drawText(Dc& dc, Surface& s, const Region& clip, int px, int py, double ref
     };
     const bool level = face.escapement == 0 && refX == std::floor(refX);
     std::vector<uint32_t> row;
+    // The text colour over an RGB colour by the coverage (0..255).
+    auto mix = [textRgb](uint32_t base, int cover) {
+        uint32_t mixed = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            int from = int((base >> shift) & 0xFF), to = int((textRgb >> shift) & 0xFF);
+            mixed |= uint32_t(from + ((to - from) * cover + 127) / 255) << shift;
+        }
+        return mixed;
+    };
+    // The text over a true-colour pixel by the coverage (1..255).
+    auto blend = [&](uint32_t& out, int cover) {
+        out =
+            cover >= 255 ? textValue : SurfaceValueOfRgb(s, mix(SurfaceRgbOfValue(s, out), cover));
+    };
+    if (level && !opaque && trueColour) {
+        // Level text without a background box: each row of the mask meets the surface one for
+        // one; only the stretch between its first and last covered pixel is read and written.
+        const int toColumn = int(refX) - px - mask.x0, toLine = int(refY) - py - mask.y0;
+        for (int sy = target.top; sy < target.bottom; ++sy) {
+            const int line = sy + toLine;
+            if (line < 0 || line >= mask.height) continue;
+            const uint8_t* cover = &mask.coverage[size_t(line) * size_t(mask.width)];
+            ForClippedSpans(clip, sy, target.left, target.right, [&](int a, int b) {
+                a = std::max(a, -toColumn);
+                b = std::min(b, mask.width - toColumn);
+                while (a < b && !cover[a + toColumn]) ++a;
+                while (b > a && !cover[b - 1 + toColumn]) --b;
+                if (a >= b) return;
+                row.resize(size_t(b - a));
+                SurfaceReadRow(s, a, sy, b - a, row.data());
+                for (int sx = a; sx < b; ++sx) {
+                    const int c = cover[sx + toColumn];
+                    if (c == 0) continue;
+                    blend(row[size_t(sx - a)], c);
+                }
+                SurfaceWriteRow(s, a, sy, b - a, row.data());
+            });
+        }
+        SurfaceTouched(s);
+        return;
+    }
+    if (!level && !opaque && trueColour) {
+        // Turned text without a background box: the mask, with a border of one empty pixel so
+        // that the four samples around a point need no test, is stepped through in 16.16 along
+        // each row of the surface.
+        const int pw = mask.width + 2, ph = mask.height + 2;
+        std::vector<uint8_t> padded(size_t(pw) * size_t(ph), 0);
+        for (int y = 0; y < mask.height; ++y)
+            std::memcpy(&padded[size_t(y + 1) * size_t(pw) + 1],
+                        &mask.coverage[size_t(y) * size_t(mask.width)], size_t(mask.width));
+        const int64_t du = std::llround(turn.cosine * 65536), dv = std::llround(turn.sine * 65536);
+        for (int sy = target.top; sy < target.bottom; ++sy) {
+            ForClippedSpans(clip, sy, target.left, target.right, [&](int a, int b) {
+                double u, v;
+                turn.toText(a + 0.5 - px, sy + 0.5 - py, u, v);
+                int64_t fu = std::llround((u + refX - 0.5 - mask.x0 + 1) * 65536);
+                int64_t fv = std::llround((v + refY - 0.5 - mask.y0 + 1) * 65536);
+                row.resize(size_t(b - a));
+                bool read = false, changed = false;
+                for (int sx = a; sx < b; ++sx, fu += du, fv += dv) {
+                    const int64_t iu = fu >> 16, iv = fv >> 16;
+                    if (uint64_t(iu) >= uint64_t(pw - 1) || uint64_t(iv) >= uint64_t(ph - 1))
+                        continue;
+                    const uint8_t* t = &padded[size_t(iv) * size_t(pw) + size_t(iu)];
+                    if ((t[0] | t[1] | t[pw] | t[pw + 1]) == 0) continue; // no ink near
+                    const int64_t wu = fu & 0xFFFF, wv = fv & 0xFFFF;
+                    const int64_t upper = t[0] * (65536 - wu) + t[1] * wu;
+                    const int64_t lower = t[pw] * (65536 - wu) + t[pw + 1] * wu;
+                    const int c =
+                        int((upper * (65536 - wv) + lower * wv + (int64_t(1) << 31)) >> 32);
+                    if (c <= 0) continue;
+                    if (!read) {
+                        SurfaceReadRow(s, a, sy, b - a, row.data());
+                        read = true;
+                    }
+                    changed = true;
+                    blend(row[size_t(sx - a)], c);
+                }
+                if (changed) SurfaceWriteRow(s, a, sy, b - a, row.data());
+            });
+        }
+        SurfaceTouched(s);
+        return;
+    }
     for (int sy = target.top; sy < target.bottom; ++sy) {
         ForClippedSpans(clip, sy, target.left, target.right, [&](int a, int b) {
             row.resize(size_t(b - a));
@@ -221,13 +306,7 @@ void drawText(Dc& dc, Surface& s, const Region& clip, int px, int py, double ref
                     out = cover >= 128 ? textValue : inBox ? backValue : out;
                     continue;
                 }
-                uint32_t base = inBox ? backRgb : SurfaceRgbOfValue(s, out);
-                uint32_t mixed = 0;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    int from = int((base >> shift) & 0xFF), to = int((textRgb >> shift) & 0xFF);
-                    mixed |= uint32_t(from + ((to - from) * cover + 127) / 255) << shift;
-                }
-                out = SurfaceValueOfRgb(s, mixed);
+                out = SurfaceValueOfRgb(s, mix(inBox ? backRgb : SurfaceRgbOfValue(s, out), cover));
             }
             if (changed) SurfaceWriteRow(s, a, sy, b - a, row.data());
         });
@@ -371,12 +450,14 @@ BOOL GetCharABCWidths(HDC handle, UINT first, UINT last, LPABC widths) {
         const GlyphCoverage& g = FontGlyph(face, code, scratch);
         // The inked columns; a glyph without ink is all advance.
         int from = g.width, to = 0;
-        for (int row = 0; row < g.height; ++row)
-            for (int col = 0; col < g.width; ++col)
-                if (g.coverage[size_t(row) * size_t(g.width) + size_t(col)]) {
-                    from = std::min(from, col);
-                    to = std::max(to, col + 1);
-                }
+        for (int row = 0; row < g.height; ++row) {
+            const uint8_t* r = &g.coverage[size_t(row) * size_t(g.width)];
+            int first = 0, end = g.width;
+            while (first < from && !r[first]) ++first;
+            from = std::min(from, first);
+            while (end > to && !r[end - 1]) --end;
+            to = std::max(to, end);
+        }
         if (from >= to) {
             abc = ABC{0, 0, advance};
             continue;

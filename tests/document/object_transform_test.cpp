@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -210,5 +211,44 @@ TEST_F(XformTest, ShrunkToALineStaysDefined) {
     for (int y = 0; y < Height(); ++y) {
         std::vector<uint8_t> pixels(Width() * 3), coverage(Width());
         EXPECT_EQ(XformGetRows(&object, 0, y, Width(), pixels.data(), 3, coverage.data(), 1, 1), 1);
+    }
+}
+
+// Turned by any angle, each sampled pixel and its mask value come from the same place of the
+// sticker, whether the two planes are read together or one at a time, and runs that start inside
+// the row give the same pixels as the whole row.
+TEST_F(XformTest, TurnedImageAndMaskSampleTheSamePlace) {
+    for (int degrees : {30, 45, 90, 135, 200, 315}) {
+        SCOPED_TRACE(degrees);
+        XformSetBox(&box);
+        Step(0, 0, degrees * kFixedOne);
+        int sampled = 0;
+        for (int y = 0; y < Height(); ++y) {
+            std::vector<uint8_t> pixels(Width() * 3), coverage(Width()), alone(Width());
+            ASSERT_EQ(XformGetRows(&object, 0, y, Width(), pixels.data(), 3, coverage.data(), 1, 1),
+                      1);
+            ASSERT_EQ(
+                XformGetPlaneRow(&object, 0, y, Width(), mask.coverage.image, alone.data(), 1, 1),
+                1);
+            EXPECT_EQ(alone, coverage);
+            for (int x = 0; x < Width(); ++x) {
+                const uint8_t* p = &pixels[size_t(x) * 3];
+                if (coverage[size_t(x)] == 0) {
+                    EXPECT_EQ(p[0] | p[1] | p[2], 0) << x << "," << y;
+                    continue;
+                }
+                ++sampled;
+                EXPECT_EQ(p[2], 77) << x << "," << y;
+                EXPECT_EQ(coverage[size_t(x)], 100 + 10 * p[1] + p[0]) << x << "," << y;
+            }
+            for (int start : {1, Width() / 2}) {
+                std::vector<uint8_t> part((Width() - start) * 3), partMask(Width() - start);
+                XformGetRows(&object, start, y, Width() - start, part.data(), 3, partMask.data(), 1,
+                             1);
+                EXPECT_TRUE(std::equal(part.begin(), part.end(), pixels.begin() + start * 3));
+                EXPECT_TRUE(std::equal(partMask.begin(), partMask.end(), coverage.begin() + start));
+            }
+        }
+        EXPECT_GE(sampled, kWidth * kHeight / 2);
     }
 }

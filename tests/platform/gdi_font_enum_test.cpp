@@ -1,7 +1,8 @@
-// EnumFonts: every face the layer draws once, built-in and installed, as a font that CreateFont
-// gives back.
+// EnumFonts: the bundled faces alone, each once, as a font that CreateFont gives back.
 #include "memory_canvas.h"
 
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,7 @@ TEST(GdiFontEnum, EveryFaceOnceAndDrawable) {
         const Listed& f = all.faces[i];
         for (size_t k = 0; k < i; ++k)
             EXPECT_NE(lstrcmpi(f.font.lfFaceName, all.faces[k].font.lfFaceName), 0);
-        // The stock fonts' faces are the built-in raster font; the rest are outline fonts.
-        const bool raster = f.type == RASTER_FONTTYPE;
-        EXPECT_TRUE(raster || f.type == TRUETYPE_FONTTYPE) << f.font.lfFaceName;
+        EXPECT_EQ(f.type, DWORD(TRUETYPE_FONTTYPE)) << f.font.lfFaceName;
         // The listed font, made again, is the font drawn.
         HFONT made = CreateFontIndirect(&f.font);
         HGDIOBJ old = SelectObject(canvas.dc, made);
@@ -45,7 +44,7 @@ TEST(GdiFontEnum, EveryFaceOnceAndDrawable) {
         TEXTMETRIC tm{};
         GetTextMetrics(canvas.dc, &tm);
         EXPECT_EQ(tm.tmHeight, f.metrics.tmHeight) << face;
-        EXPECT_EQ((tm.tmPitchAndFamily & 0x04) != 0, !raster) << face; // drawn as listed
+        EXPECT_NE(tm.tmPitchAndFamily & 0x04, 0) << face; // drawn as an outline font
         SelectObject(canvas.dc, old);
         DeleteObject(made);
     }
@@ -57,40 +56,54 @@ TEST(GdiFontEnum, EveryFaceOnceAndDrawable) {
         EXPECT_STREQ(again.faces[i].font.lfFaceName, all.faces[i].font.lfFaceName);
 }
 
-TEST(GdiFontEnum, InstalledFacesFollowTheBuiltInOnes) {
+// Whatever else the machine has installed, the offer is the six bundled families in order of
+// name; the stock fonts' face and the names mapped to a bundled family are not offered.
+TEST(GdiFontEnum, OnlyTheBundledFacesInOrder) {
     MemoryCanvas canvas(8, 8, 24);
     Collector all;
     EnumFonts(canvas.dc, nullptr, Collect, LPARAM(&all));
-    auto indexOf = [&](const char* name) {
-        for (size_t i = 0; i < all.faces.size(); ++i)
-            if (lstrcmpi(all.faces[i].font.lfFaceName, name) == 0) return int(i);
-        return -1;
+    struct Expected {
+        const char* face;
+        int pitch;
     };
-    const int system = indexOf("System");
-    ASSERT_GE(system, 0);
-    EXPECT_EQ(all.faces[size_t(system)].type, DWORD(RASTER_FONTTYPE));
-    // The names the program asks for, and the installed families behind them.
-    for (const char* name :
-         {"Arial", "Times New Roman", "Courier New", "Liberation Sans", "DejaVu Sans"}) {
-        const int at = indexOf(name);
-        ASSERT_GT(at, system) << name;
-        EXPECT_EQ(all.faces[size_t(at)].type, DWORD(TRUETYPE_FONTTYPE)) << name;
-        EXPECT_EQ(all.faces[size_t(at)].font.lfCharSet, ANSI_CHARSET) << name;
+    const Expected expected[] = {
+        {"DejaVu Sans", VARIABLE_PITCH},     {"DejaVu Sans Mono", FIXED_PITCH},
+        {"DejaVu Serif", VARIABLE_PITCH},    {"Liberation Mono", FIXED_PITCH},
+        {"Liberation Sans", VARIABLE_PITCH}, {"Liberation Serif", VARIABLE_PITCH},
+    };
+    ASSERT_EQ(all.faces.size(), std::size(expected));
+    for (size_t i = 0; i < all.faces.size(); ++i) {
+        EXPECT_STREQ(all.faces[i].font.lfFaceName, expected[i].face);
+        EXPECT_EQ(all.faces[i].font.lfCharSet, ANSI_CHARSET) << expected[i].face;
+        EXPECT_EQ(all.faces[i].font.lfPitchAndFamily & 0x03, expected[i].pitch) << expected[i].face;
     }
-    const int mono = indexOf("Courier New");
-    EXPECT_EQ(all.faces[size_t(mono)].font.lfPitchAndFamily & 0x03, FIXED_PITCH);
-    Collector named;
-    EXPECT_EQ(EnumFonts(canvas.dc, "times new roman", Collect, LPARAM(&named)), 7);
-    ASSERT_EQ(named.faces.size(), 1u);
-    EXPECT_EQ(named.faces[0].type, DWORD(TRUETYPE_FONTTYPE));
+    for (const char* unlisted : {"System", "Arial", "Times New Roman", "Courier New"}) {
+        Collector named;
+        EXPECT_EQ(EnumFonts(canvas.dc, unlisted, Collect, LPARAM(&named)), 1) << unlisted;
+        EXPECT_TRUE(named.faces.empty()) << unlisted;
+    }
+    // A name of another installed family is drawn as the fallback face, not as itself.
+    HFONT other =
+        CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Nimbus Sans");
+    HGDIOBJ old = SelectObject(canvas.dc, other);
+    HFONT fallback =
+        CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    ABC otherWidths[26]{}, fallbackWidths[26]{};
+    GetCharABCWidths(canvas.dc, 'a', 'z', otherWidths);
+    SelectObject(canvas.dc, fallback);
+    GetCharABCWidths(canvas.dc, 'a', 'z', fallbackWidths);
+    EXPECT_EQ(std::memcmp(otherWidths, fallbackWidths, sizeof otherWidths), 0);
+    SelectObject(canvas.dc, old);
+    DeleteObject(other);
+    DeleteObject(fallback);
 }
 
 TEST(GdiFontEnum, NamedFaceStopAndBadArguments) {
     MemoryCanvas canvas(8, 8, 24);
     Collector named;
-    EXPECT_EQ(EnumFonts(canvas.dc, "sYSTEM", Collect, LPARAM(&named)), 7);
+    EXPECT_EQ(EnumFonts(canvas.dc, "lIBERATION sERIF", Collect, LPARAM(&named)), 7);
     ASSERT_EQ(named.faces.size(), 1u);
-    EXPECT_STREQ(named.faces[0].font.lfFaceName, "System");
+    EXPECT_STREQ(named.faces[0].font.lfFaceName, "Liberation Serif");
 
     Collector none;
     EXPECT_EQ(EnumFonts(canvas.dc, "No Such Face", Collect, LPARAM(&none)), 1);

@@ -3,6 +3,7 @@
 #include "memory_canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -354,6 +355,40 @@ TEST(GdiText, ExtentsAndAbcWidthsAgreeWithTheInk) {
     ABC one;
     EXPECT_FALSE(GetCharABCWidths(canvas.dc, 'a', 0x100, &one));
     EXPECT_FALSE(GetCharABCWidths(nullptr, 'a', 'a', &one));
+}
+
+// Transparent text over the paper gives the ink that opaque text on a background of the paper's
+// colour gives, level and turned, small and large: the two ways of laying the glyphs agree to a
+// unit of coverage.
+TEST(GdiText, TransparentInkMatchesOpaqueInkOnThePapersColour) {
+    const int size = 260;
+    MemoryCanvas canvas(size, size, 24);
+    SetTextAlign(canvas.dc, TA_BASELINE);
+    SetTextColor(canvas.dc, RGB(20, 40, 160));
+    SetBkColor(canvas.dc, kPaper);
+    struct Case {
+        int escapement, height;
+    };
+    for (const Case c : {Case{0, -22}, Case{0, -90}, Case{450, -22}, Case{450, -90}, Case{900, -40},
+                         Case{1350, -60}, Case{3150, -60}}) {
+        SelectedFont font(canvas.dc, "Arial", c.height, c.escapement);
+        auto drawn = [&](int mode) {
+            canvas.Clear(kPaper);
+            SetBkMode(canvas.dc, mode);
+            TextOut(canvas.dc, size / 2, size / 2, "Wag", 3);
+            return canvas.Pixels();
+        };
+        const std::vector<COLORREF> clear = drawn(TRANSPARENT), boxed = drawn(OPAQUE);
+        int inked = 0, apart = 0;
+        for (size_t i = 0; i < clear.size(); ++i) {
+            inked += clear[i] != kPaper;
+            for (int shift : {0, 8, 16})
+                apart +=
+                    std::abs(int((clear[i] >> shift) & 0xFF) - int((boxed[i] >> shift) & 0xFF)) > 1;
+        }
+        EXPECT_GT(inked, 0) << c.escapement << " " << c.height;
+        EXPECT_EQ(apart, 0) << c.escapement << " " << c.height;
+    }
 }
 
 TEST(GdiText, EscapementTurnsTheText) {

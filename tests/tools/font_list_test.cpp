@@ -147,7 +147,8 @@ TEST(FontList, CompareOrdersTrueTypeFirstThenByName) {
     }
 }
 
-// The faces of the screen: each one the layer lists, sorted.
+// The faces of the screen: each one the layer lists, sorted; the layer offers the program's six
+// bundled faces, so the list is the same on every machine.
 TEST(FontList, ScreenFaces) {
     TextListFonts(nullptr);
     HDC screen = GetDC(nullptr);
@@ -165,6 +166,10 @@ TEST(FontList, ScreenFaces) {
     EXPECT_EQ(names.size(), std::min<size_t>(screenFaces.size(), kFontListMax));
     for (size_t i = 1; i < names.size(); ++i)
         EXPECT_LT(lstrcmpA(names[i - 1].c_str(), names[i].c_str()), 0);
+    EXPECT_EQ(names, (Names_{"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "Liberation Mono",
+                             "Liberation Sans", "Liberation Serif"}));
+    for (int i = 0; i < TextFontList().count; ++i)
+        EXPECT_EQ(TextFontList().entries[i].fontType, kTT) << names[size_t(i)];
 }
 
 } // namespace

@@ -20,8 +20,9 @@
 //   device bitmaps through the DCs' text and background colours.
 // - StretchBlt's default mode is BLACKONWHITE; a negative extent mirrors from x back to
 //   x + extent + 1. Coordinates are clamped to GDI's 28-bit space.
-// - Fonts are the installed outline fonts (FreeType, found with fontconfig); a face asked for
-//   maps to a metric-compatible installed family, else to DejaVu Sans. The stock fonts' faces,
+// - Fonts are the bundled DejaVu and Liberation outline fonts (FreeType, found with fontconfig),
+//   the only faces EnumFonts offers; a face asked for maps to a metric-compatible bundled
+//   family, else to DejaVu Sans. The stock fonts' faces,
 //   and every face where no font file can be had, use a built-in bitmap font scaled to the
 //   requested height. Text is anti-aliased on 16, 24 and 32-bit surfaces; on palette and 1-bit
 //   surfaces a pixel takes the text colour where a glyph covers half of it or more.
