@@ -1,5 +1,8 @@
 #include "shell/room_table.h"
 
+#include "games/hidden_letters.h"
+#include "games/hidden_spots.h"
+#include "games/word_puzzler.h"
 #include "rooms/addon_books.h"
 #include "rooms/addons.h"
 #include "rooms/addons_room.h"
@@ -45,6 +48,11 @@ constexpr RoomRow kRooms[] = {
     {kAddonsRoom, AddonRoomDlgProc},
     {kAddonColoringRoom, AddonColoringBookDlgProc},
     {kAddonQuestionRoom, AddonQuestionBookDlgProc},
+    {16009, BookSpotsDlgProc},
+    {16020, BookWordPuzzlerDlgProc},
+    {16022, BookLettersDlgProc},
+    {16023, BookSpotsDlgProc},
+    {16027, BookPuzzlerLevelDlgProc},
 };
 
 } // namespace
