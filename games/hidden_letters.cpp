@@ -283,12 +283,11 @@ INT_PTR CALLBACK BookLettersDlgProc(HWND room, UINT message, WPARAM wParam, LPAR
         LettersMakeFont(room);
         r.room = room;
         break;
-    case WM_CTLCOLORSTATIC: {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(255, 255, 255));
-        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
-    }
+    // The labels ask as buttons do; every static of the room is black on white.
+    case WM_CTLCOLORBTN:
+        if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) != kWord) break;
+        return BookBlackOnWhite(wParam);
+    case WM_CTLCOLORSTATIC: return BookBlackOnWhite(wParam);
     case WM_DESTROY:
         if (r.font) DeleteObject(r.font);
         r.font = nullptr;

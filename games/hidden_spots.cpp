@@ -341,12 +341,11 @@ INT_PTR CALLBACK BookSpotsDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM
             SpotsDraw(control);
         }
         return 1;
-    case WM_CTLCOLORSTATIC: {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(255, 255, 255));
-        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
-    }
+    // The labels ask as buttons do; every static of the room is black on white.
+    case WM_CTLCOLORBTN:
+        if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) != kCounter) break;
+        return BookBlackOnWhite(wParam);
+    case WM_CTLCOLORSTATIC: return BookBlackOnWhite(wParam);
     case WM_DESTROY:
         ToolStopToys();
         s.active = 0;

@@ -12,6 +12,7 @@
 #include "core/warnings.h"
 #include "document/doc_objects.h"
 #include "document/picture_window.h"
+#include "games/book.h"
 #include "image/frame.h"
 #include "media/sound.h"
 #include "resources/resource.h"
@@ -315,13 +316,12 @@ INT_PTR CALLBACK BookWordPuzzlerDlgProc(HWND room, UINT message, WPARAM wParam, 
     switch (message) {
     case WM_INITDIALOG: return EnterGame(room, wParam, lParam);
     case WM_KEYDOWN: PuzzlerGuessLetter(room, wParam); return 1;
-    case WM_CTLCOLORSTATIC: {
+    // The word and the tries are black on white; the labels ask as buttons do.
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
         const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
         if (id != kWord && id != kTries) break;
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(255, 255, 255));
-        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+        return BookBlackOnWhite(wParam);
     }
     case WM_DESTROY:
         for (HFONT* font : {&g.triesFont, &g.wordFont}) {
