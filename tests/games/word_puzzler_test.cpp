@@ -82,8 +82,10 @@ struct Puzzler : bookfix::BookWorld {
         MemReleaseTag(kPuzzlerBlockTag);
         BookWorld::TearDown();
     }
-    // STICKER1.LIB with the strings and pictures of the script (STICKER2.LIB stays missing).
-    void Library(const std::string& strings, const std::vector<int>& pictures) {
+    // STICKER1.LIB (or the library named) with the strings and pictures of the script; a library
+    // not made stays missing.
+    void Library(const std::string& strings, const std::vector<int>& pictures,
+                 const std::string& name = "STICKER1") {
         std::string folder = testsupport::MakeTempFolder("stickers");
         std::string script = "STRINGTABLE\nBEGIN\n" + strings + "END\n";
         for (int n : pictures) {
@@ -95,9 +97,9 @@ struct Puzzler : bookfix::BookWorld {
             FrameFree(f);
             script += "BIG" + std::to_string(n) + " TIFF \"" + name + "\"\n";
         }
-        modfix::Compiled c = modfix::Compile(folder, "STICKER1", script);
+        modfix::Compiled c = modfix::Compile(folder, name, script);
         ASSERT_EQ(c.status, 0) << c.errors;
-        fs::rename(c.module, cd + "/STICKER1.LIB");
+        fs::rename(c.module, cd + "/" + name + ".LIB");
     }
     void Enter(int level) {
         PuzzlerState().level = level;
@@ -146,6 +148,32 @@ TEST_F(Puzzler, FindWordWrapsFromSixteenAndLevelThreeTakesFiftyOneToSixtySix) {
     char word[kPuzzlerWordMax + 1];
     EXPECT_EQ(PuzzlerFindWord(nullptr, 1, word), 0);
     FreeLibrary(library);
+}
+
+TEST_F(Puzzler, TheSeededDrawPicksTheLibraryThenTheStartWord) {
+    for (int lib = 1; lib <= 2; ++lib) {
+        std::string strings;
+        for (int n = 1; n <= 16; ++n)
+            strings +=
+                std::to_string(n) + " \"L" + std::to_string(lib) + "W" + std::to_string(n) + "\"\n";
+        Library(strings, {}, "STICKER" + std::to_string(lib));
+    }
+    for (unsigned seed : {1u, 7u, 12345u, 99999u}) {
+        // The run-time library's generator: the library first, then the start word.
+        uint32_t state = seed;
+        auto next = [&state] {
+            state = state * 214013u + 2531011u;
+            return int(state >> 16 & 0x7FFF);
+        };
+        const int library = next() % 2 + 1, start = next() % 16 + 1;
+        winlayer::CrtSrand(seed);
+        Enter(1);
+        EXPECT_EQ(std::string(PuzzlerState().word),
+                  "L" + std::to_string(library) + "W" + std::to_string(start))
+            << seed;
+        DlgDestroyAll();
+        Pump();
+    }
 }
 
 TEST_F(Puzzler, TriesStartByTheObjectsOfThePage) {
