@@ -9,6 +9,7 @@
 #include "document/doc_objects.h"
 #include "document/picture_window.h"
 #include "games/book.h"
+#include "games/rgb_blocks.h"
 #include "image/frame.h"
 #include "image/pixel_types.h"
 #include "media/sound.h"
@@ -255,23 +256,42 @@ void LettersPictureHook(HWND control, LPARAM value, UINT event) {
 
 void LettersRowFilter(const uint8_t* source, uint8_t* target, int count, int pixelType) {
     if (count <= 0) return;
-    if (source != target)
-        std::memcpy(target, source, size_t(count) * size_t(PixUnpackedBytes(pixelType)));
-    if (pixelType != kPixRgb) return;
+    if (pixelType != kPixRgb) {
+        if (source != target)
+            std::memcpy(target, source, size_t(count) * size_t(PixUnpackedBytes(pixelType)));
+        return;
+    }
     const Decode& d = Decoder();
     const LetterSlot* slots = Room().table.slots;
-    uint8_t* p = target;
-    for (uint8_t* end = target + size_t(count) * 3; p < end; p += 3) {
+    // Found, hint and invisible, without a branch on which.
+    static constexpr uint8_t kLooks[3][3] = {{255, 0, 255}, {0, 0, 255}, {255, 255, 255}};
+    auto rewrite = [&](uint8_t* p) {
         const int slot = d.slot[p[0]];
-        if (slot < 0 || uint8_t(p[1] - 32) > 126 - 32) continue;
-        if (!(slots[slot].mask & d.bit[p[2]])) {
-            p[0] = 255, p[1] = 0, p[2] = 255;
-        } else if (p[0] < 100) {
-            p[0] = 0, p[1] = 0, p[2] = 255;
-        } else {
-            p[0] = p[1] = p[2] = 255;
-        }
+        if (slot < 0 || uint8_t(p[1] - 32) > 126 - 32) return;
+        const int hidden = (slots[slot].mask & d.bit[p[2]]) != 0;
+        const uint8_t* look = kLooks[hidden * (1 + (p[0] >= 100))];
+        p[0] = look[0], p[1] = look[1], p[2] = look[2];
+    };
+    int i = 0;
+    // A block without a letter pixel is only copied. The gathering reads two bytes past its
+    // block: the last one goes with the rest.
+    for (; i + kRgbBlockPixels < count; i += kRgbBlockPixels) {
+        const uint8_t* from = source + size_t(i) * 3;
+        uint8_t* block = target + size_t(i) * 3;
+        RgbCopyBlock(from, block);
+        const RgbLanes printable = RgbLanes(RgbLanes(RgbGatherChannel(from, 1) - 32) < 95);
+        if (!RgbAnyLane(printable)) continue;
+        const RgbLanes red = RgbGatherChannel(from, 0);
+        const RgbLanes slot = RgbLanes(RgbLanes(red - 1) < kLettersSlots) |
+                              RgbLanes(RgbLanes(red - 101) < kLettersSlots) |
+                              RgbLanes(RgbLanes(red - 151) < kLettersSlots) |
+                              RgbLanes(RgbLanes(red - 201) < kLettersSlots);
+        if (!RgbAnyLane(slot & printable)) continue;
+        for (int j = 0; j < kRgbBlockPixels; ++j) rewrite(block + j * 3);
     }
+    if (source != target)
+        std::memcpy(target + size_t(i) * 3, source + size_t(i) * 3, size_t(count - i) * 3);
+    for (; i < count; ++i) rewrite(target + size_t(i) * 3);
 }
 
 INT_PTR CALLBACK BookLettersDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam) {

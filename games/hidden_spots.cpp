@@ -12,6 +12,7 @@
 #include "document/toy_click.h"
 #include "document/toy_control_clips.h"
 #include "games/book.h"
+#include "games/rgb_blocks.h"
 #include "image/frame.h"
 #include "image/pixel_types.h"
 #include "media/sound.h"
@@ -202,10 +203,9 @@ void SpotsDraw(HWND control) {
     const SpotsRoom& s = SpotsState();
     HBRUSH green = CreateSolidBrush(RGB(0, 255, 0)), red = CreateSolidBrush(RGB(255, 0, 0));
     HGDIOBJ old = SelectObject(dc, green);
-    int n = 1;
-    for (PictureObject* o = FirstSpot(doc); o; o = NextSpot(doc, o), ++n) {
+    for (PictureObject* o = FirstSpot(doc); o; o = NextSpot(doc, o)) {
         if (!o->marked) continue;
-        SelectObject(dc, !s.inTurn || n == s.target ? green : red);
+        SelectObject(dc, !s.inTurn || SpotsIndexOf(o) == s.target ? green : red);
         const RECT c = SpotsCircle(o);
         Ellipse(dc, c.left, c.top, c.right, c.bottom);
     }
@@ -298,12 +298,29 @@ void SpotsPictureHook(HWND control, LPARAM value, UINT event) {
 
 void SpotsRowFilter(const uint8_t* source, uint8_t* target, int count, int pixelType) {
     if (count <= 0) return;
-    if (source != target)
-        std::memcpy(target, source, size_t(count) * size_t(PixUnpackedBytes(pixelType)));
-    if (pixelType != kPixRgb) return;
+    if (pixelType != kPixRgb) {
+        if (source != target)
+            std::memcpy(target, source, size_t(count) * size_t(PixUnpackedBytes(pixelType)));
+        return;
+    }
     const uint8_t v = SpotsState().showLines ? 0 : 255;
-    for (uint8_t *p = target, *end = target + size_t(count) * 3; p < end; p += 3)
-        if (IsHiddenLine(p)) p[0] = p[1] = p[2] = v;
+    int i = 0;
+    // Only the line pixels of a block are rewritten. The gathering reads two bytes past its
+    // block: the last one goes with the rest.
+    for (; i + kRgbBlockPixels < count; i += kRgbBlockPixels) {
+        const uint8_t* from = source + size_t(i) * 3;
+        uint8_t* block = target + size_t(i) * 3;
+        RgbCopyBlock(from, block);
+        const RgbLanes lines = RgbLanes(RgbGatherChannel(from, 2) == 255) &
+                               RgbLanes(RgbGatherChannel(from, 0) == 0) &
+                               RgbLanes(RgbGatherChannel(from, 1) == 0);
+        for (unsigned bits = RgbLaneBits(lines); bits; bits &= bits - 1)
+            std::memset(block + RgbLanePixel(__builtin_ctz(bits)) * 3, v, 3);
+    }
+    if (source != target)
+        std::memcpy(target + size_t(i) * 3, source + size_t(i) * 3, size_t(count - i) * 3);
+    for (uint8_t* p = target + size_t(i) * 3; i < count; ++i, p += 3)
+        if (IsHiddenLine(p)) std::memset(p, v, 3);
 }
 
 INT_PTR CALLBACK BookSpotsDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam) {

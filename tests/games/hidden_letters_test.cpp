@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -148,14 +149,19 @@ TEST(LettersFilter, FoundPiecesMagentaHiddenOnesBlueOrWhite) {
         {{21, 'C', 101}, {21, 'C', 101}}, // slot 20 is beyond the table
         {{20, 'Z', 101}, blue},           // slot 19 is the last
     };
-    for (const Case& c : cases) {
-        std::array<uint8_t, 6> row{c.in[0], c.in[1], c.in[2], 9, 9, 9}, out{};
-        LettersRowFilter(row.data(), out.data(), 2, kPixRgb);
-        EXPECT_EQ((Rgb{out[0], out[1], out[2]}), c.out) << int(c.in[0]) << "," << int(c.in[2]);
-        EXPECT_EQ(out[3], 9);
-        LettersRowFilter(row.data(), row.data(), 2, kPixRgb); // in place alike
-        EXPECT_EQ((Rgb{row[0], row[1], row[2]}), c.out);
-    }
+    // Each case at every place of a row: through whole blocks of pixels and the row's end.
+    constexpr int kRow = 40;
+    for (const Case& c : cases)
+        for (int at = 0; at < kRow; ++at) {
+            std::vector<uint8_t> row(kRow * 3, 9), out(row.size());
+            std::copy(c.in.begin(), c.in.end(), row.begin() + at * 3);
+            std::vector<uint8_t> expected = row;
+            std::copy(c.out.begin(), c.out.end(), expected.begin() + at * 3);
+            LettersRowFilter(row.data(), out.data(), kRow, kPixRgb);
+            EXPECT_EQ(out, expected) << int(c.in[0]) << "," << int(c.in[2]) << " at " << at;
+            LettersRowFilter(row.data(), row.data(), kRow, kPixRgb); // in place alike
+            EXPECT_EQ(row, expected) << int(c.in[0]) << "," << int(c.in[2]) << " at " << at;
+        }
     std::array<uint8_t, 4> gray{1, 'C', 101, 7}, copy{};
     LettersRowFilter(gray.data(), copy.data(), 4, kPixGray);
     EXPECT_EQ(copy, gray);

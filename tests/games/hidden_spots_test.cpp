@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -128,13 +129,23 @@ TEST(SpotsFilter, HiddenLinesWhiteDuringTheGameBlackAfter) {
         {{0, 0, 254}, 1, {0, 0, 254}},     {{1, 0, 255}, 0, {1, 0, 255}},
         {{0, 1, 255}, 1, {0, 1, 255}},     {{255, 255, 255}, 1, {255, 255, 255}},
     };
-    for (const Case& c : cases) {
-        SpotsState().showLines = c.showLines;
-        std::array<uint8_t, 6> row{c.in[0], c.in[1], c.in[2], 0, 0, 255}, out{};
-        SpotsRowFilter(row.data(), out.data(), 2, kPixRgb);
-        EXPECT_EQ((Rgb{out[0], out[1], out[2]}), c.out);
-        EXPECT_EQ(out[5], c.showLines ? 0 : 255);
-    }
+    // Each case at every place of a row, beside a line pixel at the row's end: through whole
+    // blocks of pixels and the row's end.
+    constexpr int kRow = 40;
+    for (const Case& c : cases)
+        for (int at = 0; at < kRow - 1; ++at) {
+            SpotsState().showLines = c.showLines;
+            std::vector<uint8_t> row(kRow * 3, 9), out(row.size());
+            std::copy(c.in.begin(), c.in.end(), row.begin() + at * 3);
+            row[kRow * 3 - 3] = 0, row[kRow * 3 - 2] = 0, row[kRow * 3 - 1] = 255;
+            std::vector<uint8_t> expected = row;
+            std::copy(c.out.begin(), c.out.end(), expected.begin() + at * 3);
+            std::fill(expected.end() - 3, expected.end(), uint8_t(c.showLines ? 0 : 255));
+            SpotsRowFilter(row.data(), out.data(), kRow, kPixRgb);
+            EXPECT_EQ(out, expected) << at;
+            SpotsRowFilter(row.data(), row.data(), kRow, kPixRgb); // in place alike
+            EXPECT_EQ(row, expected) << at;
+        }
     std::array<uint8_t, 3> gray{0, 0, 255}, copy{};
     SpotsRowFilter(gray.data(), copy.data(), 3, kPixGray);
     EXPECT_EQ(copy, gray);

@@ -171,6 +171,7 @@ TEST_F(Puzzler, TheSeededDrawPicksTheLibraryThenTheStartWord) {
         EXPECT_EQ(std::string(PuzzlerState().word),
                   "L" + std::to_string(library) + "W" + std::to_string(start))
             << seed;
+        EXPECT_EQ(PagePixel(), 200); // without its picture the page keeps its own
         DlgDestroyAll();
         Pump();
     }
