@@ -52,6 +52,13 @@ int32_t Scale(int32_t v, int32_t from, int32_t to) {
     return from > 0 ? int32_t(int64_t(v) * to / from) : v;
 }
 
+// The game's page while it is the current document. When the page did not open, the current
+// document is another one (the child's picture) and the game leaves it alone.
+PictureDoc* GamePage() {
+    PictureDoc* doc = PicWndCurrentDoc();
+    return doc && doc == PuzzlerState().page ? doc : nullptr;
+}
+
 HFONT MakeFont(UINT faceString, int height) {
     const char* face = nullptr;
     if (!ResLoadString(faceString, &face) || !face) return nullptr;
@@ -92,7 +99,7 @@ void NewGame(HWND room) {
 }
 
 void LeaveGame() {
-    if (PictureDoc* doc = PicWndCurrentDoc(); doc && AppGetHooks().closeDocuments)
+    if (PictureDoc* doc = GamePage(); doc && AppGetHooks().closeDocuments)
         AppGetHooks().closeDocuments(0, doc);
     MemReleaseTag(kPuzzlerBlockTag);
     RoomGoTo(App().instance, kLevelRoom, kRoomFolderCd);
@@ -113,7 +120,7 @@ INT_PTR EnterGame(HWND room, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 PuzzlerGame& PuzzlerState() {
-    static PuzzlerGame game{1, "", "", 0, 0, nullptr, nullptr, nullptr};
+    static PuzzlerGame game{1, "", "", 0, 0, nullptr, nullptr, nullptr, nullptr};
     return game;
 }
 
@@ -138,7 +145,7 @@ void PuzzlerPictureHook(HWND control, LPARAM value, UINT event) {
         return;
     }
     if (event != WM_LBUTTONDOWN && event != 1) return;
-    PictureDoc* doc = PicWndCurrentDoc();
+    PictureDoc* doc = GamePage();
     const ImageFrame* page = DocPageImage(doc);
     if (!page) return;
     // The control is a little larger than the page: its points go through the fitted picture.
@@ -169,6 +176,7 @@ void PuzzlerOpenPage(HWND room) {
     HWND control = GetDlgItem(room, kPicture);
     PictureDoc* doc =
         control ? BookOpenPage(format, App().cdFolder, PuzzlerState().level) : nullptr;
+    PuzzlerState().page = doc;
     if (doc && BookShowPage(control, doc, PuzzlerPictureHook))
         InvalidateRect(control, nullptr, TRUE);
 }
@@ -205,7 +213,7 @@ int PuzzlerChooseWord(HWND room) {
             char name[16];
             std::snprintf(name, sizeof name, "BIG%d", n);
             if (ImageFrame* picture = ResImgLoadTiff(library, name)) {
-                if (PictureDoc* doc = PicWndCurrentDoc())
+                if (PictureDoc* doc = GamePage())
                     DocReplacePageImage(doc, picture);
                 else
                     FrameFree(picture);
@@ -230,7 +238,7 @@ void PuzzlerStartGame(HWND room) {
 }
 
 void PuzzlerShowTiles(HWND room, int cover) {
-    PictureDoc* doc = PicWndCurrentDoc();
+    PictureDoc* doc = GamePage();
     PictureObject* page = DocFirstObject(doc);
     for (PictureObject* o = page ? DocNextObject(doc, page, 1, 0) : nullptr; o;
          o = DocNextObject(doc, o, 1, 0)) {
@@ -328,7 +336,7 @@ INT_PTR CALLBACK BookWordPuzzlerDlgProc(HWND room, UINT message, WPARAM wParam, 
             if (*font) DeleteObject(*font);
             *font = nullptr;
         }
-        if (g.window == room) g.window = nullptr;
+        if (g.window == room) g.window = nullptr, g.page = nullptr;
         // However the room is left, the game's blocks go with it.
         MemReleaseTag(kPuzzlerBlockTag);
         break;

@@ -9,6 +9,8 @@
 #include "win/types.h"
 #include "win/user.h"
 
+struct PictureDoc;
+
 inline constexpr int kPuzzlerWordMax = 79;
 // The two blocks kept for the game while its room is up, under the game room's tag.
 inline constexpr int kPuzzlerBlockSize = 540591, kPuzzlerBlockTag = 16020;
@@ -19,7 +21,8 @@ struct PuzzlerGame {
     char shown[kPuzzlerWordMax + 1];
     int triesLeft;
     int over;
-    HWND window; // the game room while it is up
+    HWND window;      // the game room while it is up
+    PictureDoc* page; // the page with the tiles, null when it did not open
     HFONT triesFont, wordFont;
 };
 

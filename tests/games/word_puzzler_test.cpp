@@ -16,6 +16,7 @@
 #include "core/string_res.h"
 #include "document/picture_window.h"
 #include "rooms/book_fixture.h"
+#include "rooms/book_pages.h"
 #include "rooms/room_manager.h"
 
 namespace {
@@ -283,6 +284,25 @@ TEST_F(Puzzler, ASideWithoutWordsEndsTheSearchAndTheProgramModuleStays) {
     EXPECT_TRUE(ResLoadString(26015, &text)); // the program module was never let go
     Pump();                                   // the game leaves for the levels
     EXPECT_EQ(App().currentRoom, 16027);
+}
+
+TEST_F(Puzzler, WithoutItsPageTheGameLeavesTheCurrentPictureAlone) {
+    Library("6 \"Kite\"\n", {6});
+    // The child's picture is current; the level's page is missing.
+    ASSERT_TRUE(bookfix::WritePage(cd + "/child01.art", 50, {{{0, 0, 479, 359}, 60, 0}}));
+    ASSERT_TRUE(BookOpenPage("child%02u.art", App().cdFolder, 1));
+    PictureDoc* child = PicWndCurrentDoc();
+    fs::remove(cd + "/puzzle01.art");
+    Enter(1);
+    ASSERT_EQ(PicWndCurrentDoc(), child);
+    EXPECT_EQ(Tries(), 10); // two objects
+    EXPECT_EQ(Text(room, 6511), "****");
+    Press(100, 100);
+    Command(room, 6515);
+    Command(room, 6510);
+    EXPECT_EQ(Tile(1)->marked, 0);
+    EXPECT_EQ(PagePixel(), 50); // not the game's picture
+    EXPECT_EQ(Tries(), 10);
 }
 
 TEST_F(Puzzler, TheLevelRoomKeepsTwoBlocksThatGoHoweverTheGameIsLeft) {
