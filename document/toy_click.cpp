@@ -17,7 +17,7 @@ namespace {
 void Repaint(HWND window, const PictureObject* object) {
     InclusiveRect grown{object->rect.left - 2, object->rect.top - 2, object->rect.right + 2,
                         object->rect.bottom + 2};
-    InclusiveRect shown;
+    InclusiveRect shown = grown; // kept as it is without a current picture
     ViewPictureRectToWindow(&grown, &shown);
     const RECT r = RectExclusiveOf(&shown);
     InvalidateRect(window, &r, TRUE);
@@ -50,7 +50,7 @@ int DocHandleToyClick(HWND window, LPARAM point, int event) {
     return ObjPlayToyOnClick(doc, window, toy);
 }
 
-int ObjPlayToyOnClick(PictureDoc*, HWND window, PictureObject* object) {
+int ObjPlayToyAway(HWND window, PictureObject* object) {
     if (!object) return 0;
     char number[16], path[MAX_PATH] = "";
     std::snprintf(number, sizeof number, "%04d", int(object->toyNumber & 0xFFFF));
@@ -67,6 +67,11 @@ int ObjPlayToyOnClick(PictureDoc*, HWND window, PictureObject* object) {
     object->changed = 1;
     Repaint(window, object);
     ToyClipPlayModal(window, object->rect.left, object->rect.top, path, 1, module, sprite, stage);
+    return 1;
+}
+
+int ObjPlayToyOnClick(PictureDoc*, HWND window, PictureObject* object) {
+    if (!ObjPlayToyAway(window, object)) return 0;
     object->marked = 0;
     Repaint(window, object);
     return 1;

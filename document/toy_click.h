@@ -18,3 +18,6 @@ int DocHandleToyClick(HWND window, LPARAM point, int event);
 // Plays the toy's clip at its top-left corner until it ends or the mouse button changes; 1, or
 // 0 when its module or a stage can't be had (nothing is left behind).
 int ObjPlayToyOnClick(PictureDoc* doc, HWND window, PictureObject* object);
+// The same play, after which the toy stays out of the picture: marked and changed (a game's toy
+// that was found). 0, the toy untouched, when its module or a stage can't be had.
+int ObjPlayToyAway(HWND window, PictureObject* object);

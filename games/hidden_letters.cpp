@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kRoom = 16022, kPageImage = 10014, kCoverPicture = 8900, kInstruction = 8901,
-              kWord = 8902, kFirstToggle = 8903, kToggles = 13;
+constexpr int kPageImage = 10014, kCoverPicture = 8900, kInstruction = 8901, kWord = 8902,
+              kFirstToggle = 8903, kToggles = 13;
 constexpr UINT kPageFormat = 26017;
 constexpr int kFontHeight = 24;
 constexpr int kMarkerFirst = 201, kMarkerLast = 220;
@@ -98,8 +98,9 @@ void OnPaint(HWND, PictureDoc*) {
 const int kPageControls[] = {kWord};
 
 const BookGameRow kRow{
-    kRoom, kPageFormat,      kPageImage,         kCoverPicture, kInstruction,      kPageControls,
-    1,     LettersRowFilter, LettersPictureHook, OnPage,        LettersShowAnswer, OnPaint};
+    kRoomHiddenLetters, kPageFormat, kPageImage,       kCoverPicture,      kInstruction,
+    kPageControls,      1,           LettersRowFilter, LettersPictureHook, OnPage,
+    LettersShowAnswer,  OnPaint};
 
 } // namespace
 

@@ -13,6 +13,7 @@
 
 struct ImageFrame;
 
+inline constexpr int kRoomHiddenLetters = 16022;
 inline constexpr int kLettersSlots = 20;
 inline constexpr int kLettersPieces = 16;
 

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kTimedRoom = 16009, kAnyOrderRoom = 16023;
 constexpr int kCounterPicture = 5047, kCounter = 5048;
 constexpr int kTimedInstruction = 7001, kAnyOrderInstruction = 8701;
 constexpr UINT kTargetTimer = 1, kSecondsTimer = 2;
@@ -39,9 +38,9 @@ void OnPaint(HWND room, PictureDoc*);
 const int kCounterControls[] = {kCounterPicture, kCounter};
 
 const BookGameRow kRows[] = {
-    {kTimedRoom, 26006, kBookPageImage, 7000, kTimedInstruction, kCounterControls, 2,
+    {kRoomTimedSpots, 26006, kBookPageImage, 7000, kTimedInstruction, kCounterControls, 2,
      SpotsRowFilter, SpotsPictureHook, OnPage, OnAnswer, OnPaint},
-    {kAnyOrderRoom, 26018, kBookPageImage, 8700, kAnyOrderInstruction, nullptr, 0, SpotsRowFilter,
+    {kRoomSpots, 26018, kBookPageImage, 8700, kAnyOrderInstruction, nullptr, 0, SpotsRowFilter,
      SpotsPictureHook, OnPage, OnAnswer, OnPaint},
 };
 
@@ -328,7 +327,7 @@ INT_PTR CALLBACK BookSpotsDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_INITDIALOG:
         winlayer::CrtSrand(winlayer::CrtTime());
-        s.inTurn = s.timed = App().currentRoom == kTimedRoom;
+        s.inTurn = s.timed = App().currentRoom == kRoomTimedSpots;
         s.active = s.showLines = s.target = 0;
         s.seconds = -1;
         s.room = room;

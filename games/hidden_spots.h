@@ -13,6 +13,7 @@
 struct PictureDoc;
 struct PictureObject;
 
+inline constexpr int kRoomTimedSpots = 16009, kRoomSpots = 16023;
 inline constexpr int kSpotsCircle = 15;
 
 struct SpotsRoom {

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kLevelRoom = 16027, kGameRoom = 16020;
 constexpr int kPicture = 6512, kWord = 6511, kTries = 6513, kNewGame = 6510, kAnswer = 6515,
               kBack = 6514;
 constexpr int kEasy = 6500, kTough = 6501, kMindBender = 6502;
@@ -102,7 +101,7 @@ void LeaveGame() {
     if (PictureDoc* doc = GamePage(); doc && AppGetHooks().closeDocuments)
         AppGetHooks().closeDocuments(0, doc);
     MemReleaseTag(kPuzzlerBlockTag);
-    RoomGoTo(App().instance, kLevelRoom, kRoomFolderCd);
+    RoomGoTo(App().instance, kRoomPuzzlerLevels, kRoomFolderCd);
 }
 
 INT_PTR EnterGame(HWND room, WPARAM wParam, LPARAM lParam) {
@@ -312,7 +311,7 @@ INT_PTR CALLBACK BookPuzzlerLevelDlgProc(HWND room, UINT message, WPARAM wParam,
             // A second press before the room changes keeps two blocks, not four.
             MemReleaseTag(kPuzzlerBlockTag);
             MemReserve(kPuzzlerBlockSize, 2, kPuzzlerBlockTag);
-            RoomGoTo(App().instance, kGameRoom, kRoomFolderCd);
+            RoomGoTo(App().instance, kRoomWordPuzzler, kRoomFolderCd);
             return 1;
         }
     }

@@ -11,9 +11,10 @@
 
 struct PictureDoc;
 
+inline constexpr int kRoomPuzzlerLevels = 16027, kRoomWordPuzzler = 16020;
 inline constexpr int kPuzzlerWordMax = 79;
 // The two blocks kept for the game while its room is up, under the game room's tag.
-inline constexpr int kPuzzlerBlockSize = 540591, kPuzzlerBlockTag = 16020;
+inline constexpr int kPuzzlerBlockSize = 540591, kPuzzlerBlockTag = kRoomWordPuzzler;
 
 struct PuzzlerGame {
     int level; // 1-3

@@ -209,3 +209,26 @@
 #define IDC_FILL_LIBRARY 17850
 #define IDC_FILL_FIRST 17851
 #define IDC_FILL_LAST 17860
+
+// The eraser: its option panels by painting mode, the runs of the plain eraser and the nineteen
+// explosions, the SOME/ALL toggle, the size slider's picture and the canvas cursors (the plain
+// eraser's and the explosions').
+#define IDD_ERASER_PANEL_1 4206
+#define IDD_ERASER_PANEL_2 4226
+#define IDC_ERASER_FIRST_1 17400
+#define IDC_ERASER_LAST_1 17419
+#define IDC_ERASER_FIRST_2 17450
+#define IDC_ERASER_LAST_2 17469
+#define IDC_ERASER_ALL 17480
+#define IDC_ERASER_SIZE_PICTURE 17482
+#define IDCUR_ERASER 500
+#define IDCUR_EXPLOSION 536
+
+// The stickers tool: its option panels by painting mode, the set button, the sixteen sticker
+// icons and the black-and-white toggle of the Daubel side.
+#define IDD_STICKERS_PANEL_1 4207
+#define IDD_STICKERS_PANEL_2 4227
+#define IDC_STICKERS_LIBRARY 17300
+#define IDC_STICKERS_FIRST 17301
+#define IDC_STICKERS_LAST 17316
+#define IDC_STICKERS_BLACK_WHITE 17321

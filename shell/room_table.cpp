@@ -2,6 +2,9 @@
 
 #include "games/hidden_letters.h"
 #include "games/hidden_spots.h"
+#include "games/in_out.h"
+#include "games/silly_scenes.h"
+#include "games/where_am_i.h"
 #include "games/word_puzzler.h"
 #include "rooms/addon_books.h"
 #include "rooms/addons.h"
@@ -48,11 +51,14 @@ constexpr RoomRow kRooms[] = {
     {kAddonsRoom, AddonRoomDlgProc},
     {kAddonColoringRoom, AddonColoringBookDlgProc},
     {kAddonQuestionRoom, AddonQuestionBookDlgProc},
-    {16009, BookSpotsDlgProc},
-    {16020, BookWordPuzzlerDlgProc},
-    {16022, BookLettersDlgProc},
-    {16023, BookSpotsDlgProc},
-    {16027, BookPuzzlerLevelDlgProc},
+    {kRoomInOut, BookInOutDlgProc},
+    {kRoomWhereAmI, BookWhereAmIDlgProc},
+    {kRoomSillyScenes, BookSillyScenesDlgProc},
+    {kRoomTimedSpots, BookSpotsDlgProc},
+    {kRoomSpots, BookSpotsDlgProc},
+    {kRoomHiddenLetters, BookLettersDlgProc},
+    {kRoomWordPuzzler, BookWordPuzzlerDlgProc},
+    {kRoomPuzzlerLevels, BookPuzzlerLevelDlgProc},
 };
 
 } // namespace

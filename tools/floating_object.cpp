@@ -7,6 +7,7 @@
 #include "document/mask_image.h"
 #include "document/picture_window.h"
 #include "image/pixel_types.h"
+#include "image/row_converter.h"
 #include "win/win32.h"
 
 namespace {
@@ -40,6 +41,13 @@ InclusiveRect CentredRect(const PictureView* view, int32_t w, int32_t h) {
 
 PictureObject* StickerCreateFloating(ImageFrame* image, int blackWhite) {
     if (!image) return nullptr;
+    // The key colour and the black-and-white reduction read R, G, B pixels.
+    if (FrameGetType(image) != kPixRgb) {
+        ImageFrame* rgb = FrameConvertType(image, kPixRgb, nullptr);
+        FrameFree(image);
+        if (!rgb) return nullptr;
+        image = rgb;
+    }
     PictureDoc* doc = PicWndCurrentDoc();
     ImageFrame* coverage = doc ? MaskFromColorKey(image) : nullptr;
     MaskImage* mask = coverage ? MaskCreate(coverage, 0, 0, 0, 0) : nullptr;
@@ -49,7 +57,7 @@ PictureObject* StickerCreateFloating(ImageFrame* image, int blackWhite) {
         return nullptr;
     }
     const InclusiveRect rect = CentredRect(PicWndCurrentView(), image->width, image->height);
-    if (blackWhite && FrameGetType(image) == kPixRgb && !ReduceToBlackWhite(image)) {
+    if (blackWhite && !ReduceToBlackWhite(image)) {
         MsgImageError(kWarnImageAccess);
         FrameFree(image);
         MaskFree(mask);

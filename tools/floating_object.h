@@ -12,10 +12,11 @@ constexpr UINT kWarnImageAccess = 30172;
 // The bitmap of a clip module that shows a toy at rest.
 inline constexpr char kToyRestBitmap[] = "TIF_1a";
 
-// Makes a floating object of image (owned from now on: freed on failure) masked where pixels
-// differ from pixel (0, 0), centred in the current view's visible picture rectangle (never above
-// or left of it), and appends it selected to the current picture. With blackWhite an RGB image
-// keeps only its black and white pixels; the others become white. The object, or null.
+// Makes a floating object of image (owned from now on: freed on failure; another pixel type is
+// converted to RGB first) masked where pixels differ from pixel (0, 0), centred in the current
+// view's visible picture rectangle (never above or left of it), and appends it selected to the
+// current picture. With blackWhite the image keeps only its black and white pixels; the others
+// become white. The object, or null.
 PictureObject* StickerCreateFloating(ImageFrame* image, int blackWhite);
 // The same from the "TIFF" resource id or the bitmap resource name of module; null when either
 // is missing.

@@ -10,6 +10,7 @@
 #include "document/mask_image.h"
 #include "document/mask_stroke.h"
 #include "document/paint_op.h"
+#include "document/paint_rows.h"
 #include "document/picture_window.h"
 #include "document/undo.h"
 #include "image/pixel_types.h"
@@ -35,6 +36,10 @@ struct RenderState {
     uint8_t* fillRow = nullptr;    // one row of the fill mask
     uint8_t* outlineRow = nullptr; // one row of the outline, 0 outside it
     int32_t rowCapacity = 0;
+    // Grainy ink: the fill's coverage dithered by the grain, the outline's left whole.
+    int32_t grain = 255;
+    int16_t* carry = nullptr; // the dither's running error, rowCapacity + 1 values
+    uint8_t* ditheredRow = nullptr;
 };
 
 RenderState& Render() {
@@ -52,10 +57,14 @@ void FreeSources() {
     FrameFree(r.outline);
     MemFree(r.fillRow);
     MemFree(r.outlineRow);
+    MemFree(r.carry);
+    MemFree(r.ditheredRow);
     r.fill = nullptr;
     r.outline = nullptr;
-    r.fillRow = r.outlineRow = nullptr;
+    r.fillRow = r.outlineRow = r.ditheredRow = nullptr;
+    r.carry = nullptr;
     r.rowCapacity = 0;
+    r.grain = 255;
 }
 
 InclusiveRect PathBounds(const PolyPath* path) {
@@ -123,7 +132,18 @@ int Paint(PictureDoc* doc, BrushSettings* brush, const InclusiveRect& rect, int3
     PaintOpInitRowFn(&op, ShapeSourceRow, std::clamp(opacity, 0, 255), BrushGetBlend(brush, &flag));
     op.area = &rect;
     op.coverageRow = ShapeCoverageRow;
-    if (BrushGetInk(brush) == kInkGrainy) op.alpha = BrushGetGrain(brush);
+    RenderState& r = Render();
+    if (BrushGetInk(brush) == kInkGrainy && BrushGetGrain(brush) <= 254) {
+        const size_t width = size_t(r.rowCapacity);
+        r.carry = static_cast<int16_t*>(MemAlloc(sizeof(int16_t) * (width + 1)));
+        r.ditheredRow = static_cast<uint8_t*>(MemAlloc(width));
+        if (!r.carry || !r.ditheredRow) {
+            ShapeFreeShadeTables();
+            return 0;
+        }
+        std::memset(r.carry, 0, sizeof(int16_t) * (width + 1));
+        r.grain = BrushGetGrain(brush);
+    }
     op.noUndo = noUndo;
     PaintOpApply(doc, &op, code);
     ShapeFreeShadeTables();
@@ -270,6 +290,11 @@ void ShapeCoverageRow(int32_t y, int32_t x0, int32_t x1, uint8_t* c) {
         if (f && f[j]) continue;
         c[j] = o ? uint8_t(c[j] * o[j] / 255) : uint8_t(c[j] & (f ? f[j] : 0));
     }
+    RenderState& r = Render();
+    if (r.grain > 254 || !r.carry) return;
+    PaintDitherOpacity(c, r.ditheredRow, r.carry, count, 1, r.grain);
+    for (int32_t j = 0; j < count; ++j)
+        if (!o || !o[j]) c[j] = r.ditheredRow[j];
 }
 
 int ShapeRenderPath(PolyPath* path, int32_t code) {

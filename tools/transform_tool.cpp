@@ -19,6 +19,7 @@
 #include "toolkit/protect_black.h"
 #include "tools/object_tools.h"
 #include "tools/panel_common.h"
+#include "tools/stickers_tool.h"
 #include "ui/control_classes.h"
 #include "win/win32.h"
 
@@ -184,7 +185,7 @@ TransformToolState& TransformToolGetState() {
 }
 
 TransformToolHooks& TransformToolGetHooks() {
-    static TransformToolHooks hooks{nullptr, ToolDeleteSelected};
+    static TransformToolHooks hooks{ToolStickersCanvasProc, ToolDeleteSelected};
     return hooks;
 }
 

@@ -226,4 +226,9 @@ std::vector<uint8_t> ToyBmp(Picture picture) {
                           PictureToDisplayIndices(picture, kToyKeyIndex), false);
 }
 
+std::vector<uint8_t> ButtonBmp(Picture picture) {
+    PictureFlatten(picture, 0xC0C0C0);
+    return BmpFromIndices(picture.width, picture.height, PictureToDisplayIndices(picture), false);
+}
+
 } // namespace mkdata

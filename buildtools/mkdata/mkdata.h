@@ -46,6 +46,9 @@ std::vector<uint8_t> BmpFromPicture(const Picture& picture);
 // pixel, whatever it holds) the key colour magenta, which no other pixel takes.
 constexpr int kToyKeyIndex = 10 + 36 * 5 + 5; // magenta in the colour cube
 std::vector<uint8_t> ToyBmp(Picture picture);
+// A panel button's picture, drawn whole on the button: 8 bits over the display palette,
+// flattened over the button face's light gray.
+std::vector<uint8_t> ButtonBmp(Picture picture);
 
 // Cursor and icon files of one 32 x 32 image with its mask. Cursors are monochrome: opaque pixels
 // are black or white by their lightness; icons keep their colours.

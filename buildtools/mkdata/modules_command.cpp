@@ -227,7 +227,7 @@ int MakeStickers(const std::string& name, const std::string& folder) {
     for (int n = 1; n <= 16; ++n) {
         // The icon, a toy-style bitmap, and the sticker itself on white.
         Picture icon = DrawSvg(ThingSvg(thing(n), 20, 20, 34, colour(n)), 40, 40);
-        if (!SaveBytes(folder + "/i" + std::to_string(n) + ".bmp", ToyBmp(icon))) return 1;
+        if (!SaveBytes(folder + "/i" + std::to_string(n) + ".bmp", ButtonBmp(icon))) return 1;
         script += std::to_string(n) + " BITMAP \"i" + std::to_string(n) + ".bmp\"\n";
         Picture sticker = DrawSvg(ThingSvg(thing(n), 50, 50, 92, colour(n)), 100, 100);
         PictureFlatten(sticker, 0xFFFFFF);
@@ -249,7 +249,7 @@ int MakeStickers(const std::string& name, const std::string& folder) {
                     "' stroke='#000' stroke-width='2'/>" + ThingSvg("star", 20, 20, 26, "#f5d60f") +
                     ThingSvg("heart", 60, 20, 26, "#e8302a"),
                 80, 40);
-    if (!SaveBytes(folder + "/button.bmp", ToyBmp(button))) return 1;
+    if (!SaveBytes(folder + "/button.bmp", ButtonBmp(button))) return 1;
     script += "9999 BITMAP \"button.bmp\"\nSTRINGTABLE\nBEGIN\n    0, \"" +
               std::string(library ? "More Stickers" : "Stickers") + "\"\n";
     for (int n = 1; n <= 16; ++n) {
@@ -264,7 +264,7 @@ bool Library(const std::string& folder, const std::string& name, const std::stri
              const std::vector<Picture>& icons, const std::vector<Picture>& pictures) {
     std::string script = "// Made by mkdata: the library " + name + ".\n";
     for (size_t n = 1; n <= icons.size(); ++n) {
-        if (!SaveBytes(folder + "/i" + std::to_string(n) + ".bmp", ToyBmp(icons[n - 1])))
+        if (!SaveBytes(folder + "/i" + std::to_string(n) + ".bmp", ButtonBmp(icons[n - 1])))
             return false;
         script += std::to_string(n) + " BITMAP \"i" + std::to_string(n) + ".bmp\"\n";
     }
@@ -279,7 +279,7 @@ bool Library(const std::string& folder, const std::string& name, const std::stri
                              "text-anchor='middle' fill='#000'>" +
                                  caption + "</text>",
                              80, 40);
-    if (!SaveBytes(folder + "/button.bmp", ToyBmp(button))) return false;
+    if (!SaveBytes(folder + "/button.bmp", ButtonBmp(button))) return false;
     script += "9999 BITMAP \"button.bmp\"\nSTRINGTABLE\nBEGIN\n    0, \"" + caption + "\"\nEND\n";
     return SaveText(folder + "/" + name + ".rc", script);
 }

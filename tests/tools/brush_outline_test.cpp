@@ -51,6 +51,13 @@ protected:
         window = picture.window;
         PaintingRoomBrush = BrushCreate(nullptr);
         PaintingRoomBrush->size = 10;
+        MouseOverWindow(true);
+    }
+    // The mouse over the picture window's client area, or away from it.
+    void MouseOverWindow(bool over) const {
+        POINT p{over ? 40 : -200, over ? 30 : -200};
+        ClientToScreen(window, &p);
+        winlayer::HeadlessMouseMove(p.x, p.y);
     }
     void TearDown() override {
         BrushOutlineShow(window, 0, 0, 0);
@@ -99,6 +106,16 @@ TEST_F(BrushOutlineTest, AHideWithARectangleErasesOnlyWhereItMeets) {
     EXPECT_EQ(rect.top, 30);
     EXPECT_EQ(rect.bottom, 30);
     EXPECT_EQ(rect.left, 35);
+}
+
+TEST_F(BrushOutlineTest, TheLastPointShowsOnlyWhileTheMouseIsOverTheWindow) {
+    const std::vector<uint32_t> before = Screen();
+    MouseOverWindow(false);
+    EXPECT_EQ(BrushOutlineShow(window, kBrushOutlineLastPoint, 0, 1), 0);
+    EXPECT_EQ(BrushOutlineIsShown(nullptr), 0);
+    EXPECT_EQ(Screen(), before) << "no stray outline away from the mouse";
+    // A point of a mouse message still shows.
+    EXPECT_EQ(BrushOutlineShow(window, 40, 30, 1), 1);
 }
 
 TEST_F(BrushOutlineTest, ANewBrushRedrawsTheOutlineWithItsTip) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "brush_picture_fixture.h"
 #include "core/warnings.h"
@@ -101,6 +102,19 @@ TEST_F(ShapeRenderTest, GrainyInkDithersTheFill) {
     EXPECT_GT(white, 40);
     EXPECT_EQ(BrushGetInk(ShapeToolGetState().brush), 11562) << "the brush's values are back";
     EXPECT_EQ(BrushGetDensity(ShapeToolGetState().brush), 255);
+}
+
+TEST_F(ShapeRenderTest, GrainyInkLeavesTheOutlineWhole) {
+    // The plain hollow outline's band, then the same with grainy ink: not one band pixel lost.
+    ShapeToolGetState().hollow = 1;
+    Draw();
+    std::vector<uint32_t> plain;
+    for (int32_t y = 12; y <= 28; ++y) plain.push_back(Page(10, y));
+    UndoExecute(picture.doc);
+    BrushSetInk(ShapeToolGetState().brush, 11562);
+    BrushSetGrain(ShapeToolGetState().brush, 64);
+    Draw();
+    for (int32_t y = 12; y <= 28; ++y) EXPECT_EQ(Page(10, y), plain[size_t(y - 12)]) << y;
 }
 
 TEST_F(ShapeRenderTest, SelectionLimitsTheShape) {

@@ -199,9 +199,9 @@ TEST_F(Switcher, ThePictureRidesDownThenLeftIntoTheStripsBox) {
     EXPECT_EQ(Rides()[1].rect.bottom, target.y + h + 1);
     EXPECT_EQ(Rides()[1].script,
               "SETSPEED 38\rJUMP " + std::to_string(button.left - target.x) + ",0\rMOVE 0,0\r");
-    EXPECT_EQ(ToolGetState()->panelDialogId, 4207) << "the row without a panel procedure";
-    EXPECT_EQ(ToolGetState()->panelWindow, nullptr);
-    EXPECT_EQ(ToolGetState()->liveHandler, nullptr);
+    EXPECT_EQ(ToolGetState()->panelDialogId, 4207);
+    EXPECT_EQ(ToolGetState()->panelWindow, nullptr) << "no such panel in this room's module";
+    EXPECT_EQ(ToolGetState()->liveHandler, ToolTableFind(10106)->handler);
 }
 
 TEST_F(Switcher, EachRowSwitchesBrushSlotsAndTheStrokeFlagsAsTheTableSays) {

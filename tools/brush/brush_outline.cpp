@@ -38,6 +38,11 @@ void Draw(HWND window) {
     ReleaseDC(window, dc);
 }
 
+bool MouseIsOver(HWND window) {
+    POINT at{};
+    return window && GetCursorPos(&at) && WindowFromPoint(at) == window;
+}
+
 void ClosedLine(HDC dc, const POINT* points, int count) {
     Polyline(dc, points, count);
 }
@@ -52,7 +57,12 @@ int BrushOutlineUpdate(const BrushOutlineRequest* request) {
     HWND window = nullptr;
     int32_t x = request->x, y = request->y;
     if (show) {
-        if (x == kBrushOutlineLastPoint) x = o.lastX, y = o.lastY;
+        if (x == kBrushOutlineLastPoint) {
+            // Shown again where the mouse was last seen, and only while it is over the window:
+            // away from the picture the outline would stay behind as a stray mark.
+            if (!MouseIsOver(request->window)) return 0;
+            x = o.lastX, y = o.lastY;
+        }
         window = o.window = request->window;
     } else {
         InclusiveRect meet;
