@@ -173,7 +173,7 @@ TEST_F(Games, TheEasyWordPuzzlerIsPlayedToTheEndAndLeftForTheLevels) {
 
 TEST_F(Games, TheLettersOfCatAreFoundInOrderAndThePageIsFinished) {
     int room = 0, wrongBeforeC = 0, good3 = 0;
-    std::string wordAtStart, wordAfterC;
+    std::string wordAtStart, wordAfterC, wordAtEnd;
     uint32_t hintBefore = 0, hintAfter = 0, blackPiece = 1;
     POINT hint{-1, -1}, dark{-1, -1};
     winlayer::HeadlessAt(1300, [] { RoomGoTo(App().instance, 16033, 0); });
@@ -223,6 +223,7 @@ TEST_F(Games, TheLettersOfCatAreFoundInOrderAndThePageIsFinished) {
     });
     winlayer::HeadlessAt(7000, [&] {
         good3 = Asked("GOODANSWER3");
+        wordAtEnd = Text(8902);
         const POINT s = OnScreen(10014, dark.x, dark.y);
         blackPiece = e2e::Pixel(s.x, s.y);
     });
@@ -236,6 +237,7 @@ TEST_F(Games, TheLettersOfCatAreFoundInOrderAndThePageIsFinished) {
     EXPECT_EQ(hintAfter, 0xFF00FFu); // found: magenta
     EXPECT_EQ(wordAfterC.substr(0, 1), "C");
     EXPECT_EQ(good3, 1);
+    EXPECT_EQ(wordAtEnd, "CAT");
     EXPECT_GE(dark.x, 0);
     EXPECT_EQ(blackPiece, 0u);
 }
