@@ -61,6 +61,12 @@ int OpenPage(HWND room, const BookGameRow& row, int n) {
 
 } // namespace
 
+INT_PTR BookBlackOnWhite(WPARAM dc) {
+    SetTextColor(reinterpret_cast<HDC>(dc), RGB(0, 0, 0));
+    SetBkColor(reinterpret_cast<HDC>(dc), RGB(255, 255, 255));
+    return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+}
+
 int BookGamePage() {
     return State().page;
 }

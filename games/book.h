@@ -34,3 +34,6 @@ int BookGamePage();
 // commands by the row and hands everything on to the common room procedure.
 INT_PTR BookGameDlgProc(const BookGameRow& row, HWND room, UINT message, WPARAM wParam,
                         LPARAM lParam);
+// Black text on white with the stock white brush: a game's answer to its labels' colour request
+// (dc the request's wParam).
+INT_PTR BookBlackOnWhite(WPARAM dc);

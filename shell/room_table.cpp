@@ -1,10 +1,13 @@
 #include "shell/room_table.h"
 
 #include "games/designers.h"
+#include "games/hidden_letters.h"
+#include "games/hidden_spots.h"
 #include "games/in_out.h"
 #include "games/mazes.h"
 #include "games/silly_scenes.h"
 #include "games/where_am_i.h"
+#include "games/word_puzzler.h"
 #include "rooms/addon_books.h"
 #include "rooms/addons.h"
 #include "rooms/addons_room.h"
@@ -58,6 +61,11 @@ constexpr RoomRow kRooms[] = {
     {kRoomFashion, BookMixDlgProc},
     {kRoomMonster, BookMixDlgProc},
     {kRoomVehicle, BookMixDlgProc},
+    {kRoomTimedSpots, BookSpotsDlgProc},
+    {kRoomSpots, BookSpotsDlgProc},
+    {kRoomHiddenLetters, BookLettersDlgProc},
+    {kRoomWordPuzzler, BookWordPuzzlerDlgProc},
+    {kRoomPuzzlerLevels, BookPuzzlerLevelDlgProc},
 };
 
 } // namespace

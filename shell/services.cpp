@@ -11,6 +11,7 @@
 #include "document/picture_window.h"
 #include "document/printing.h"
 #include "document/toy_player.h"
+#include "games/word_puzzler.h"
 #include "media/sound.h"
 #include "rooms/about_box.h"
 #include "rooms/artists_store.h"
@@ -65,6 +66,7 @@ void AppBindShellServices() {
     s.signInDlgProc = ArtistSignInDlgProc;
     s.paintingUp = [] { return App().paintingUp; };
     s.appCommand = AppCommand;
+    s.puzzlerKeyHook = PuzzlerKeyHook;
     s.clickWaits = RoomClickWaitsSet;
     s.toyPlayerIsRunning = ToyPlayerIsRunning;
     // The player ticks on every idle pass while nothing else waits.

@@ -142,6 +142,7 @@ LRESULT CALLBACK CtlLabelWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         Resized(window, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_ENABLE: Repaint(window, TRUE); return 0;
+    case WM_SETTEXT: return CtlDefaultThenRepaint(window, message, wParam, lParam);
     case WM_PAINT: Paint(window); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:

@@ -199,6 +199,15 @@ TEST_F(Label, AZeroSizeKeepsTheBackBuffer) {
     EXPECT_NE(GetWindowLong(label, kLabelBufferLong), buffer);
 }
 
+TEST_F(Label, ANewTextShowsAtOnce) {
+    HWND label = Make("MMMM", 0x1D, 703, 10);
+    ASSERT_GT(Capture(label).black, 0);
+    SetWindowText(label, "");
+    EXPECT_EQ(Capture(label).black, 0);
+    SetWindowText(label, "WW");
+    EXPECT_GT(Capture(label).black, 0);
+}
+
 TEST_F(Label, KeysAndPressesGoToTheParent) {
     HWND label = Make("Ann", 0x1D, 5206, 10);
     SendMessage(label, WM_CHAR, VK_RETURN, 0x1C0001);

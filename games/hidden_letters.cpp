@@ -1,0 +1,345 @@
+#include "games/hidden_letters.h"
+
+#include <array>
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/busy.h"
+#include "core/string_res.h"
+#include "document/doc_objects.h"
+#include "document/picture_window.h"
+#include "games/book.h"
+#include "games/rgb_blocks.h"
+#include "image/frame.h"
+#include "image/pixel_types.h"
+#include "media/sound.h"
+#include "resources/resource.h"
+#include "rooms/book_pages.h"
+#include "win/win32.h"
+
+namespace {
+
+constexpr int kPageImage = 10014, kCoverPicture = 8900, kInstruction = 8901, kWord = 8902,
+              kFirstToggle = 8903, kToggles = 13;
+constexpr UINT kPageFormat = 26017;
+constexpr int kFontHeight = 24;
+constexpr int kMarkerFirst = 201, kMarkerLast = 220;
+
+struct LettersRoom {
+    LettersTable table;
+    HWND room;
+    HFONT font;
+};
+
+LettersRoom& Room() {
+    static LettersRoom room{};
+    return room;
+}
+
+bool Printable(uint8_t green) {
+    return green >= 32 && green <= 126;
+}
+
+bool IsLetterPixel(const uint8_t* rgb) {
+    return rgb[0] != 0 && Printable(rgb[1]);
+}
+
+bool Done(const LetterSlot& slot) {
+    return slot.piecesLeft == 0 || slot.mask == 0;
+}
+
+// The slot of each red value (-1 beyond the table, or red 0) and the mask bit of each blue.
+struct Decode {
+    std::array<int8_t, 256> slot;
+    std::array<uint16_t, 256> bit;
+};
+
+const Decode& Decoder() {
+    static const Decode decode = [] {
+        Decode d{};
+        for (int v = 0; v < 256; ++v) {
+            const int n = LettersBandNumber(uint8_t(v)) - 1;
+            d.slot[size_t(v)] = int8_t(n >= 0 && n < kLettersSlots ? n : -1);
+            d.bit[size_t(v)] = uint16_t(n >= 0 && n < kLettersPieces ? 1u << n : 0u);
+        }
+        return d;
+    }();
+    return decode;
+}
+
+// Moves the current slot past finished and empty slots, never beyond the last slot in use.
+void MoveToOpenSlot(LettersTable& t) {
+    while (t.current < t.used - 1 && Done(t.slots[t.current])) ++t.current;
+}
+
+void InvalidatePage(HWND room) {
+    if (HWND page = GetDlgItem(room, kPageImage)) InvalidateRect(page, nullptr, TRUE);
+}
+
+void ShowItem(HWND room, int id, bool show) {
+    if (HWND item = GetDlgItem(room, id)) ShowWindow(item, show ? SW_SHOW : SW_HIDE);
+}
+
+void Disable(HWND room, int id) {
+    if (HWND item = GetDlgItem(room, id)) EnableWindow(item, FALSE);
+}
+
+void OnPage(HWND room, PictureDoc* doc, int) {
+    Room().room = room;
+    LettersScan(DocPageImage(doc));
+    LettersShowWord(room);
+    InvalidatePage(room);
+}
+
+void OnPaint(HWND, PictureDoc*) {
+    LettersMakeLineArt();
+}
+
+const int kPageControls[] = {kWord};
+
+const BookGameRow kRow{
+    kRoomHiddenLetters, kPageFormat, kPageImage,       kCoverPicture,      kInstruction,
+    kPageControls,      1,           LettersRowFilter, LettersPictureHook, OnPage,
+    LettersShowAnswer,  OnPaint};
+
+} // namespace
+
+const LettersTable& LettersState() {
+    return Room().table;
+}
+
+int LettersBandNumber(uint8_t value) {
+    if (value <= 100) return value;
+    if (value <= 150) return value - 100;
+    if (value <= 200) return value - 150;
+    return value - 200;
+}
+
+void LettersClear() {
+    Room().table = LettersTable{};
+}
+
+void LettersScan(ImageFrame* page) {
+    LettersClear();
+    if (!page || page->type != kPixRgb) return;
+    LettersTable& t = Room().table;
+    for (int32_t y = 0; y < page->height; y += 5) {
+        const uint8_t* row = FrameGetPixelPtr(page, 0, y, 0);
+        if (!row) continue;
+        for (int32_t x = 0; x < page->width; ++x, row += 3) {
+            if (row[0] < kMarkerFirst || row[0] > kMarkerLast || !Printable(row[1])) continue;
+            const int s = row[0] - kMarkerFirst;
+            const int p = row[2] <= 200 ? row[2] : row[2] - 201;
+            LetterSlot& slot = t.slots[s];
+            if (p < kLettersPieces) slot.mask = uint16_t(slot.mask | 1u << p);
+            slot.letter = row[1];
+            if (slot.piecesLeft < p + 1) slot.piecesLeft = uint8_t(p + 1);
+            if (t.used < s + 1) t.used = s + 1;
+        }
+    }
+    MoveToOpenSlot(t);
+}
+
+void LettersCheckDone(HWND room) {
+    LettersTable& t = Room().table;
+    if (t.used == 0) return;
+    if (Done(t.slots[t.current])) {
+        SndPlayNamed("GOODANSWER1", 0);
+        MoveToOpenSlot(t);
+        LettersShowWord(room);
+    }
+    for (int s = 0; s < t.used; ++s)
+        if (!Done(t.slots[s])) return;
+    t.current = t.used - 1;
+    LettersShowWord(room);
+    SndPlayNamed("GOODANSWER3", 0);
+    LettersMakeLineArt();
+    InvalidatePage(room);
+}
+
+void LettersShowWord(HWND room) {
+    const LettersTable& t = Room().table;
+    char text[kLettersSlots + 1] = "";
+    int n = 0;
+    for (int s = 0; s < t.used && s <= t.current; ++s)
+        if (t.slots[s].letter) text[n++] = char(t.slots[s].letter);
+    text[n] = 0;
+    SetDlgItemText(room, kWord, text);
+}
+
+void LettersShowPage(HWND room, int cover) {
+    const BookSideIds& side = BookSide(App().paintingMode);
+    ShowItem(room, kCoverPicture, cover);
+    for (int id : {kPageImage, side.paint, side.answer, kWord, kInstruction})
+        ShowItem(room, id, !cover);
+    Disable(room, kCoverPicture);
+    Disable(room, kInstruction);
+}
+
+void LettersMakeFont(HWND room) {
+    LettersRoom& r = Room();
+    const char* face = nullptr;
+    if (!ResLoadString(IDS_FACE_BOLD, &face) || !face) return;
+    r.font = CreateFont(-kFontHeight, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, face);
+    if (HWND word = GetDlgItem(room, kWord))
+        SendMessage(word, WM_SETFONT, reinterpret_cast<WPARAM>(r.font), 0);
+}
+
+void LettersShowAnswer(HWND room) {
+    LettersTable& t = Room().table;
+    for (LetterSlot& slot : t.slots) slot.piecesLeft = 0, slot.mask = 0;
+    t.current = t.used > 0 ? t.used - 1 : 0;
+    LettersShowWord(room);
+    LettersMakeLineArt();
+    InvalidatePage(room);
+    ShowItem(room, BookSide(App().paintingMode).answer, false);
+}
+
+void LettersMakeLineArt() {
+    ImageFrame* page = DocPageImage(PicWndCurrentDoc());
+    if (!page || page->type != kPixRgb) return;
+    BusyBegin(1, 0);
+    for (int32_t y = 0; y < page->height; ++y) {
+        uint8_t* p = FrameGetPixelPtr(page, 0, y, 1);
+        for (int32_t x = 0; p && x < page->width; ++x, p += 3) {
+            const bool black = !p[0] && !p[1] && !p[2];
+            const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+            const bool magenta = p[0] == 255 && !p[1] && p[2] == 255;
+            if (black || white) continue;
+            uint8_t out;
+            if (Printable(p[1]))
+                out = p[2] >= 100 && p[2] <= 119 ? 0 : p[2] >= 150 && p[2] <= 169 ? 255 : 1;
+            else
+                out = magenta ? 1 : 255;
+            if (out == 1)
+                p[0] = 255, p[1] = 0, p[2] = 255;
+            else
+                p[0] = p[1] = p[2] = out;
+        }
+        BusyProgress(y + 1, page->height, 0);
+    }
+    BusyEnd();
+}
+
+void LettersResetToggles(HWND room) {
+    for (int i = 0; i < kToggles; ++i) {
+        ShowItem(room, kFirstToggle + i, false);
+        ShowItem(room, kFirstToggle + kToggles + i, true);
+    }
+}
+
+void LettersPictureHook(HWND control, LPARAM value, UINT event) {
+    if (event != WM_LBUTTONDOWN && event != 1) return;
+    ImageFrame* page = DocPageImage(PicWndCurrentDoc());
+    const int32_t x = int16_t(LOWORD(value)), y = int16_t(HIWORD(value));
+    if (!page || x < 0 || y < 0 || x >= page->width || y >= page->height) return;
+    LettersTable& t = Room().table;
+    const uint8_t* p = page->type == kPixRgb ? FrameGetPixelPtr(page, x, y, 0) : nullptr;
+    if (!p || !IsLetterPixel(p) || p[1] != t.slots[t.current].letter) {
+        SndPlayNamed("WRONGANSWER2", 0);
+        return;
+    }
+    const int slot = Decoder().slot[p[0]];
+    const uint16_t bit = Decoder().bit[p[2]];
+    if (slot < 0 || !(t.slots[slot].mask & bit)) {
+        SndPlayNamed("WRONGANSWER2", 0);
+        return;
+    }
+    SndPlayNamed("GOODANSWER1", 0);
+    t.slots[slot].mask = uint16_t(t.slots[slot].mask & ~bit);
+    if (t.slots[slot].piecesLeft) --t.slots[slot].piecesLeft;
+    InvalidateRect(control, nullptr, TRUE);
+    HWND room = Room().room ? Room().room : GetParent(control);
+    LettersCheckDone(room);
+}
+
+void LettersRowFilter(const uint8_t* source, uint8_t* target, int count, int pixelType) {
+    if (count <= 0) return;
+    if (pixelType != kPixRgb) {
+        if (source != target)
+            std::memcpy(target, source, size_t(count) * size_t(PixUnpackedBytes(pixelType)));
+        return;
+    }
+    const Decode& d = Decoder();
+    const LetterSlot* slots = Room().table.slots;
+    // Found, hint and invisible, without a branch on which.
+    static constexpr uint8_t kLooks[3][3] = {{255, 0, 255}, {0, 0, 255}, {255, 255, 255}};
+    auto rewrite = [&](uint8_t* p) {
+        const int slot = d.slot[p[0]];
+        if (slot < 0 || uint8_t(p[1] - 32) > 126 - 32) return;
+        const int hidden = (slots[slot].mask & d.bit[p[2]]) != 0;
+        const uint8_t* look = kLooks[hidden * (1 + (p[0] >= 100))];
+        p[0] = look[0], p[1] = look[1], p[2] = look[2];
+    };
+    int i = 0;
+    // A block without a letter pixel is only copied. The gathering reads two bytes past its
+    // block: the last one goes with the rest.
+    for (; i + kRgbBlockPixels < count; i += kRgbBlockPixels) {
+        const uint8_t* from = source + size_t(i) * 3;
+        uint8_t* block = target + size_t(i) * 3;
+        RgbCopyBlock(from, block);
+        const RgbLanes printable = RgbLanes(RgbLanes(RgbGatherChannel(from, 1) - 32) < 95);
+        if (!RgbAnyLane(printable)) continue;
+        const RgbLanes red = RgbGatherChannel(from, 0);
+        const RgbLanes slot = RgbLanes(RgbLanes(red - 1) < kLettersSlots) |
+                              RgbLanes(RgbLanes(red - 101) < kLettersSlots) |
+                              RgbLanes(RgbLanes(red - 151) < kLettersSlots) |
+                              RgbLanes(RgbLanes(red - 201) < kLettersSlots);
+        if (!RgbAnyLane(slot & printable)) continue;
+        for (int j = 0; j < kRgbBlockPixels; ++j) rewrite(block + j * 3);
+    }
+    if (source != target)
+        std::memcpy(target + size_t(i) * 3, source + size_t(i) * 3, size_t(count - i) * 3);
+    for (; i < count; ++i) rewrite(target + size_t(i) * 3);
+}
+
+INT_PTR CALLBACK BookLettersDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam) {
+    LettersRoom& r = Room();
+    switch (message) {
+    case WM_INITDIALOG:
+        LettersShowPage(room, 1);
+        LettersResetToggles(room);
+        LettersMakeFont(room);
+        r.room = room;
+        break;
+    // The labels ask as buttons do; every static of the room is black on white.
+    case WM_CTLCOLORBTN:
+        if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) != kWord) break;
+        return BookBlackOnWhite(wParam);
+    case WM_CTLCOLORSTATIC: return BookBlackOnWhite(wParam);
+    case WM_DESTROY:
+        if (r.font) DeleteObject(r.font);
+        r.font = nullptr;
+        r.room = nullptr;
+        break;
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (id >= kFirstToggle && id < kFirstToggle + 2 * kToggles) {
+            const int pair = (id - kFirstToggle) % kToggles;
+            const bool first = id < kFirstToggle + kToggles;
+            ShowItem(room, id, false);
+            ShowItem(room, kFirstToggle + pair + (first ? kToggles : 0), true);
+            return 1;
+        }
+        if (BookIsCover(wParam)) {
+            BookGameDlgProc(kRow, room, message, wParam, lParam);
+            LettersShowPage(room, 1);
+            LettersResetToggles(room);
+            return 1;
+        }
+        if (BookPageNumber(wParam)) {
+            LettersResetToggles(room);
+            SetDlgItemText(room, kWord, "");
+            BookGameDlgProc(kRow, room, message, wParam, lParam);
+            if (BookGamePage()) LettersShowPage(room, 0);
+            SndPlayId(kInstruction, 0);
+            return 1;
+        }
+        break;
+    }
+    default: break;
+    }
+    return BookGameDlgProc(kRow, room, message, wParam, lParam);
+}
