@@ -1,8 +1,8 @@
 // The text tool and the sticker transform tool on the built data set, in the Daubel painting
 // room on a new blank picture: the text tool chosen by its button shows the caret at (10, 50)
 // without a click; "Hi" and Enter commit a text object in the primary colour; a drag on the page
-// carries the next line. A sticker is placed, mirrored twice (the same pixels), grown once (the
-// box scaled by 10/9 about its centre) and tacked down into the page.
+// carries the next line. A sticker from the stickers tool is placed, mirrored twice (the same
+// pixels), grown once (the box scaled by 10/9 about its centre) and tacked down into the page.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,12 +13,10 @@
 #include "document/doc_objects.h"
 #include "document/picture_window.h"
 #include "harness.h"
-#include "image/frame.h"
 #include "resources/resource.h"
 #include "rooms/room_manager.h"
 #include "toolkit/colors.h"
 #include "toolkit/tool_state.h"
-#include "tools/floating_object.h"
 #include "tools/text/text_draw.h"
 #include "tools/text/text_engine.h"
 #include "tools/transform_tool.h"
@@ -34,10 +32,9 @@ constexpr int kMainRoom = 16033, kDaubelRoom = 4220;
 constexpr int kTextTool = 10130, kTransformTool = 10131;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kInk = 0x0000FF; // the primary colour the text is typed in
-// The sticker: a key colour around it (pixel (0, 0), so transparent), a red left half, a blue
-// right half and a yellow band over the top, so that a mirror changes it.
-constexpr int kStickerW = 60, kStickerH = 40;
-constexpr uint32_t kKey = 0x00FF00, kLeft = 0xC82828, kRight = 0x2828C8, kBand = 0xF0DC00;
+// The stickers tool's button, its Daubel-side panel and the car of its first library, a sticker
+// that is not the same mirrored.
+constexpr int kStickersTool = 10126, kStickersPanelDaubel = 4227, kCarSticker = 17308;
 
 struct TextTransform : ::testing::Test {
     void SetUp() override {
@@ -92,20 +89,6 @@ void ClickPicture(int32_t x, int32_t y) {
     winlayer::HeadlessClick(p.x, p.y);
 }
 
-ImageFrame* MakeSticker() {
-    ImageFrame* f = FrameCreate(kPixRgb, kStickerW, kStickerH, 75);
-    for (int y = 0; f && y < kStickerH; ++y) {
-        uint8_t* row = FrameGetPixelPtr(f, 0, y, 1);
-        for (int x = 0; x < kStickerW; ++x) {
-            const bool edge = x == 0 || y == 0 || x == kStickerW - 1 || y == kStickerH - 1;
-            const uint32_t c = edge ? kKey : y < 8 ? kBand : x < kStickerW / 2 ? kLeft : kRight;
-            row[3 * x] = uint8_t(c >> 16), row[3 * x + 1] = uint8_t(c >> 8);
-            row[3 * x + 2] = uint8_t(c);
-        }
-    }
-    return f;
-}
-
 // One edge of the box scaled by 10/9 about its centre, in whole pixels.
 int Grown(int edge, int low, int high) {
     const double centre = (low + high) / 2.0;
@@ -147,7 +130,8 @@ TEST_F(TextTransform, TypedLineDraggedAndAStickerMirroredGrownAndTackedDown) {
     POINT nextLine{}, movedLine{};
     PictureObject* sticker = nullptr;
     InclusiveRect box{}, grown{};
-    uint32_t placed = 0, placedAgain = 0, mirroredOnce = 0;
+    uint32_t placed = 0, placedAgain = 0, mirroredOnce = 0, shownGrown = 0, tackedGrown = 1;
+    int stickersTool = 0, inkedOnPage = 0;
     int overlaysAfter = -1;
     std::vector<std::string> pageAmiss;
     std::vector<std::string> boxes;
@@ -201,60 +185,65 @@ TEST_F(TextTransform, TypedLineDraggedAndAStickerMirroredGrownAndTackedDown) {
         winlayer::HeadlessMouseMove(b.x, b.y);
         winlayer::HeadlessMouseUp(b.x, b.y);
     });
-    // 4. A sticker, placed by the floating-object call behind the stickers tool's picture
-    // buttons (StickerCreateFloating: selected, in the middle of the view), not by a button.
+    // 4. A sticker from the stickers tool: its button, then the car's picture in the panel.
     winlayer::HeadlessAt(7000, [&] {
         movedLine = POINT{TextGetInput().originX, TextGetInput().originY};
-        sticker = StickerCreateFloating(MakeSticker(), 0);
-        if (sticker) box = sticker->rect;
+        ClickControl(kDaubelRoom, kStickersTool);
     });
-    winlayer::HeadlessAt(7300, [&] {
+    winlayer::HeadlessAt(8500, [&] {
+        stickersTool = ToolGetState()->currentTool;
+        HWND panel = DlgFind(kStickersPanelDaubel);
+        SendMessage(panel, WM_COMMAND, WPARAM(kCarSticker), LPARAM(GetDlgItem(panel, kCarSticker)));
+        // The topmost object, above the text line.
+        sticker = DocNextObject(PicWndCurrentDoc(), nullptr, 0, 0);
+        if (sticker && sticker->kind != kObjectText) box = sticker->rect;
+    });
+    winlayer::HeadlessAt(8900, [&] {
         placed = e2e::RegionChecksum(ScreenRect(box));
         ClickControl(kDaubelRoom, kTransformTool);
     });
     // 5. Mirror twice, then grow once.
-    winlayer::HeadlessAt(10000, [&] {
+    winlayer::HeadlessAt(11600, [&] {
         transformTool = ToolGetState()->currentTool;
         ClickControl(IDD_XFORM_PANEL, IDC_XFORM_FIRST); // mirror
     });
     // The clicks on the sticker lie further apart than a double click.
-    winlayer::HeadlessAt(10300, [&] { ClickPicture(box.left + 20, box.top + 20); });
-    winlayer::HeadlessAt(11100, [&] {
+    winlayer::HeadlessAt(
+        11900, [&] { ClickPicture((box.left + box.right) / 2, (box.top + box.bottom) / 2); });
+    winlayer::HeadlessAt(12700, [&] {
         mirroredOnce = e2e::RegionChecksum(ScreenRect(box));
-        ClickPicture(box.left + 20, box.top + 20);
+        ClickPicture((box.left + box.right) / 2, (box.top + box.bottom) / 2);
     });
-    winlayer::HeadlessAt(11900, [&] {
+    winlayer::HeadlessAt(13500, [&] {
         placedAgain = e2e::RegionChecksum(ScreenRect(box));
         ClickControl(IDD_XFORM_PANEL, IDC_XFORM_FIRST + 1); // grow
     });
-    winlayer::HeadlessAt(12700, [&] { ClickPicture(box.left + 20, box.top + 20); });
+    winlayer::HeadlessAt(
+        14300, [&] { ClickPicture((box.left + box.right) / 2, (box.top + box.bottom) / 2); });
     // 6. Tack Down.
-    winlayer::HeadlessAt(13500, [&] {
+    winlayer::HeadlessAt(15100, [&] {
         if (sticker) grown = sticker->rect;
+        shownGrown = e2e::RegionChecksum(ScreenRect(grown));
         ClickControl(IDD_XFORM_PANEL, IDC_XFORM_TACK);
     });
-    winlayer::HeadlessAt(14000, [&] {
+    winlayer::HeadlessAt(15600, [&] {
         overlaysAfter = DocCountOverlays(PicWndCurrentDoc());
+        // The page now holds what the grown sticker showed, and nothing around it.
+        tackedGrown = e2e::RegionChecksum(ScreenRect(grown));
+        for (int32_t y = grown.top; y <= grown.bottom; ++y)
+            for (int32_t x = grown.left; x <= grown.right; ++x)
+                inkedOnPage += PagePixel(x, y) != kWhite;
         const int midY = (grown.top + grown.bottom) / 2, midX = (grown.left + grown.right) / 2;
-        struct Probe {
-            int32_t x, y;
-            uint32_t want;
-        };
-        // Just inside the grown rectangle beyond the old box, the middle, and just outside.
-        const Probe probes[] = {
-            {grown.left + 3, midY, kLeft},     {grown.right - 3, midY, kRight},
-            {midX, grown.top + 3, kBand},      {box.left - 1, midY + 5, kLeft},
-            {box.right + 1, midY + 5, kRight}, {grown.left - 2, midY, kWhite},
-            {grown.right + 2, midY, kWhite},   {midX, grown.bottom + 2, kWhite},
-        };
-        for (const Probe& p : probes)
-            if (PagePixel(p.x, p.y) != p.want)
+        const POINT outside[] = {
+            {grown.left - 2, midY}, {grown.right + 2, midY}, {midX, grown.bottom + 2}};
+        for (const POINT& p : outside)
+            if (PagePixel(p.x, p.y) != kWhite)
                 pageAmiss.push_back(std::to_string(p.x) + "," + std::to_string(p.y) + " " +
                                     std::to_string(PagePixel(p.x, p.y)));
         for (const winlayer::MessageBoxRecord& b : winlayer::HeadlessMessageBoxes())
             boxes.push_back(b.text);
     });
-    e2e::CloseAt(14300);
+    e2e::CloseAt(15900);
     EXPECT_EQ(e2e::RunProgram(1000), 0);
 
     EXPECT_TRUE(daubel);
@@ -270,8 +259,10 @@ TEST_F(TextTransform, TypedLineDraggedAndAStickerMirroredGrownAndTackedDown) {
     EXPECT_EQ(underCaretLine, kWhite) << "the text is an object, the page stays white";
     EXPECT_EQ(movedLine.x - nextLine.x, 40);
     EXPECT_EQ(movedLine.y - nextLine.y, 20);
+    EXPECT_EQ(stickersTool, kStickersTool);
     ASSERT_NE(sticker, nullptr);
-    EXPECT_EQ(box.right - box.left + 1, kStickerW);
+    EXPECT_GT(box.right - box.left, 10) << "the car lies on the page: " << box.left << ","
+                                        << box.top << "-" << box.right << "," << box.bottom;
     EXPECT_EQ(transformTool, kTransformTool);
     EXPECT_NE(mirroredOnce, placed);
     EXPECT_EQ(placedAgain, placed);
@@ -280,6 +271,8 @@ TEST_F(TextTransform, TypedLineDraggedAndAStickerMirroredGrownAndTackedDown) {
     EXPECT_NEAR(grown.top, Grown(box.top, box.top, box.bottom), 1);
     EXPECT_NEAR(grown.bottom, Grown(box.bottom, box.top, box.bottom), 1);
     EXPECT_EQ(overlaysAfter, 0);
+    EXPECT_EQ(tackedGrown, shownGrown) << "the page shows the grown sticker as it was shown";
+    EXPECT_GT(inkedOnPage, 100);
     EXPECT_EQ(pageAmiss, std::vector<std::string>{});
     EXPECT_EQ(boxes, std::vector<std::string>{});
 }
