@@ -1,5 +1,8 @@
 #include "shell/room_table.h"
 
+#include "games/dots.h"
+#include "games/find_objects.h"
+#include "games/rub.h"
 #include "rooms/addon_books.h"
 #include "rooms/addons.h"
 #include "rooms/addons_room.h"
@@ -45,6 +48,10 @@ constexpr RoomRow kRooms[] = {
     {kAddonsRoom, AddonRoomDlgProc},
     {kAddonColoringRoom, AddonColoringBookDlgProc},
     {kAddonQuestionRoom, AddonQuestionBookDlgProc},
+    {kRoomDots, BookDotsDlgProc},
+    {kRoomFindBoard, BookFindDlgProc},
+    {kRoomFindDragon, BookFindDlgProc},
+    {kRoomRub, BookRubDlgProc},
 };
 
 } // namespace
