@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "rooms/book_fixture.h"
 #include "core/string_res.h"
 #include "document/view_render.h"
-#include "rooms/book_fixture.h"
 #include "rooms/book_pages.h"
 #include "ui/image.h"
 
