@@ -94,10 +94,13 @@ const DotsGame& DotsState() {
 }
 
 void DotsScan() {
+    DotsScanImage(DocPageImage(BookCurrentPage()));
+}
+
+void DotsScanImage(ImageFrame* image) {
     DotsGame& g = Game();
     std::memset(g.dots, 0, sizeof g.dots);
     g.count = g.position = 0;
-    ImageFrame* image = DocPageImage(BookCurrentPage());
     if (!image || image->type != kPixRgb) return;
     const int32_t width = image->width, height = image->height;
     for (int32_t y = 0; y < height; ++y) {

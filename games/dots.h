@@ -11,6 +11,8 @@
 
 #include "win/types.h"
 
+struct ImageFrame;
+
 inline constexpr int kRoomDots = 16007;
 inline constexpr int kDotsCapacity = 100;
 // The first red of a dot mark; reds from 200 on mark no dot.
@@ -37,9 +39,10 @@ struct DotsGame {
 const DotsGame& DotsState();
 
 INT_PTR CALLBACK BookDotsDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam);
-// Fills the dot table from the current page's image (RGB; any other page gives no dots) and puts
-// the position on the first dot.
+// Fills the dot table from the current page's image and puts the position on the first dot.
 void DotsScan();
+// The same from image: only an RGB image has dots.
+void DotsScanImage(ImageFrame* image);
 // The page image's hook: a press (WM_LBUTTONDOWN, or the tool event 1) at the picture point of
 // value; other events do nothing.
 void DotsPictureHook(HWND control, LPARAM value, UINT event);

@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/view_render.h"
-#include "game_page_fixture.h"
+#include "games/game_page_fixture.h"
 #include "rooms/book_fixture.h"
 #include "rooms/book_pages.h"
 #include "ui/image.h"
@@ -253,4 +254,39 @@ TEST_F(Dots, APageWithoutDotsHasNothingToPress) {
     Press(0, 0);
     Press(3, 3);
     EXPECT_TRUE(Names().empty());
+}
+
+TEST(DotsScanImage, PagesThatAreNotRgbHaveNoDotsAndARowZeroDotCounts) {
+    struct Case {
+        int32_t type;
+        int width, height, x, y; // a pixel of red 100 (or byte 100) there
+        int count, dotX, dotY;
+    };
+    const Case table[] = {
+        {kPixRgb, 30, 20, 5, 0, 1, 5, 0},     // on row 0: present all the same
+        {kPixRgb, 30, 20, 29, 19, 1, 21, 11}, // the corner: moved in by nine
+        {kPixRgb, 5, 5, 4, 4, 1, -4, -4},     // smaller than the margin
+        {kPixGray, 30, 20, 5, 5, 0, 0, 0},    {kPixCmyk, 30, 20, 5, 5, 0, 0, 0},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.width << "x" << c.height);
+        ImageFrame* f = FrameCreate(c.type, c.width, c.height, 75);
+        const int bytes = PixBytesPerPixel(c.type);
+        for (int y = 0; y < c.height; ++y)
+            std::memset(FrameGetPixelPtr(f, 0, y, 1), 255, size_t(c.width) * bytes);
+        uint8_t* p = FrameGetPixelPtr(f, c.x, c.y, 1);
+        std::memset(p, 0, size_t(bytes));
+        p[0] = 100;
+        DotsScanImage(f);
+        EXPECT_EQ(DotsState().count, c.count);
+        EXPECT_EQ(DotsState().position, 0);
+        if (c.count) {
+            EXPECT_EQ(DotsState().dots[0].present, 1);
+            EXPECT_EQ(DotsState().dots[0].x, c.dotX);
+            EXPECT_EQ(DotsState().dots[0].y, c.dotY);
+        }
+        FrameFree(f);
+    }
+    DotsScanImage(nullptr);
+    EXPECT_EQ(DotsState().count, 0);
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document/doc_objects.h"
-#include "game_page_fixture.h"
+#include "games/game_page_fixture.h"
 #include "rooms/book_fixture.h"
 #include "rooms/book_pages.h"
 #include "ui/image.h"

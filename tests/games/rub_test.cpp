@@ -15,7 +15,7 @@
 #include "core/string_res.h"
 #include "document/doc_objects.h"
 #include "document/undo.h"
-#include "game_page_fixture.h"
+#include "games/game_page_fixture.h"
 #include "media/mixer_session.h"
 #include "resources/resource.h"
 #include "rooms/book_fixture.h"
