@@ -42,6 +42,36 @@ bool IsDotMark(const uint8_t* p) {
     return p[0] >= kDotsFirstRed && (p[1] | p[2]) == 0;
 }
 
+// 16 bytes of a row, loaded without regard to alignment.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+// Whether two neighbouring bytes of p[0..16] are both 0.
+inline bool HasZeroPair(const uint8_t* p) {
+    Bytes16 a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 1, sizeof b);
+    const Bytes16 both = Bytes16((a == 0) & (b == 0));
+    uint64_t halves[2];
+    std::memcpy(halves, &both, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// Calls visit(x) once for each pixel of the RGB row, in order, that may be a code: every code
+// pixel has two neighbouring zero components (green and blue, or red and green), so sixteen
+// bytes without such a pair are passed over at once.
+template <typename Visit> void ForEachCodeCandidate(const uint8_t* row, int width, Visit visit) {
+    const size_t bytes = size_t(width) * 3;
+    int next = 0;
+    size_t at = 0;
+    for (; at + 17 <= bytes; at += 16) {
+        if (!HasZeroPair(row + at)) continue;
+        const int last = std::min(width - 1, int((at + 16) / 3));
+        for (int x = std::max(next, int(at / 3)); x <= last; ++x) visit(x);
+        next = last + 1;
+    }
+    for (int x = std::max(next, int(at / 3)); x < width; ++x) visit(x);
+}
+
 void ShowItem(HWND room, int id, int command) {
     if (HWND item = GetDlgItem(room, id)) ShowWindow(item, command);
 }
@@ -105,16 +135,16 @@ void DotsScanImage(ImageFrame* image) {
     const int32_t width = image->width, height = image->height;
     for (int32_t y = 0; y < height; ++y) {
         BusyProgress(y, height, 0);
-        const uint8_t* p = FrameGetPixelPtr(image, 0, y, 0);
-        if (!p) continue;
-        for (int32_t x = 0; x < width; ++x, p += 3) {
-            // Most pixels have some green or blue: one test rules them out.
-            if ((p[1] | p[2]) != 0 || p[0] < kDotsFirstRed) continue;
+        const uint8_t* row = FrameGetPixelPtr(image, 0, y, 0);
+        if (!row) continue;
+        ForEachCodeCandidate(row, width, [&](int x) {
+            const uint8_t* p = row + size_t(x) * 3;
+            if (!IsDotMark(p)) return;
             const int n = p[0] - kDotsFirstRed;
-            if (n >= kDotsCapacity) continue;
+            if (n >= kDotsCapacity) return;
             g.dots[n] = DotsDot{std::min(x, width - kDotsEdge), std::min(y, height - kDotsEdge), 1};
             g.count = std::max(g.count, n + 1);
-        }
+        });
     }
     g.position = PresentFrom(0);
 }
@@ -127,17 +157,18 @@ void DotsRowFilter(const uint8_t* source, uint8_t* target, int count, int pixelT
         return;
     }
     // Dot marks always show white, the black drawing only while the game runs; the lines of
-    // (0, 0, 255) always show black.
+    // (0, 0, 255) always show black. Everything else is copied.
+    if (source != target) std::memmove(target, source, size_t(count) * 3);
     const bool hideBlack = Game().active != 0;
-    for (int i = 0; i < count; ++i, source += 3, target += 3) {
-        const uint8_t r = source[0], g = source[1], b = source[2];
-        const bool greenBlue = (g | b) == 0;
-        const bool white = greenBlue && (r >= kDotsFirstRed || (hideBlack && r == 0));
-        const bool black = r == 0 && g == 0 && b == 255;
-        target[0] = white ? 255 : black ? 0 : r;
-        target[1] = white ? 255 : black ? 0 : g;
-        target[2] = white ? 255 : black ? 0 : b;
-    }
+    ForEachCodeCandidate(source, count, [&](int x) {
+        const uint8_t* s = source + size_t(x) * 3;
+        uint8_t* t = target + size_t(x) * 3;
+        const uint8_t r = s[0], g = s[1], b = s[2];
+        if ((g | b) == 0 && (r >= kDotsFirstRed || (hideBlack && r == 0)))
+            t[0] = t[1] = t[2] = 255;
+        else if (r == 0 && g == 0 && b == 255)
+            t[0] = t[1] = t[2] = 0;
+    });
 }
 
 void DotsDraw(HWND control) {

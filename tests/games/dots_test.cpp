@@ -290,3 +290,40 @@ TEST(DotsScanImage, PagesThatAreNotRgbHaveNoDotsAndARowZeroDotCounts) {
     DotsScanImage(nullptr);
     EXPECT_EQ(DotsState().count, 0);
 }
+
+TEST(DotsCodes, EveryCodeIsFoundAtEveryPlaceOfARowCopiedOrInPlace) {
+    // Marks white, blue black, black white only while a game runs.
+    struct Code {
+        Rgb pixel, shown;
+    };
+    const Rgb drawing = DotsState().active ? kWhite : kBlack;
+    const Code codes[] = {{{100, 0, 0}, kWhite},
+                          {{255, 0, 0}, kWhite},
+                          {kBlue, kBlack},
+                          {kBlack, drawing},
+                          {{0, 0, 7}, {0, 0, 7}}};
+    constexpr int kRow = 40;
+    const Rgb plain{7, 8, 9};
+    for (const Code& c : codes)
+        for (int at = 0; at < kRow; ++at)
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(testing::Message() << int(c.pixel.r) << "," << int(c.pixel.g) << ","
+                                                << int(c.pixel.b) << " at " << at);
+                static_assert(sizeof(Rgb) == 3);
+                std::vector<Rgb> row(kRow, plain), out(kRow, Rgb{1, 1, 1});
+                row[at] = c.pixel;
+                if (inPlace) out = row;
+                DotsRowFilter(inPlace ? &out[0].r : &row[0].r, &out[0].r, kRow, kPixRgb);
+                for (int x = 0; x < kRow; ++x) ASSERT_EQ(out[x], x == at ? c.shown : plain) << x;
+            }
+    // The scan finds a mark at every place of a row too.
+    for (int at = 0; at < kRow; ++at) {
+        ImageFrame* f = gamepage::Paint(kRow, 20, [at](int x, int y) {
+            return x == at && y == 3 ? Rgb{100, 0, 0} : Rgb{7, 8, 9};
+        });
+        DotsScanImage(f);
+        EXPECT_EQ(DotsState().count, 1) << at;
+        EXPECT_EQ(DotsState().dots[0].x, std::min(at, kRow - 9)) << at;
+        FrameFree(f);
+    }
+}
