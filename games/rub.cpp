@@ -172,8 +172,11 @@ void RubStrokeRectHook(HWND control, const InclusiveRect* area, int flag) {
     RECT r{area->left + cover->rect.left, area->top + cover->rect.top,
            area->right + cover->rect.left + 1, area->bottom + cover->rect.top + 1};
     InvalidateRect(control, &r, FALSE);
+    // A move has taken the outline away already and shows the page once all its rectangles
+    // are in; an outline drawn again here must have the page under it first.
+    if (!shown) return;
     UpdateWindow(control);
-    if (shown) RubShowOutline(control, kRubLastPoint, 0, 1);
+    RubShowOutline(control, kRubLastPoint, 0, 1);
 }
 
 void RubPictureHook(HWND control, LPARAM value, UINT event) {
@@ -188,9 +191,10 @@ void RubPictureHook(HWND control, LPARAM value, UINT event) {
     if (!s.rubMode) return;
     const int32_t x = int16_t(LOWORD(value)), y = int16_t(HIWORD(value));
     RubShowOutline(control, 0, 0, 0);
-    if (s.stroke)
+    if (s.stroke) {
         StrokeAddPoint(x, y, x, y, x, y);
-    else
+        UpdateWindow(control);
+    } else
         SndStopNamed(kRubSound); // the spoken instruction plays on
     RubShowOutline(control, x, y, 1);
 }
