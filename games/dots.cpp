@@ -45,27 +45,29 @@ bool IsDotMark(const uint8_t* p) {
 // 16 bytes of a row, loaded without regard to alignment.
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 
-// Whether two neighbouring bytes of p[0..16] are both 0.
+// Whether two neighbouring bytes of p[0..32] are both 0.
 inline bool HasZeroPair(const uint8_t* p) {
-    Bytes16 a, b;
+    Bytes16 a, b, c, d;
     std::memcpy(&a, p, sizeof a);
     std::memcpy(&b, p + 1, sizeof b);
-    const Bytes16 both = Bytes16((a == 0) & (b == 0));
+    std::memcpy(&c, p + 16, sizeof c);
+    std::memcpy(&d, p + 17, sizeof d);
+    const Bytes16 both = Bytes16(((a == 0) & (b == 0)) | ((c == 0) & (d == 0)));
     uint64_t halves[2];
     std::memcpy(halves, &both, sizeof halves);
     return (halves[0] | halves[1]) != 0;
 }
 
 // Calls visit(x) once for each pixel of the RGB row, in order, that may be a code: every code
-// pixel has two neighbouring zero components (green and blue, or red and green), so sixteen
-// bytes without such a pair are passed over at once.
+// pixel has two neighbouring zero components (green and blue, or red and green), so 32 bytes
+// without such a pair are passed over at once.
 template <typename Visit> void ForEachCodeCandidate(const uint8_t* row, int width, Visit visit) {
     const size_t bytes = size_t(width) * 3;
     int next = 0;
     size_t at = 0;
-    for (; at + 17 <= bytes; at += 16) {
+    for (; at + 33 <= bytes; at += 32) {
         if (!HasZeroPair(row + at)) continue;
-        const int last = std::min(width - 1, int((at + 16) / 3));
+        const int last = std::min(width - 1, int((at + 32) / 3));
         for (int x = std::max(next, int(at / 3)); x <= last; ++x) visit(x);
         next = last + 1;
     }
