@@ -231,6 +231,8 @@ INT_PTR CALLBACK BookRubDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM l
         s.brush = nullptr;
         break;
     case WM_COMMAND:
+        // A stroke never outlives the page it rubs.
+        if ((BookIsCover(wParam) || BookPageNumber(wParam)) && s.stroke) EndStroke();
         if (BookIsCover(wParam)) {
             ToolStopToys();
         } else if (BookPageNumber(wParam)) {

@@ -248,3 +248,15 @@ TEST_F(Rub, ACoverWithoutAMaskOnlyMovesTheOutline) {
     for (const SndRequest& r : SndRequests()) EXPECT_STRNE(r.name, "Happy01");
     EXPECT_EQ(Cover()->mask, nullptr);
 }
+
+TEST_F(Rub, AnotherPageOrTheCoverEndsAStrokeThatRuns) {
+    for (int command : {5027, 5024}) {
+        SCOPED_TRACE(command);
+        Command(room, 5026);
+        Event(WM_LBUTTONDOWN, 100, 100);
+        ASSERT_EQ(RubGetState().stroke, 1);
+        Command(room, command);
+        EXPECT_EQ(RubGetState().stroke, 0);
+        EXPECT_EQ(StrokeIsActive(), 0);
+    }
+}
