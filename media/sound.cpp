@@ -275,6 +275,23 @@ void SndStopAll() {
     s.next = 0;
 }
 
+int SndStopNamed(LPCSTR name) {
+    SoundState& s = Sound();
+    if (!s.on || !s.active || !s.session || !name || IS_INTRESOURCE(name)) return 0;
+    char cut[kSndReplayNameBytes];
+    lstrcpyn(cut, name[0] == '-' ? name + 1 : name, kSndReplayNameBytes);
+    int stopped = 0;
+    for (int ch = 0; ch < kSndChannels; ++ch) {
+        if (!s.waves[ch] || !s.names[ch][0] || lstrcmpi(cut, s.names[ch]) != 0) continue;
+        MixerFlushChannel(s.session, ch, 2);
+        MixerFreeWave(s.session, s.waves[ch]);
+        s.waves[ch] = nullptr;
+        s.names[ch][0] = 0;
+        ++stopped;
+    }
+    return stopped;
+}
+
 int SndLastChannel() {
     int next = Sound().next;
     return next == 0 ? kSndChannels - 1 : next - 1;

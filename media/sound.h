@@ -47,6 +47,9 @@ int SndPlayId(int number, int flags);
 // A wave file of the CD data folder.
 int SndPlayFile(LPCSTR fileName, int flags);
 void SndStopAll();
+// Stops every channel that plays the named sound (compared as SndReplayNamed compares, a leading
+// "-" ignored), leaving the other sounds playing; the number of channels stopped.
+int SndStopNamed(LPCSTR name);
 // The channel of the last sound started.
 int SndLastChannel();
 // Plays the wave held by the channel again from its start; 1 on success.

@@ -1,10 +1,13 @@
 #include "shell/room_table.h"
 
 #include "games/designers.h"
+#include "games/dots.h"
+#include "games/find_objects.h"
 #include "games/hidden_letters.h"
 #include "games/hidden_spots.h"
 #include "games/in_out.h"
 #include "games/mazes.h"
+#include "games/rub.h"
 #include "games/silly_scenes.h"
 #include "games/where_am_i.h"
 #include "games/word_puzzler.h"
@@ -66,6 +69,10 @@ constexpr RoomRow kRooms[] = {
     {kRoomHiddenLetters, BookLettersDlgProc},
     {kRoomWordPuzzler, BookWordPuzzlerDlgProc},
     {kRoomPuzzlerLevels, BookPuzzlerLevelDlgProc},
+    {kRoomDots, BookDotsDlgProc},
+    {kRoomFindBoard, BookFindDlgProc},
+    {kRoomFindDragon, BookFindDlgProc},
+    {kRoomRub, BookRubDlgProc},
 };
 
 } // namespace

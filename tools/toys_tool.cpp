@@ -43,13 +43,17 @@ int Column() {
     return ToolModeColumn(App().paintingMode);
 }
 
-void ClearMarks(PictureDoc* doc) {
-    for (PictureObject* o = DocFirstObject(doc); o; o = o->next) o->marked = 0;
+// every 0: only the toys, for other objects may be marked (hidden) by the room that shows the
+// picture.
+void ClearMarks(PictureDoc* doc, bool every) {
+    for (PictureObject* o = DocFirstObject(doc); o; o = o->next)
+        if (every || o->kind == kObjectToy) o->marked = 0;
 }
 
-// Every toy is at rest again after a start that failed part way, and the stage is gone.
-void AbandonStart(PictureDoc* doc, HWND window) {
-    ClearMarks(doc);
+// Every toy is at rest again after a start that failed part way, and the stage is gone; every
+// mark goes when other objects joined the stage (animating the others).
+void AbandonStart(PictureDoc* doc, HWND window, bool everyMark) {
+    ClearMarks(doc, everyMark);
     ToyPlayerDiscard(window);
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
@@ -167,10 +171,10 @@ int ToolStartToys(HWND window) {
     for (PictureObject* o = DocNextObject(doc, nullptr, 0, 0); o; o = DocNextObject(doc, o, 0, 0))
         if (o->kind == kObjectToy) o->marked = 1;
     HBITMAP background = CtlImageRenderPicture(window);
-    ClearMarks(doc);
+    ClearMarks(doc, false);
     if (!background) return 0;
     if (!ToyPlayerCapture(window, background)) {
-        AbandonStart(doc, window);
+        AbandonStart(doc, window, false);
         return 0;
     }
     const DWORD deadline = GetTickCount() + kToysStartDeadlineMs;
@@ -183,7 +187,7 @@ int ToolStartToys(HWND window) {
             std::snprintf(number, sizeof number, "%04d", int(o->toyNumber & 0xFFFF));
             if (!ToolToyPath(number, path)) continue;
             if (!ToyPlayerAddClip(o->rect.left, o->rect.top, path)) {
-                AbandonStart(doc, window);
+                AbandonStart(doc, window, t.animateOthers != 0);
                 return 0;
             }
             o->marked = 1;
@@ -196,7 +200,7 @@ int ToolStartToys(HWND window) {
     if (started)
         ToyPlayerStart();
     else
-        AbandonStart(doc, window);
+        AbandonStart(doc, window, t.animateOthers != 0);
     return started;
 }
 

@@ -81,6 +81,28 @@ Picture Opaque(Picture p) {
     return p;
 }
 
+uint32_t RgbAt(const Picture& p, int x, int y) {
+    const uint8_t* q = p.at(x, y);
+    return uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+}
+
+// The opaque coloured (not gray) pixel of a picture nearest its middle (the middle itself when
+// there is none).
+std::pair<int, int> ColouredMiddle(const Picture& p) {
+    const int cx = p.width / 2, cy = p.height / 2;
+    std::pair<int, int> best{cx, cy};
+    int bestDistance = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            const uint8_t* q = p.at(x, y);
+            const bool coloured = q[3] >= 128 && (q[0] != q[1] || q[1] != q[2]);
+            if (coloured && (bestDistance < 0 || d < bestDistance))
+                best = {x, y}, bestDistance = d;
+        }
+    return best;
+}
+
 // A thing drawn alone on a transparent picture of w x h.
 Picture Thing(const std::string& kind, int w, int h, const std::string& fill) {
     Picture p = DrawSvg(ThingSvg(kind, w / 2.0, h / 2.0, std::min(w, h) - 4, fill), w, h);
@@ -255,6 +277,13 @@ bool DotPages(Book& book) {
             if (page == 1)
                 book.Row(book.File(page, "art"), shape[n].first, shape[n].second,
                          uint32_t(100 + n) << 16, "dot " + std::to_string(n));
+        }
+        if (page == 1) {
+            // Probes: the hidden drawing halfway between the first two dots, and the sun's fill.
+            const int dx = (shape[0].first + shape[1].first) / 2;
+            const int dy = (shape[0].second + shape[1].second) / 2;
+            book.Row(book.File(page, "art"), dx, dy, RgbAt(p, dx, dy), "drawing");
+            book.Row(book.File(page, "art"), 420, 50, RgbAt(p, 420, 50), "fill");
         }
         if (!book.Art(page, p, {})) return false;
     }
@@ -454,6 +483,12 @@ bool HiddenObjectPages(Book& book, int bookNumber) {
             o.x = place.first, o.y = place.second;
             objects.push_back(o);
         }
+        if (page == 1) // where each thing hides, in list order, and its colour there
+            for (size_t i = 0; i < objects.size(); ++i) {
+                const auto [x, y] = ColouredMiddle(objects[i].picture);
+                book.Row(book.File(page, "art"), objects[i].x + x, objects[i].y + y,
+                         RgbAt(objects[i].picture, x, y), "object " + std::to_string(i));
+            }
         if (page % 2 == 0) objects.push_back(ToyObject(kPageToys[size_t(page % 5)], 200, 20));
         if (!book.Art(page, p, objects)) return false;
     }
@@ -479,6 +514,14 @@ bool RubPages(Book& book) {
         PageObject c;
         c.picture = Opaque(DrawSvg(cover, kW, kH));
         objects.push_back(c);
+        if (page == 1) {
+            // A line to rub along, the picture on it, and the cover away from it.
+            const std::string file = book.File(page, "art");
+            book.Row(file, 100, 200, 0, "rub from");
+            book.Row(file, 380, 200, 0, "rub to");
+            for (int x : {160, 240, 320}) book.Row(file, x, 200, RgbAt(p, x, 200), "picture");
+            for (int y : {100, 300}) book.Row(file, 240, y, RgbAt(c.picture, 240, y), "cover");
+        }
         if (!book.Art(page, p, objects)) return false;
     }
     return true;

@@ -140,7 +140,9 @@ TEST_F(BookPages, EveryDotIsFoundInOrderWithOnePixelEach) {
         EXPECT_GT(black, 100) << "the hidden drawing";
         EXPECT_GT(blue, 100) << "the lines always shown";
         if (n == 1) {
-            std::vector<PageRow> rows = PageRows(file);
+            std::vector<PageRow> rows;
+            for (const PageRow& r : PageRows(file))
+                if (r.meaning.rfind("dot ", 0) == 0) rows.push_back(r);
             ASSERT_EQ(count, 5);
             ASSERT_EQ(rows.size(), size_t(5));
             for (int d = 0; d < 5; ++d) {

@@ -211,6 +211,29 @@ TEST_F(Sound, ANamedReplayRestartsItsChannelOnlyWhileTheChannelHoldsThatSound) {
     EXPECT_EQ(SndReplayNamed(0, nullptr, 0), 0);
 }
 
+TEST_F(Sound, StoppingANamedSoundLeavesTheOthersPlaying) {
+    ASSERT_EQ(SndPlayNamed("-beep", 0), 0) << "not started";
+    EXPECT_EQ(SndStopNamed("beep"), 0);
+    ASSERT_EQ(SndStartup(), 1);
+    ASSERT_EQ(SndPlayNamed("-Color", kSndKeep), 1); // channel 0
+    ASSERT_EQ(SndPlayNamed("-beep", kSndKeep), 1);  // 1
+    ASSERT_EQ(SndPlayId(110, kSndKeep), 1);         // 2, by number
+    ASSERT_EQ(SndPlayNamed("BEEP", kSndKeep), 1);   // 3
+    struct Case {
+        const char* name;
+        int stopped;
+    };
+    for (const Case& c : {Case{"nothing", 0}, Case{"-beep", 2}, Case{"beep", 0}, Case{nullptr, 0}})
+        EXPECT_EQ(SndStopNamed(c.name), c.stopped) << (c.name ? c.name : "null");
+    EXPECT_TRUE(Playing(0));
+    EXPECT_FALSE(Playing(1));
+    EXPECT_TRUE(Playing(2)) << "a sound by number has no name";
+    EXPECT_FALSE(Playing(3));
+    EXPECT_EQ(SndReplayChannel(1), 0) << "its wave is gone";
+    ASSERT_EQ(SndPlayNamed("beep", kSndKeep), 1);
+    EXPECT_EQ(SndLastChannel(), 4) << "the channels still go in turn";
+}
+
 TEST_F(Sound, ShutdownReleasesEverythingAndSoundStartsAgain) {
     ASSERT_EQ(SndStartup(), 1);
     ASSERT_EQ(SndPlayNamed("-beep", 0), 1);

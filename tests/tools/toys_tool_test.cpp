@@ -79,6 +79,18 @@ TEST_F(ToysTool, AddingStopsFifteenSecondsAfterStarting) {
     EXPECT_FALSE(last->marked);
 }
 
+TEST_F(ToysTool, ObjectsARoomHidesStayHiddenWhetherToysStartOrNot) {
+    PictureObject* hidden = Sticker({30, 30, 40, 40});
+    hidden->marked = 1;
+    EXPECT_EQ(ToolStartToys(nullptr), 0) << "no toys";
+    EXPECT_TRUE(hidden->marked);
+    Toy({10, 10, 21, 17}, 101);
+    EXPECT_EQ(ToolStartToys(nullptr), 1);
+    EXPECT_TRUE(hidden->marked);
+    ToolStopToys();
+    EXPECT_FALSE(hidden->marked) << "stopping clears every mark";
+}
+
 TEST_F(ToysTool, AddonToysComeFromTheAddonFolder) {
     ASSERT_FALSE(ToyModule(addon, 7001).empty());
     PictureObject* toy = Toy({10, 10, 21, 17}, 7001);
