@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "core/app_state.h"
@@ -427,8 +428,9 @@ void ArtistDeleteMenuUpdate(HMENU menu) {
     for (int i = 0; i < count; ++i) {
         char name[MAX_PATH];
         if (!ArtistGetName(name, i)) name[0] = 0;
-        std::string text = "&" + std::to_string(i + 1) + " " + name;
-        AppendMenu(popup, MF_STRING, static_cast<UINT_PTR>(kDeleteArtistFirst + i), text.c_str());
+        char text[MAX_PATH + 16];
+        std::snprintf(text, sizeof text, "&%d %s", i + 1, name);
+        AppendMenu(popup, MF_STRING, static_cast<UINT_PTR>(kDeleteArtistFirst + i), text);
     }
     EnableMenuItem(parent, static_cast<UINT>(position),
                    MF_BYPOSITION | (count > 0 ? MF_ENABLED : MF_GRAYED));
