@@ -38,7 +38,9 @@ std::string Order(PictureDoc* doc) {
     for (PictureObject* o = DocNextObject(doc, nullptr, 0, 0); o && o != page;
          o = DocNextObject(doc, o, 0, 0)) {
         const int value = FrameGetPixelPtr(ObjImage(o), 0, 0, 0)[0];
-        order += (o->marked ? "(" : "") + std::to_string(value) + (o->marked ? ") " : " ");
+        if (o->marked) order += '(';
+        order += std::to_string(value);
+        order += o->marked ? ") " : " ";
     }
     return order;
 }

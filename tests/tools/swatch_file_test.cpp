@@ -176,8 +176,11 @@ TEST_F(SwatchFileTest, ColourChunkOfExactLengthAndEmptyPalettes) {
 // Colour counts whose sum does not fit a palette are not merged: the read fails with 32503.
 TEST_F(SwatchFileTest, MergeRefusesOverlongSums) {
     Bytes file = Version();
-    for (int i = 0; i < 5; ++i)
-        file = file + With(4, Name("P" + std::to_string(i))) + With(3, Colors(8000, 8000));
+    for (int i = 0; i < 5; ++i) {
+        std::string name = "P";
+        name += std::to_string(i);
+        file = file + With(4, Name(name)) + With(3, Colors(8000, 8000));
+    }
     file = file + kEnd;
     SwatchPalette* list = Read(file);
     ASSERT_NE(list, nullptr);
