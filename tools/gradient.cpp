@@ -146,6 +146,9 @@ template <int kChannels> struct DitherLeap {
         uint8_t look[kPixels];
     };
     Entry entries[1 << (2 + kSteps)];
+    // The register's low three bits after each step of a look's pixel, its channels' dithers
+    // plus 3 (3, no change, for every channel when the first is 0).
+    uint8_t lookSteps[kLooks][kChannels];
 
     static uint32_t IndexOf(uint32_t reg) {
         return (reg & 3u) | ((reg >> (16 - kSteps)) & (((1u << kSteps) - 1) << 2));
@@ -172,6 +175,12 @@ template <int kChannels> struct DitherLeap {
             entries[v].shift = uint8_t(steps);
             entries[v].xorBits = reg ^ (start << steps);
         }
+        for (uint32_t l = 0; l < uint32_t(kLooks); ++l) {
+            uint32_t reg = RegisterOf(l, kChannels);
+            const int32_t first = DitherStep(reg);
+            for (int c = 0; c < kChannels; ++c)
+                lookSteps[l][c] = uint8_t(3 + (first == 0 ? 0 : c == 0 ? first : DitherStep(reg)));
+        }
     }
 };
 
@@ -182,10 +191,11 @@ template <int kChannels> void DitherRun(const uint8_t* entry, int32_t n, uint8_t
     // Each look padded to four bytes, written whole: the last pixel is left to the single steps.
     constexpr int kPadded = kChannels == 3 ? 4 : kChannels;
     uint8_t looks[Leap::kLooks][kPadded] = {};
-    for (uint32_t l = 0; l < uint32_t(Leap::kLooks); ++l) {
-        uint32_t reg = Leap::RegisterOf(l, kChannels);
-        DitherPixel<kChannels>(entry, reg, looks[l]);
-    }
+    uint8_t shades[kChannels][8];
+    for (int c = 0; c < kChannels; ++c)
+        for (int k = 0; k < 8; ++k) shades[c][k] = uint8_t(std::clamp(entry[c] + k - 3, 0, 255));
+    for (int l = 0; l < Leap::kLooks; ++l)
+        for (int c = 0; c < kChannels; ++c) looks[l][c] = shades[c][leap.lookSteps[l][c]];
     uint32_t reg = GradDitherRegister();
     int32_t i = 0;
     for (; i + Leap::kPixels < n; i += Leap::kPixels) {
@@ -264,6 +274,24 @@ void GenerateRow(int32_t y, int32_t left, int32_t right, uint8_t*, uint8_t* sour
     }
 }
 
+// The quotients i x delta / divisor, rounded toward 0 as C++ divides, for i = 0, 1, 2... without
+// a division per step: the quotient and remainder of i x |delta| move on by those of |delta|.
+struct RampSteps {
+    int32_t quotient = 0;
+    int32_t magnitude = 0, remainder = 0; // of i x |delta|
+    int32_t stepQuotient, stepRemainder, divisor, sign;
+    RampSteps(int32_t delta, int32_t d)
+        : stepQuotient(std::abs(delta) / d), stepRemainder(std::abs(delta) % d), divisor(d),
+          sign(delta < 0 ? -1 : 1) {}
+    // Moves i on by one and gives the new quotient.
+    int32_t Next() {
+        magnitude += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= divisor) ++magnitude, remainder -= divisor;
+        return quotient = sign * magnitude;
+    }
+};
+
 void ChannelsOf(const ColorRecord& c, int32_t type, int hsl, int32_t* out) {
     if (type == kPix1Bit || type == kPixGray) {
         out[0] = uint8_t(c.gray);
@@ -319,10 +347,11 @@ uint8_t* GradBuildRamp(int hsl, int32_t pixelType) {
         const int32_t start = from[c], delta = to[c] - start;
         uint8_t* out = ramp + c;
         out[0] = uint8_t(start);
-        for (int32_t i = 1; i < mid; ++i)
-            out[i * channels] = uint8_t(start + i * delta / (2 * mid));
-        for (int32_t i = 0; mid + i < kGradRampEntries - 1; ++i)
-            out[(mid + i) * channels] = uint8_t(start + delta / 2 + i * delta / (2 * second));
+        // Entry mid + i of the second half is start + delta / 2 + i x delta / (2 x second).
+        RampSteps first(delta, 2 * mid), rest(delta, 2 * second);
+        for (int32_t i = 1; i < mid; ++i) out[i * channels] = uint8_t(start + first.Next());
+        for (int32_t i = 0; mid + i < kGradRampEntries - 1; ++i, rest.Next())
+            out[(mid + i) * channels] = uint8_t(start + delta / 2 + rest.quotient);
         out[(kGradRampEntries - 1) * channels] = uint8_t(to[c]);
     }
     if (hsl && channels == 3) GradRampHslToRgb(ramp, kGradRampEntries);
