@@ -15,6 +15,7 @@
 #include "core/settings_options.h"
 #include "document/doc_objects.h"
 #include "image/pixel_types.h"
+#include "toolkit/colors.h"
 #include "tools/fill_ops.h"
 #include "tools/gradient.h"
 
@@ -41,6 +42,10 @@ struct GradientFixture {
             std::memset(FrameGetPixelPtr(page, 0, y, 1), 255, kRowBytes);
         DocAddPageObject(&doc, page, nullptr, nullptr)->selected = 1;
         doc.width = kWidth, doc.height = kHeight;
+        // The primary and secondary colours are pixman's stops, red and blue.
+        const RgbTriple red{255, 0, 0}, blue{0, 0, 255};
+        ColorsSetPrimaryRgb(&red, 1);
+        ColorsSetSecondaryRgb(&blue, 1);
         colour.red = 250;
         ColorsConvert(&colour, &colour, kColorModelRgb);
         target = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, pixmanBits.data(),

@@ -162,7 +162,22 @@ void MergeRow(uint8_t* dst, const uint8_t* src, const uint8_t* coverage, int32_t
     }
 }
 
-template <int B> constexpr MergeRowFn kNormal = MergeRow<B, Normal>;
+// Mode 0 looks at the coverage eight pixels at a time: eight of full coverage are copied whole,
+// eight of none are left, the rest blended pixel by pixel.
+template <int B>
+void MergeNormalRow(uint8_t* dst, const uint8_t* src, const uint8_t* coverage, int32_t n) {
+    int32_t k = 0;
+    for (uint64_t word; k + 8 <= n; k += 8) {
+        std::memcpy(&word, coverage + k, sizeof word);
+        if (word == ~uint64_t(0))
+            std::memcpy(dst + size_t(k) * B, src + size_t(k) * B, 8 * B);
+        else if (word)
+            MergeRow<B, Normal>(dst + size_t(k) * B, src + size_t(k) * B, coverage + k, 8);
+    }
+    MergeRow<B, Normal>(dst + size_t(k) * B, src + size_t(k) * B, coverage + k, n - k);
+}
+
+template <int B> constexpr MergeRowFn kNormal = MergeNormalRow<B>;
 
 const MergeRowFn kGrayModes[kMergeModeCount] = {
     kNormal<1>,

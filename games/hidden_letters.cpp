@@ -1,5 +1,6 @@
 #include "games/hidden_letters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -66,6 +67,51 @@ const Decode& Decoder() {
     }();
     return decode;
 }
+
+// The look of a letter pixel by its red and blue, for the slot masks it was made from: red
+// gives its slot and whether it is a hint (below 100) or invisible, blue its piece (none: never
+// hidden). Found pieces are magenta, hidden hints blue, hidden invisible pieces white. red and
+// blue hold byte offsets into look, whose rows are the codes of red and columns those of blue.
+struct LetterLooks {
+    static constexpr int kColumns = kLettersPieces + 1;
+    std::array<uint16_t, 256> red;
+    std::array<uint8_t, 256> blue;
+    uint8_t look[2 * kLettersSlots * kColumns * 3];
+    uint16_t masks[kLettersSlots];
+    bool made;
+};
+
+const LetterLooks& LooksFor(const LettersTable& t) {
+    static LetterLooks looks{};
+    uint16_t masks[kLettersSlots];
+    for (int s = 0; s < kLettersSlots; ++s) masks[s] = t.slots[s].mask;
+    if (looks.made && !std::memcmp(masks, looks.masks, sizeof masks)) return looks;
+    constexpr int kColumns = LetterLooks::kColumns;
+    const Decode& d = Decoder();
+    for (size_t v = 0; v < 256; ++v) {
+        const int code = std::max<int>(d.slot[v], 0) + (v >= 100 ? kLettersSlots : 0);
+        looks.red[v] = uint16_t(code * kColumns * 3);
+        looks.blue[v] = uint8_t((d.bit[v] ? __builtin_ctz(d.bit[v]) : kLettersPieces) * 3);
+    }
+    static constexpr uint8_t kFound[3] = {255, 0, 255}, kHint[3] = {0, 0, 255},
+                             kInvisible[3] = {255, 255, 255};
+    for (int code = 0; code < 2 * kLettersSlots; ++code)
+        for (int n = 0; n < kColumns; ++n) {
+            const bool hidden = n < kLettersPieces && (masks[code % kLettersSlots] >> n & 1);
+            const uint8_t* look = !hidden ? kFound : code < kLettersSlots ? kHint : kInvisible;
+            std::memcpy(&looks.look[(code * kColumns + n) * 3], look, 3);
+        }
+    std::memcpy(looks.masks, masks, sizeof masks);
+    looks.made = true;
+    return looks;
+}
+
+// The byte offset in its block of the pixel of each lane of a gathered block.
+constexpr std::array<uint8_t, kRgbBlockPixels> kLaneOffsets = [] {
+    std::array<uint8_t, kRgbBlockPixels> offsets{};
+    for (int i = 0; i < kRgbBlockPixels; ++i) offsets[size_t(i)] = uint8_t(RgbLanePixel(i) * 3);
+    return offsets;
+}();
 
 // Moves the current slot past finished and empty slots, never beyond the last slot in use.
 void MoveToOpenSlot(LettersTable& t) {
@@ -262,24 +308,17 @@ void LettersRowFilter(const uint8_t* source, uint8_t* target, int count, int pix
             std::memcpy(target, source, size_t(count) * size_t(PixUnpackedBytes(pixelType)));
         return;
     }
-    const Decode& d = Decoder();
-    const LetterSlot* slots = Room().table.slots;
-    // Found, hint and invisible, without a branch on which.
-    static constexpr uint8_t kLooks[3][3] = {{255, 0, 255}, {0, 0, 255}, {255, 255, 255}};
-    auto rewrite = [&](uint8_t* p) {
-        const int slot = d.slot[p[0]];
-        if (slot < 0 || uint8_t(p[1] - 32) > 126 - 32) return;
-        const int hidden = (slots[slot].mask & d.bit[p[2]]) != 0;
-        const uint8_t* look = kLooks[hidden * (1 + (p[0] >= 100))];
-        p[0] = look[0], p[1] = look[1], p[2] = look[2];
+    const LetterLooks& looks = LooksFor(Room().table);
+    // A letter pixel takes the look of its piece.
+    auto restyle = [&](uint8_t* p) {
+        std::memcpy(p, &looks.look[looks.red[p[0]] + looks.blue[p[2]]], 3);
     };
+    if (source != target) std::memcpy(target, source, size_t(count) * 3);
     int i = 0;
-    // A block without a letter pixel is only copied. The gathering reads two bytes past its
+    // A block without a letter pixel is left as copied. The gathering reads two bytes past its
     // block: the last one goes with the rest.
     for (; i + kRgbBlockPixels < count; i += kRgbBlockPixels) {
         const uint8_t* from = source + size_t(i) * 3;
-        uint8_t* block = target + size_t(i) * 3;
-        RgbCopyBlock(from, block);
         const RgbLanes printable = RgbLanes(RgbLanes(RgbGatherChannel(from, 1) - 32) < 95);
         if (!RgbAnyLane(printable)) continue;
         const RgbLanes red = RgbGatherChannel(from, 0);
@@ -287,12 +326,13 @@ void LettersRowFilter(const uint8_t* source, uint8_t* target, int count, int pix
                               RgbLanes(RgbLanes(red - 101) < kLettersSlots) |
                               RgbLanes(RgbLanes(red - 151) < kLettersSlots) |
                               RgbLanes(RgbLanes(red - 201) < kLettersSlots);
-        if (!RgbAnyLane(slot & printable)) continue;
-        for (int j = 0; j < kRgbBlockPixels; ++j) rewrite(block + j * 3);
+        // The lanes that pass both tests are exactly the block's letter pixels.
+        uint8_t* block = target + size_t(i) * 3;
+        for (unsigned bits = RgbLaneBits(slot & printable); bits; bits &= bits - 1)
+            restyle(block + kLaneOffsets[size_t(__builtin_ctz(bits))]);
     }
-    if (source != target)
-        std::memcpy(target + size_t(i) * 3, source + size_t(i) * 3, size_t(count - i) * 3);
-    for (; i < count; ++i) rewrite(target + size_t(i) * 3);
+    for (uint8_t* p = target + size_t(i) * 3; i < count; ++i, p += 3)
+        if (Decoder().slot[p[0]] >= 0 && Printable(p[1])) restyle(p);
 }
 
 INT_PTR CALLBACK BookLettersDlgProc(HWND room, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/fixed.h"
 #include "core/memory.h"
@@ -99,24 +100,111 @@ inline int32_t DitherStep(uint32_t& reg) {
     return int32_t(reg & 7) - 3;
 }
 
+// One dithered pixel of entry: the dither of its first channel and, when that is not 0, one of
+// each further channel.
+template <int kChannels>
+inline void DitherPixel(const uint8_t* entry, uint32_t& reg, uint8_t* out) {
+    const int32_t d = DitherStep(reg);
+    if (d == 0) {
+        std::memcpy(out, entry, kChannels);
+        return;
+    }
+    out[0] = uint8_t(std::clamp(entry[0] + d, 0, 255));
+    for (int c = 1; c < kChannels; ++c)
+        out[c] = uint8_t(std::clamp(entry[c] + DitherStep(reg), 0, 255));
+}
+
 // The pixels 0..n-1 of a row of kChannels bytes each: indexOf(i, &inside) gives pixel i's ramp
-// entry and whether its position lay inside its range. An inside pixel takes the dither of its
-// first channel and, when that is not 0, one of each further channel.
+// entry and whether its position lay inside its range; only inside pixels are dithered.
 template <int kChannels, typename IndexOf>
 void WritePixels(const uint8_t* ramp, int32_t n, uint8_t* out, IndexOf indexOf) {
     uint32_t reg = GradDitherRegister();
     for (int32_t i = 0; i < n; ++i, out += kChannels) {
         bool inside = false;
         const uint8_t* entry = ramp + size_t(indexOf(i, &inside)) * kChannels;
-        const int32_t d = inside ? DitherStep(reg) : 0;
-        if (d == 0) {
+        if (inside)
+            DitherPixel<kChannels>(entry, reg, out);
+        else
             std::memcpy(out, entry, kChannels);
-            continue;
-        }
-        out[0] = uint8_t(std::clamp(entry[0] + d, 0, 255));
-        for (int c = 1; c < kChannels; ++c)
-            out[c] = uint8_t(std::clamp(entry[c] + DitherStep(reg), 0, 255));
     }
+    GradDitherRegister() = reg;
+}
+
+// Pixels of one ramp entry, several to a table look-up. A pixel's steps and dithers depend only
+// on the register's bits 0-1 and its top kChannels bits of the 18 that feed back (bits
+// 18 - kChannels..17): a step's feedback lands in bits 0-5 and takes 12 steps to reach bit 17,
+// and the bits above only move up. So the kPixels pixels of at most kSteps steps depend on bits
+// 0-1 and 18 - kSteps..17, and leave the register at (reg << shift) ^ xorBits. A pixel's look is
+// those bits of its own first register, and the row's entry gives each look its colour.
+template <int kChannels> struct DitherLeap {
+    static constexpr int kPixels = kChannels == 1 ? 8 : kChannels == 3 ? 3 : 2;
+    static constexpr int kSteps = kPixels * kChannels;
+    static constexpr int kLooks = 1 << (2 + kChannels);
+    struct Entry {
+        uint32_t xorBits;
+        uint8_t shift;
+        uint8_t look[kPixels];
+    };
+    Entry entries[1 << (2 + kSteps)];
+    // The register's low three bits after each step of a look's pixel, its channels' dithers
+    // plus 3 (3, no change, for every channel when the first is 0).
+    uint8_t lookSteps[kLooks][kChannels];
+
+    static uint32_t IndexOf(uint32_t reg) {
+        return (reg & 3u) | ((reg >> (16 - kSteps)) & (((1u << kSteps) - 1) << 2));
+    }
+    static uint32_t LookOf(uint32_t reg) {
+        return (reg & 3u) | ((reg >> (16 - kChannels)) & (((1u << kChannels) - 1) << 2));
+    }
+    // The register whose bits 0-1 and top bits are those of a look or an index.
+    static uint32_t RegisterOf(uint32_t bits, int topBits) {
+        return (bits & 3u) | (bits >> 2) << (18 - topBits);
+    }
+
+    DitherLeap() {
+        for (uint32_t v = 0; v < uint32_t(std::size(entries)); ++v) {
+            const uint32_t start = RegisterOf(v, kSteps);
+            uint32_t reg = start;
+            int steps = 0;
+            for (int p = 0; p < kPixels; ++p) {
+                entries[v].look[p] = uint8_t(LookOf(reg));
+                ++steps;
+                if (DitherStep(reg) == 0) continue;
+                for (int c = 1; c < kChannels; ++c, ++steps) DitherStep(reg);
+            }
+            entries[v].shift = uint8_t(steps);
+            entries[v].xorBits = reg ^ (start << steps);
+        }
+        for (uint32_t l = 0; l < uint32_t(kLooks); ++l) {
+            uint32_t reg = RegisterOf(l, kChannels);
+            const int32_t first = DitherStep(reg);
+            for (int c = 0; c < kChannels; ++c)
+                lookSteps[l][c] = uint8_t(3 + (first == 0 ? 0 : c == 0 ? first : DitherStep(reg)));
+        }
+    }
+};
+
+// n pixels of one ramp entry, every one dithered.
+template <int kChannels> void DitherRun(const uint8_t* entry, int32_t n, uint8_t* out) {
+    using Leap = DitherLeap<kChannels>;
+    static const Leap leap;
+    // Each look padded to four bytes, written whole: the last pixel is left to the single steps.
+    constexpr int kPadded = kChannels == 3 ? 4 : kChannels;
+    uint8_t looks[Leap::kLooks][kPadded] = {};
+    uint8_t shades[kChannels][8];
+    for (int c = 0; c < kChannels; ++c)
+        for (int k = 0; k < 8; ++k) shades[c][k] = uint8_t(std::clamp(entry[c] + k - 3, 0, 255));
+    for (int l = 0; l < Leap::kLooks; ++l)
+        for (int c = 0; c < kChannels; ++c) looks[l][c] = shades[c][leap.lookSteps[l][c]];
+    uint32_t reg = GradDitherRegister();
+    int32_t i = 0;
+    for (; i + Leap::kPixels < n; i += Leap::kPixels) {
+        const typename Leap::Entry& e = leap.entries[Leap::IndexOf(reg)];
+        for (int p = 0; p < Leap::kPixels; ++p)
+            std::memcpy(out + size_t(i + p) * kChannels, looks[e.look[p]], kPadded);
+        reg = (reg << e.shift) ^ e.xorBits;
+    }
+    for (; i < n; ++i) DitherPixel<kChannels>(entry, reg, out + size_t(i) * kChannels);
     GradDitherRegister() = reg;
 }
 
@@ -135,6 +223,25 @@ void WritePixelsOf(int channels, const uint8_t* ramp, int32_t n, uint8_t* out, I
 void LinearRow(const GradRun& run, int32_t y, int32_t left, int32_t n, uint8_t* out) {
     const uint32_t rowPart = uint32_t(run.y1 - y) * uint32_t(run.uy);
     const uint32_t first = uint32_t(left - run.x1), ux = uint32_t(run.ux);
+    // Straight up or down the position is the same all along the row.
+    if (ux == 0) {
+        bool inside = false;
+        const int32_t index =
+            run.rampIndex[ClampPosition(int16_t(int32_t(rowPart) >> 16), run.length, &inside)];
+        const uint8_t* entry = run.ramp + size_t(index) * run.channels;
+        if (!inside) {
+            for (int32_t i = 0; i < n; ++i)
+                std::memcpy(out + size_t(i) * run.channels, entry, size_t(run.channels));
+            return;
+        }
+        switch (run.channels) {
+        case 1: DitherRun<1>(entry, n, out); break;
+        case 3: DitherRun<3>(entry, n, out); break;
+        case 4: DitherRun<4>(entry, n, out); break;
+        default: break;
+        }
+        return;
+    }
     WritePixelsOf(run.channels, run.ramp, n, out, [&](int32_t i, bool* inside) {
         const uint32_t sum = rowPart + (first + uint32_t(i)) * ux;
         return run.rampIndex[ClampPosition(int16_t(int32_t(sum) >> 16), run.length, inside)];
@@ -166,6 +273,24 @@ void GenerateRow(int32_t y, int32_t left, int32_t right, uint8_t*, uint8_t* sour
         GradWriteRow(run.ramp, run.channels, run.positions, run.ranges, n, out);
     }
 }
+
+// The quotients i x delta / divisor, rounded toward 0 as C++ divides, for i = 0, 1, 2... without
+// a division per step: the quotient and remainder of i x |delta| move on by those of |delta|.
+struct RampSteps {
+    int32_t quotient = 0;
+    int32_t magnitude = 0, remainder = 0; // of i x |delta|
+    int32_t stepQuotient, stepRemainder, divisor, sign;
+    RampSteps(int32_t delta, int32_t d)
+        : stepQuotient(std::abs(delta) / d), stepRemainder(std::abs(delta) % d), divisor(d),
+          sign(delta < 0 ? -1 : 1) {}
+    // Moves i on by one and gives the new quotient.
+    int32_t Next() {
+        magnitude += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= divisor) ++magnitude, remainder -= divisor;
+        return quotient = sign * magnitude;
+    }
+};
 
 void ChannelsOf(const ColorRecord& c, int32_t type, int hsl, int32_t* out) {
     if (type == kPix1Bit || type == kPixGray) {
@@ -222,10 +347,11 @@ uint8_t* GradBuildRamp(int hsl, int32_t pixelType) {
         const int32_t start = from[c], delta = to[c] - start;
         uint8_t* out = ramp + c;
         out[0] = uint8_t(start);
-        for (int32_t i = 1; i < mid; ++i)
-            out[i * channels] = uint8_t(start + i * delta / (2 * mid));
-        for (int32_t i = 0; mid + i < kGradRampEntries - 1; ++i)
-            out[(mid + i) * channels] = uint8_t(start + delta / 2 + i * delta / (2 * second));
+        // Entry mid + i of the second half is start + delta / 2 + i x delta / (2 x second).
+        RampSteps first(delta, 2 * mid), rest(delta, 2 * second);
+        for (int32_t i = 1; i < mid; ++i) out[i * channels] = uint8_t(start + first.Next());
+        for (int32_t i = 0; mid + i < kGradRampEntries - 1; ++i, rest.Next())
+            out[(mid + i) * channels] = uint8_t(start + delta / 2 + rest.quotient);
         out[(kGradRampEntries - 1) * channels] = uint8_t(to[c]);
     }
     if (hsl && channels == 3) GradRampHslToRgb(ramp, kGradRampEntries);

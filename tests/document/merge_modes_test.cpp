@@ -135,4 +135,38 @@ TEST(MergeModes, RowsMergeEachPixelAlone) {
         }
 }
 
+// Normal rows with long runs of full and of no coverage, starting anywhere in the row: full
+// coverage gives the source pixel, none leaves the destination, the rest blends pixel by pixel.
+TEST(MergeModes, NormalRowsWithRunsOfCoverage) {
+    const std::vector<uint8_t> patterns[] = {
+        std::vector<uint8_t>(19, 255),
+        {255, 255, 255, 0,   0,   0,   0,   0,   0,   0,   0,
+         0,   255, 255, 255, 255, 255, 255, 255, 255, 255, 128},
+        {7, 255, 255, 255, 255, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255, 255, 255, 255, 1},
+        std::vector<uint8_t>(17, 0),
+    };
+    for (int bytes : {1, 3, 4})
+        for (const std::vector<uint8_t>& coverage : patterns) {
+            const int n = int(coverage.size());
+            std::vector<uint8_t> dest(size_t(n) * bytes), source(dest.size());
+            for (size_t k = 0; k < dest.size(); ++k)
+                dest[k] = uint8_t(k * 7), source[k] = uint8_t(200 - k);
+            std::vector<uint8_t> row = dest;
+            const MergeRowFn fn = MergeSelect(kMergeNormal, bytes);
+            fn(row.data(), source.data(), coverage.data(), n);
+            for (int k = 0; k < n; ++k)
+                for (int c = 0; c < bytes; ++c) {
+                    const size_t at = size_t(k) * bytes + c;
+                    const unsigned w = coverage[k] <= 127 ? coverage[k] : coverage[k] + 1u;
+                    const int expected =
+                        coverage[k] == 255 ? source[at]
+                        : coverage[k] == 0
+                            ? dest[at]
+                            : int((dest[at] * (256 - w) + source[at] * w + 128) >> 8);
+                    ASSERT_EQ(int(row[at]), expected)
+                        << "bytes " << bytes << " pixel " << k << " of " << n;
+                }
+        }
+}
+
 } // namespace

@@ -167,6 +167,28 @@ TEST(LettersFilter, FoundPiecesMagentaHiddenOnesBlueOrWhite) {
     EXPECT_EQ(copy, gray);
 }
 
+// The looks follow the table as it changes between rows: the same pixel is a hidden hint while
+// its piece is marked and found once another page leaves it unmarked, and back again.
+TEST(LettersFilter, LooksFollowTheTableBetweenRows) {
+    const Rgb blue{0, 0, 255}, magenta{255, 0, 255};
+    const struct {
+        uint8_t markerBlue;
+        Rgb out;
+    } pages[] = {{201, blue}, {202, magenta}, {201, blue}};
+    for (const auto& page : pages) {
+        ImageFrame* f = MakePage({{0, 0, {201, 'C', page.markerBlue}}}, 8, 5);
+        LettersScan(f);
+        FrameFree(f);
+        std::vector<uint8_t> row(20 * 3, 9), out(row.size());
+        for (int i = 0; i < 20; ++i)
+            row[size_t(i) * 3] = 1, row[size_t(i) * 3 + 1] = 'C', row[size_t(i) * 3 + 2] = 101;
+        LettersRowFilter(row.data(), out.data(), 20, kPixRgb);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(std::equal(page.out.begin(), page.out.end(), out.begin() + i * 3))
+                << "marker blue " << int(page.markerBlue) << " pixel " << i;
+    }
+}
+
 TEST_F(Letters, BookIsFoundLetterByLetterAndEndsAsTheFinishedDrawing) {
     // B has two pieces (a hint and an invisible one), O and O one each, K one.
     Write(1, {Marker(0, 'B', 0, 0),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/settings_shared.h"
@@ -56,6 +57,25 @@ TEST_F(ProtectBlackTest, OnlyBlackPixelsLoseTheirCoverage) {
         EXPECT_EQ(coverage[0], c.first) << "type " << c.type;
         EXPECT_EQ(coverage[1], c.second) << "type " << c.type;
     }
+}
+
+// In rows long enough to be looked at in blocks, only the black pixel loses its coverage,
+// wherever it lies, and pixels with one channel set keep theirs.
+TEST_F(ProtectBlackTest, RgbRowsLoseCoverageAtTheirBlackPixelsOnly) {
+    constexpr int kPixels = 40;
+    const uint8_t nearBlack[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int at = 0; at < kPixels; ++at)
+        for (int n : {kPixels, at + 1}) {
+            std::vector<uint8_t> pixels(kPixels * 3 + 2, 0);
+            for (int i = 0; i < kPixels; ++i)
+                std::copy_n(nearBlack[i % 3], 3, &pixels[size_t(i) * 3]);
+            std::fill_n(&pixels[size_t(at) * 3], 3, 0);
+            std::vector<uint8_t> coverage(kPixels, 200);
+            PaintMaskOutBlackRgb(coverage.data(), pixels.data(), n);
+            for (int i = 0; i < kPixels; ++i)
+                EXPECT_EQ(coverage[size_t(i)], i == at ? 0 : 200)
+                    << "black at " << at << ", " << n << " pixels, pixel " << i;
+        }
 }
 
 // A cleared byte stays cleared; a zero coverage over a coloured pixel is not raised.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -218,6 +219,73 @@ TEST_F(GradientTest, PalettePageIsRefused) {
     EXPECT_EQ(GradFill(&doc, 0, 0, 29, 29), 0);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x) ASSERT_EQ(At(x, y)[0], 7);
+}
+
+// Every entry of the ramp from the two halves' formulas, for colours going up, down and not at
+// all and midpoints at both ends: below the middle entry m, from + i x delta / (2 m); from there
+// to the last, from + delta / 2 + (i - m) x delta / (2 (4096 - m)); the last is the secondary.
+TEST_F(GradientTest, RampEntriesFollowBothHalves) {
+    const struct {
+        int from, to, midpoint;
+    } cases[] = {{0, 255, 128}, {255, 0, 128}, {200, 3, 1},   {3, 200, 255},
+                 {90, 91, 64},  {91, 90, 200}, {77, 77, 128}, {255, 0, 0}};
+    for (const auto& c : cases) {
+        SetColours(Gray(c.from), Gray(c.to), kColorModelGray);
+        GradGetSettings().midpoint = c.midpoint;
+        uint8_t* ramp = GradBuildRamp(0, kPixGray);
+        ASSERT_NE(ramp, nullptr);
+        const int m = std::clamp(c.midpoint * 4096 >> 8, 1, 4095), delta = c.to - c.from;
+        for (int i = 0; i < kGradRampEntries; ++i) {
+            const int expected = i == kGradRampEntries - 1 ? c.to
+                                 : i < m                   ? c.from + i * delta / (2 * m)
+                                         : c.from + delta / 2 + (i - m) * delta / (2 * (4096 - m));
+            ASSERT_EQ(int(ramp[i]), expected)
+                << c.from << " to " << c.to << " midpoint " << c.midpoint << " entry " << i;
+        }
+        MemFree(ramp);
+    }
+}
+
+// Straight down, every row has one entry: with both colours alike every entry is that colour,
+// so each pixel inside the gradient is the colour stepped through the dither rule in reading
+// order (the first channel's dither, and when it is not 0 one per further channel, clamped to
+// 0..255), and rows outside it are the colour as it is, leaving the register. Widths of a few
+// pixels and odd sizes check the ends of rows.
+TEST_F(GradientTest, StraightDownRowsStepTheDitherPixelByPixel) {
+    ColorRecord colour{};
+    colour.red = 1, colour.green = 254, colour.blue = 128;
+    ColorsConvert(&colour, &colour, kColorModelRgb);
+    SetColours(colour, colour, kColorModelRgb);
+    for (int32_t type : {kPixGray, kPixRgb, kPixCmyk})
+        for (int width : {1, 2, 3, 4, 5, 8, 9, 17, 50}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " width " << width);
+            DocDeleteObjects(&doc, nullptr, 0);
+            Page(type, width, 30, 9);
+            const int b = PixUnpackedBytes(type);
+            uint8_t* ramp = GradBuildRamp(0, type);
+            ASSERT_NE(ramp, nullptr);
+            const std::vector<uint8_t> entry(ramp, ramp + b);
+            MemFree(ramp);
+            const uint32_t start = 0x12345678u ^ uint32_t(width * 977 + type);
+            GradDitherRegister() = start;
+            ASSERT_EQ(GradFill(&doc, 0, 5, 0, 20), 1);
+            uint32_t reg = start;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < width; ++x) {
+                    std::vector<int> expected(entry.begin(), entry.end());
+                    if (y >= 5 && y <= 20) {
+                        const int d = GradDitherNext(&reg);
+                        if (d != 0) {
+                            expected[0] += d;
+                            for (int c = 1; c < b; ++c) expected[size_t(c)] += GradDitherNext(&reg);
+                        }
+                    }
+                    for (int c = 0; c < b; ++c)
+                        ASSERT_EQ(int(At(x, y)[c]), std::clamp(expected[size_t(c)], 0, 255))
+                            << "pixel " << x << "," << y << " channel " << c;
+                }
+            EXPECT_EQ(GradDitherRegister(), reg);
+        }
 }
 
 TEST_F(GradientTest, RowWriterThreeChannels) {
