@@ -62,6 +62,20 @@ bool ClipToImage(const ImageFrame* image, Overlap* o) {
     return o->width > 0;
 }
 
+// Narrows the overlap of a transformed object to the columns its quadrilateral covers on the
+// row: the others have no coverage.
+bool NarrowToQuad(const PictureObject* o, Overlap* ov) {
+    int32_t first, count;
+    if (!XformRowSpan(o, ov->dy, &first, &count)) return false;
+    const int32_t from = std::max(first, ov->dx);
+    const int32_t to = std::min<int32_t>(first + count, ov->dx + ov->width);
+    if (from >= to) return false;
+    ov->left += from - ov->dx;
+    ov->dx = from;
+    ov->width = to - from;
+    return true;
+}
+
 // Coverage of an untransformed object: its mask scaled by the opacity, or the opacity.
 void PlainCoverage(const PictureObject* o, const Overlap& ov, uint8_t* coverage) {
     if (o->mask) {
@@ -83,6 +97,7 @@ bool LayObject(PictureDoc* doc, const PictureObject* o, int32_t x, int32_t y, in
     CompBuffers& buf = Buffers();
     const uint8_t* source;
     if (o->transformed) {
+        if (!NarrowToQuad(o, &ov)) return false;
         if (!XformGetRows(o, ov.dx, ov.dy, ov.width, buf.pixels, b, buf.coverage, 1, 1))
             return false;
         if (o->opacity < 255) PaintScaleRow(buf.coverage, ov.width, o->opacity);

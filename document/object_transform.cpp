@@ -88,19 +88,70 @@ void WriteSample(const Plane& p, const ImageFrame* image, int32_t column, int32_
     for (int b = 0; b < n; ++b) out[b] = p.inverted ? uint8_t(255 - pixel[b]) : pixel[b];
 }
 
-// A plane whose frame is read in place: its rows at base, stride apart, n bytes a pixel.
+// A plane whose frame is read in place: its rows at base, stride apart, n bytes a pixel, and
+// the end of its pixel bytes.
 struct InPlace {
     const uint8_t* base;
     ptrdiff_t stride;
     uint8_t outside;
     uint8_t* out;
+    const uint8_t* end;
 };
+
+// Moves one sample of N bytes; with Wide, three bytes move as four, the byte after both the
+// source pixel and the written one touched too.
+template <int N, bool Wide> void MoveSample(uint8_t* to, const uint8_t* from) {
+    if constexpr (N == 3 && Wide) {
+        uint32_t four;
+        std::memcpy(&four, from, 4);
+        std::memcpy(to, &four, 4);
+    } else {
+        std::memcpy(to, from, N);
+    }
+}
+
+// Samples from to to of a run from the rounded source point (u, v), stepping by (du, dv), all
+// inside the frame; (u, v) is left at sample to. The planes are copied to locals so that the
+// byte stores cannot be taken to change them.
+template <int N1, int N2, bool Wide>
+void MoveSamples(const InPlace& p, const InPlace& q, int64_t from, int64_t to, int64_t* uAt,
+                 int64_t* vAt, int64_t du, int64_t dv) {
+    const uint8_t *pBase = p.base, *qBase = q.base;
+    const ptrdiff_t pStride = p.stride, qStride = q.stride;
+    uint8_t *pOut = p.out + N1 * from, *qOut = N2 > 0 ? q.out + N2 * from : nullptr;
+    int64_t u = *uAt, v = *vAt;
+    if (dv == 0) { // a run along one line of the sticker: grown, shrunk or mirrored
+        const uint8_t* line = pBase + (v >> 16) * pStride;
+        const uint8_t* also = N2 > 0 ? qBase + (v >> 16) * qStride : nullptr;
+        for (int64_t k = from; k < to; ++k, u += du, pOut += N1) {
+            const int64_t column = u >> 16;
+            MoveSample<N1, Wide>(pOut, line + column * N1);
+            if constexpr (N2 > 0) {
+                std::memcpy(qOut, also + column * N2, N2);
+                qOut += N2;
+            }
+        }
+    } else {
+        for (int64_t k = from; k < to; ++k, u += du, v += dv, pOut += N1) {
+            const int64_t column = u >> 16, line = v >> 16;
+            MoveSample<N1, Wide>(pOut, pBase + line * pStride + column * N1);
+            if constexpr (N2 > 0) {
+                std::memcpy(qOut, qBase + line * qStride + column * N2, N2);
+                qOut += N2;
+            }
+        }
+    }
+    *uAt = u;
+    *vAt = v;
+}
 
 // Nearest-neighbour samples from source point (u, v) stepping by (du, dv) into one plane of n1
 // bytes a pixel, or two planes of frames of the same size (n2 > 0), lines lo.. of them
 // readable; a sample outside the frame gets the outside byte. Column and line both move one way
 // along the run, so the samples inside the frame are one stretch of it: the ends outside are
-// filled first and the stretch is copied without tests.
+// filled first and the stretch is copied without tests. Three-byte pixels move as four bytes
+// (the extra one overwritten by the next sample) but for the last, wherever the byte after the
+// farthest pixel read still lies in the frame.
 template <int N1, int N2>
 void SampleRows(InPlace p, InPlace q, int64_t lo, int64_t lines, int64_t width, int64_t u,
                 int64_t v, int64_t du, int64_t dv, int64_t samples) {
@@ -116,25 +167,20 @@ void SampleRows(InPlace p, InPlace q, int64_t lo, int64_t lines, int64_t width, 
     int64_t first = 0, end = samples;
     while (first < end && !inside(first)) outside(first++);
     while (end > first && !inside(end - 1)) outside(--end);
-    u += du * first;
-    v += dv * first;
-    if (dv == 0) { // a run along one line of the sticker: grown, shrunk or mirrored
-        const int64_t line = (v + 32768) >> 16;
-        const uint8_t* from = p.base + line * p.stride;
-        const uint8_t* also = N2 > 0 ? q.base + line * q.stride : nullptr;
-        for (int64_t k = first; k < end; ++k, u += du) {
-            const int64_t column = (u + 32768) >> 16;
-            std::memcpy(p.out + N1 * k, from + column * N1, N1);
-            if constexpr (N2 > 0) std::memcpy(q.out + N2 * k, also + column * N2, N2);
+    if (first >= end) return;
+    // Rounded to the nearest pixel once: the steps then only add.
+    u += du * first + 32768;
+    v += dv * first + 32768;
+    if constexpr (N1 == 3) {
+        const int64_t lastU = u + du * (end - 1 - first), lastV = v + dv * (end - 1 - first);
+        const int64_t farthest = std::max(v, lastV) >> 16, rightmost = std::max(u, lastU) >> 16;
+        if (end - first > 1 && p.base + farthest * p.stride + rightmost * 3 + 4 <= p.end) {
+            MoveSamples<N1, N2, true>(p, q, first, end - 1, &u, &v, du, dv);
+            MoveSamples<N1, N2, false>(p, q, end - 1, end, &u, &v, du, dv);
+            return;
         }
-        return;
     }
-    for (int64_t k = first; k < end; ++k, u += du, v += dv) {
-        const int64_t column = (u + 32768) >> 16, line = (v + 32768) >> 16;
-        std::memcpy(p.out + N1 * k, p.base + line * p.stride + column * N1, N1);
-        if constexpr (N2 > 0)
-            std::memcpy(q.out + N2 * k, q.base + line * q.stride + column * N2, N2);
-    }
+    MoveSamples<N1, N2, false>(p, q, first, end, &u, &v, du, dv);
 }
 
 // The lines of frame f a run from line v stepping by dv reads, clamped to the frame, each made
@@ -143,8 +189,13 @@ void RunLines(ImageFrame* f, int64_t v, int64_t dv, int64_t samples, int64_t* lo
     const int64_t firstLine = (v + 32768) >> 16, lastLine = (v + dv * (samples - 1) + 32768) >> 16;
     *lo = std::max<int64_t>(0, std::min(firstLine, lastLine));
     const int64_t hi = std::min<int64_t>(f->height - 1, std::max(firstLine, lastLine));
-    for (int64_t line = *lo; line <= hi; ++line)
-        if (f->fillValue != 1 && !f->rowFilled[line]) FrameGetRowRaw(f, 0, int32_t(line));
+    if (f->fillValue != 1)
+        for (int64_t line = *lo; line <= hi; ++line) {
+            const void* unfilled = std::memchr(f->rowFilled + line, 0, size_t(hi - line + 1));
+            if (!unfilled) break;
+            line = static_cast<const uint8_t*>(unfilled) - f->rowFilled;
+            FrameGetRowRaw(f, 0, int32_t(line));
+        }
     *lines = std::max<int64_t>(hi - *lo + 1, 0);
 }
 
@@ -157,7 +208,9 @@ bool ReadsInPlace(const Plane& p) {
 }
 
 InPlace InPlaceOf(const Plane& p, uint8_t* out) {
-    return InPlace{p.frame->pixels, p.frame->rowBytes, p.outside, out};
+    const ImageFrame* f = p.frame;
+    return InPlace{f->pixels, f->rowBytes, p.outside, out,
+                   f->pixels + size_t(f->rowBytes) * size_t(f->height)};
 }
 
 // The run of samples into one plane, or into two planes of frames of the same size at once.
@@ -194,6 +247,31 @@ void SamplePlanes(const Plane* planes, int count, const ImageFrame* image, int64
         SamplePlanes(planes + used, count - used, image, u, v, du, dv, samples, start);
 }
 
+// The run of a row of a transformed object that the quadrilateral covers: its first column
+// relative to the object's rectangle, its samples, and the box point (relative to the box) at its
+// first column with the step from column to column, all 16.16.
+struct RowRun {
+    int64_t start, samples, u, v, du, dv;
+};
+
+bool RowRunOf(const PictureObject* object, int32_t y, RowRun* out) {
+    const InclusiveRect& rect = object->rect;
+    Fixed leftX, rightX;
+    FixedPoint leftSource, rightSource;
+    if (!XformScanline(y + rect.top, &leftX, &rightX, &leftSource, &rightSource)) return false;
+    const InclusiveRect& box = object->transformRect;
+    const int64_t u = int64_t(leftSource.x) - (int64_t(box.left) << 16);
+    const int64_t v = int64_t(leftSource.y) - (int64_t(box.top) << 16);
+    const int64_t ru = int64_t(rightSource.x) - (int64_t(box.left) << 16);
+    const int64_t rv = int64_t(rightSource.y) - (int64_t(box.top) << 16);
+    const int32_t xs = (leftX + 32768) >> 16;
+    const int32_t xe = (rightX + 32768) >> 16;
+    const int32_t n = xe - xs;
+    *out = RowRun{int64_t(xs) - rect.left,  int64_t(n) + 1,           u, v,
+                  n ? (ru - u) / n : 65536, n ? (rv - v) / n : -65536};
+    return true;
+}
+
 int SampleRun(const PictureObject* object, int32_t x, int32_t y, int32_t count, Plane* planes,
               int planeCount) {
     if (!object || count <= 0 || planeCount == 0) return 0;
@@ -207,33 +285,20 @@ int SampleRun(const PictureObject* object, int32_t x, int32_t y, int32_t count, 
         if (planes[i].clear)
             std::memset(planes[i].row, planes[i].outside, size_t(count) * planes[i].bytes);
 
-    Fixed leftX, rightX;
-    FixedPoint leftSource, rightSource;
-    if (!XformScanline(y + rect.top, &leftX, &rightX, &leftSource, &rightSource)) return 1;
-    const InclusiveRect& box = object->transformRect;
-    int64_t u = int64_t(leftSource.x) - (int64_t(box.left) << 16);
-    int64_t v = int64_t(leftSource.y) - (int64_t(box.top) << 16);
-    const int64_t ru = int64_t(rightSource.x) - (int64_t(box.left) << 16);
-    const int64_t rv = int64_t(rightSource.y) - (int64_t(box.top) << 16);
-    const int32_t xs = (leftX + 32768) >> 16;
-    const int32_t xe = (rightX + 32768) >> 16;
-    const int32_t n = xe - xs;
-    const int64_t du = n ? (ru - u) / n : 65536;
-    const int64_t dv = n ? (rv - v) / n : -65536;
-
-    int64_t start = int64_t(xs) - rect.left - x;
+    RowRun run;
+    if (!RowRunOf(object, y, &run)) return 1;
+    int64_t start = run.start - x, samples = run.samples, u = run.u, v = run.v;
     if (start >= count) return 1;
-    int64_t samples = int64_t(n) + 1;
     if (start < 0) {
         if (-start >= samples) return 1;
-        u += du * -start;
-        v += dv * -start;
+        u += run.du * -start;
+        v += run.dv * -start;
         samples += start;
         start = 0;
     }
     samples = std::min<int64_t>(samples, count - start);
 
-    SamplePlanes(planes, planeCount, object->image.image, u, v, du, dv, samples, start);
+    SamplePlanes(planes, planeCount, object->image.image, u, v, run.du, run.dv, samples, start);
     return 1;
 }
 
@@ -376,6 +441,20 @@ int XformScanline(int32_t y, Fixed* leftX, Fixed* rightX, FixedPoint* leftSource
     *rightX = crossings[second].x;
     *leftSource = crossings[first].source;
     *rightSource = crossings[second].source;
+    return 1;
+}
+
+int XformRowSpan(const PictureObject* object, int32_t y, int32_t* first, int32_t* count) {
+    if (!object || !first || !count) return 0;
+    const int64_t height = int64_t(object->rect.bottom) - object->rect.top + 1;
+    const int64_t width = int64_t(object->rect.right) - object->rect.left + 1;
+    RowRun run;
+    if (y < 0 || y >= height || !RowRunOf(object, y, &run)) return 0;
+    const int64_t from = std::max<int64_t>(run.start, 0);
+    const int64_t to = std::min<int64_t>(run.start + run.samples, width);
+    if (from >= to) return 0;
+    *first = int32_t(from);
+    *count = int32_t(to - from);
     return 1;
 }
 

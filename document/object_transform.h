@@ -52,6 +52,10 @@ int XformEdgeCross(int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Fi
 int XformScanline(int32_t y, Fixed* leftX, Fixed* rightX, FixedPoint* leftSource,
                   FixedPoint* rightSource);
 
+// 1 when row y (relative to the object's current rectangle) of a transformed object crosses the
+// quadrilateral inside the rectangle: the first column (relative to the rectangle) and the count
+// of the columns the row sampler may give pixels of. Every other column of the row is outside.
+int XformRowSpan(const PictureObject* object, int32_t y, int32_t* first, int32_t* count);
 // count pixels of row y from column x (relative to the object's current rectangle) of a
 // transformed object, as it looks through the transform: its image into imageRow and its mask
 // into maskRow (either may be null). With fill set the image row is first cleared (255 bytes for

@@ -321,14 +321,19 @@ int XformResample(PictureObject* object) {
     }
     const int32_t bpp = PixBytesPerPixel(type);
     const int32_t maskBpp = madeMask ? PixBytesPerPixel(FrameGetType(madeMask)) : 0;
-    // Every row starts as the sticker's first pixel repeated.
+    // Every row starts as the sticker's first pixel repeated; the row sampler writes each pixel
+    // of the row's span, so only the pixels beside it are set.
     std::vector<uint8_t> corners(size_t(w) * size_t(bpp));
     const uint8_t* corner = FrameGetPixelPtr(image, 0, 0, 0);
     for (int32_t x = 0; x < w; ++x) std::memcpy(&corners[size_t(x) * bpp], corner, size_t(bpp));
     for (int32_t i = 0; i < h; ++i) {
         BusyProgress(i, h, 0);
         uint8_t* row = FrameGetPixelPtr(made, 0, i, 1);
-        std::memcpy(row, corners.data(), corners.size());
+        int32_t first = 0, count = 0;
+        if (!XformRowSpan(object, i, &first, &count)) first = w;
+        std::memcpy(row, corners.data(), size_t(first) * bpp);
+        std::memcpy(row + size_t(first + count) * bpp, corners.data(),
+                    size_t(w - first - count) * bpp);
         uint8_t* maskRow = madeMask ? FrameGetPixelPtr(madeMask, 0, i, 1) : nullptr;
         XformGetRows(object, 0, i, w, row, bpp, maskRow, maskBpp, 0);
     }

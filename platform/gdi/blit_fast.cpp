@@ -324,6 +324,23 @@ void expandRowAt(int bytes, const uint8_t* row, int bits, int x0, int n, uint8_t
     }
 }
 
+// The pixels of a mono row's [x0, x0 + n) from its first to its last set bit, as [*from, *to)
+// counted from x0; false when none is set.
+bool monoInkSpan(const uint8_t* row, int x0, int n, int* from, int* to) {
+    auto set = [row](int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+    int a = x0, b = x0 + n;
+    while (a < b && (a & 7) && !set(a)) ++a;
+    while (a + 8 <= b && !row[a >> 3]) a += 8;
+    while (a < b && !set(a)) ++a;
+    if (a == b) return false;
+    while (b > a && (b & 7) && !set(b - 1)) --b;
+    while (b - 8 >= a && !row[(b >> 3) - 1]) b -= 8;
+    while (b > a && !set(b - 1)) --b;
+    *from = a - x0;
+    *to = b - x0;
+    return true;
+}
+
 // The bytes a surface's rows span.
 std::pair<const uint8_t*, const uint8_t*> bytesOf(const Surface& s) {
     if (s.height <= 0) return {s.top, s.top};
@@ -437,9 +454,14 @@ bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
         return true;
     }
 
+    // A mono source XORed where its 0 bits give 0 (a caret) changes only the pixels from the
+    // first to the last set bit of each row, on surfaces without spare bits to clear.
+    const bool inkOnly = expand && job.table == 0x66 && src->bitsPerPixel == 1 &&
+                         s.packed[0] == 0 && mask == ~uint64_t(0);
     for (int k = 0, rows = area.bottom - area.top; k < rows; ++k) {
         int row = upward ? area.bottom - 1 - k : area.top + k;
-        const uint8_t* from = nullptr; // destination bytes for column `first`
+        const uint8_t* from = nullptr; // destination bytes for column `a0`
+        int a0 = first, a1 = last;
         if (src) {
             int sourceY = g.ySrc + (row - g.y);
             if (sourceY < 0 || sourceY >= src->height) continue;
@@ -460,8 +482,15 @@ bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
                 });
                 continue;
             }
+            if (inkOnly) {
+                int inkFrom = 0, inkTo = 0;
+                if (!monoInkSpan(line, sourceX, last - first, &inkFrom, &inkTo)) continue;
+                a0 = first + inkFrom;
+                a1 = first + inkTo;
+            }
             if (expand) {
-                expandRowAt(bytes, line, src->bitsPerPixel, sourceX, last - first, s.source.data());
+                expandRowAt(bytes, line, src->bitsPerPixel, sourceX + (a0 - first), a1 - a0,
+                            s.source.data());
                 from = s.source.data();
             } else {
                 from = line + ptrdiff_t(sourceX) * bytes;
@@ -472,8 +501,8 @@ bool fastUnscaled(const BlitJob& job, const BlitGeometry& g) {
             }
         }
         uint8_t* to = rowAt(dst, row);
-        ForClippedSpans(*job.clip, row, first, last, [&](int a, int b) {
-            op(to + ptrdiff_t(a) * bytes, from ? from + ptrdiff_t(a - first) * bytes : nullptr,
+        ForClippedSpans(*job.clip, row, a0, a1, [&](int a, int b) {
+            op(to + ptrdiff_t(a) * bytes, from ? from + ptrdiff_t(a - a0) * bytes : nullptr,
                pattern, size_t(b - a) * size_t(bytes), mask);
         });
     }

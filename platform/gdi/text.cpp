@@ -46,7 +46,11 @@ TextMask buildMask(const FontFace& face, const char* text, int count, const INT*
                    int total, const RECT& view) {
     int ascent = FontAscent(face);
     GlyphCoverage scratch;
-    RECT bounds{0, 0, total, face.cellHeight};
+    // The mask holds the glyphs' ink (and the lines drawn along the text): the rest of the cell
+    // has no coverage. Text without ink keeps the cell.
+    const RECT cell{0, 0, total, face.cellHeight};
+    const bool lined = face.underline || face.strikeOut;
+    RECT bounds = lined ? cell : RECT{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     // Glyphs reach at most about a cell beyond their advance; those farther from the view are
     // not looked at.
     const int64_t reach = int64_t(face.cellHeight) * 2 + 64;
@@ -67,6 +71,7 @@ TextMask buildMask(const FontFace& face, const char* text, int count, const INT*
             bounds.bottom = std::max<LONG>(bounds.bottom, ascent - g.top + g.height);
         }
     }
+    if (bounds.right <= bounds.left) bounds = cell;
     TextMask m;
     RECT kept = RectIntersection(bounds, view);
     if (kept.right <= kept.left || kept.bottom <= kept.top) return m;
@@ -125,6 +130,23 @@ struct Turn {
         v = x * sine + y * cosine;
     }
 };
+
+// Narrows the steps [*from, *to) of a run to those (give or take one) where the 16.16 position
+// start + k x step lies in [0, end).
+void narrowSteps(int64_t start, int64_t step, int64_t end, int64_t* from, int64_t* to) {
+    if (step == 0) {
+        if (start < 0 || start >= end) *to = *from;
+        return;
+    }
+    // k where start + k x step crosses 0 and end, rounded down.
+    auto floorDiv = [](int64_t a, int64_t b) {
+        return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+    };
+    int64_t lo = floorDiv(-start, step), hi = floorDiv(end - start, step);
+    if (lo > hi) std::swap(lo, hi);
+    *from = std::max(*from, lo - 1);
+    *to = std::min(*to, hi + 2);
+}
 
 // Draws text whose reference point (text space ref) lies at surface point (px, py): an opaque
 // background box first, then the glyphs in the text colour, blended by their coverage on
@@ -238,34 +260,48 @@ void drawText(Dc& dc, Surface& s, const Region& clip, int px, int py, double ref
             std::memcpy(&padded[size_t(y + 1) * size_t(pw) + 1],
                         &mask.coverage[size_t(y) * size_t(mask.width)], size_t(mask.width));
         const int64_t du = std::llround(turn.cosine * 65536), dv = std::llround(turn.sine * 65536);
+        const int64_t uEnd = int64_t(pw - 1) << 16, vEnd = int64_t(ph - 1) << 16;
+        std::vector<uint8_t> covers;
         for (int sy = target.top; sy < target.bottom; ++sy) {
             ForClippedSpans(clip, sy, target.left, target.right, [&](int a, int b) {
                 double u, v;
                 turn.toText(a + 0.5 - px, sy + 0.5 - py, u, v);
-                int64_t fu = std::llround((u + refX - 0.5 - mask.x0 + 1) * 65536);
-                int64_t fv = std::llround((v + refY - 0.5 - mask.y0 + 1) * 65536);
-                row.resize(size_t(b - a));
-                bool read = false, changed = false;
-                for (int sx = a; sx < b; ++sx, fu += du, fv += dv) {
-                    const int64_t iu = fu >> 16, iv = fv >> 16;
+                const int64_t fu = std::llround((u + refX - 0.5 - mask.x0 + 1) * 65536);
+                const int64_t fv = std::llround((v + refY - 0.5 - mask.y0 + 1) * 65536);
+                // Only the stretch of the span that meets the mask is sampled, and only the part of
+                // that from its first to its last covered pixel is read and written.
+                int64_t from = 0, to = b - a;
+                narrowSteps(fu, du, uEnd, &from, &to);
+                narrowSteps(fv, dv, vEnd, &from, &to);
+                if (from >= to) return;
+                covers.resize(size_t(to - from));
+                int64_t first = to, last = from - 1;
+                for (int64_t k = from; k < to; ++k) {
+                    covers[size_t(k - from)] = 0;
+                    const int64_t su = fu + du * k, sv = fv + dv * k;
+                    const int64_t iu = su >> 16, iv = sv >> 16;
                     if (uint64_t(iu) >= uint64_t(pw - 1) || uint64_t(iv) >= uint64_t(ph - 1))
                         continue;
                     const uint8_t* t = &padded[size_t(iv) * size_t(pw) + size_t(iu)];
                     if ((t[0] | t[1] | t[pw] | t[pw + 1]) == 0) continue; // no ink near
-                    const int64_t wu = fu & 0xFFFF, wv = fv & 0xFFFF;
+                    const int64_t wu = su & 0xFFFF, wv = sv & 0xFFFF;
                     const int64_t upper = t[0] * (65536 - wu) + t[1] * wu;
                     const int64_t lower = t[pw] * (65536 - wu) + t[pw + 1] * wu;
                     const int c =
                         int((upper * (65536 - wv) + lower * wv + (int64_t(1) << 31)) >> 32);
                     if (c <= 0) continue;
-                    if (!read) {
-                        SurfaceReadRow(s, a, sy, b - a, row.data());
-                        read = true;
-                    }
-                    changed = true;
-                    blend(row[size_t(sx - a)], c);
+                    covers[size_t(k - from)] = uint8_t(c);
+                    first = std::min(first, k);
+                    last = k;
                 }
-                if (changed) SurfaceWriteRow(s, a, sy, b - a, row.data());
+                if (last < first) return;
+                const int n = int(last - first + 1), left = a + int(first);
+                row.resize(size_t(n));
+                SurfaceReadRow(s, left, sy, n, row.data());
+                const uint8_t* cover = &covers[size_t(first - from)];
+                for (int k = 0; k < n; ++k)
+                    if (cover[k]) blend(row[size_t(k)], cover[k]);
+                SurfaceWriteRow(s, left, sy, n, row.data());
             });
         }
         SurfaceTouched(s);

@@ -252,3 +252,41 @@ TEST_F(XformTest, TurnedImageAndMaskSampleTheSamePlace) {
         EXPECT_GE(sampled, kWidth * kHeight / 2);
     }
 }
+
+// Whatever the turn, mirror or scale, the span of a row holds every column the row sampler gives
+// a pixel of, so that the compositor may leave the rest of the row alone; rows outside the
+// rectangle have none.
+TEST_F(XformTest, RowSpanHoldsEverySampledColumn) {
+    struct Case {
+        int degrees;
+        Fixed sx, sy;
+    };
+    for (const Case& c : {Case{30, 0, 0}, Case{45, 0, 0}, Case{135, 0, 0}, Case{200, 0, 0},
+                          Case{0, -kFixedOne, kFixedOne}, Case{0, 2 * kFixedOne, kFixedOne / 2}}) {
+        SCOPED_TRACE(c.degrees);
+        XformSetBox(&box);
+        Step(c.sx, c.sy, c.degrees * kFixedOne);
+        int spans = 0;
+        for (int y = 0; y < Height(); ++y) {
+            std::vector<uint8_t> pixels(Width() * 3), coverage(Width());
+            ASSERT_EQ(XformGetRows(&object, 0, y, Width(), pixels.data(), 3, coverage.data(), 1, 1),
+                      1);
+            int32_t first = -1, count = -1;
+            const bool crossed = XformRowSpan(&object, y, &first, &count) == 1;
+            for (int x = 0; x < Width(); ++x) {
+                if (!coverage[size_t(x)]) continue;
+                ASSERT_TRUE(crossed) << y;
+                EXPECT_GE(x, first) << y;
+                EXPECT_LT(x, first + count) << y;
+            }
+            if (!crossed) continue;
+            ++spans;
+            EXPECT_GE(first, 0);
+            EXPECT_LE(first + count, Width());
+        }
+        EXPECT_GE(spans, Height() - 2);
+        int32_t first, count;
+        EXPECT_EQ(XformRowSpan(&object, -1, &first, &count), 0);
+        EXPECT_EQ(XformRowSpan(&object, Height(), &first, &count), 0);
+    }
+}

@@ -3,6 +3,7 @@
 // overlap within one surface) must leave the same bytes whichever engine draws them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -169,6 +170,30 @@ TEST(GdiBlitFast, UnscaledBlitsGiveTheGeneralEnginesBytes) {
                 Scene sc = RandomScene(random, depth, kind, false);
                 ASSERT_NO_FATAL_FAILURE(ExpectEnginesAgree(sc, Describe(depth, kind, sc.job)));
             }
+}
+
+// A caret: a mono source XORed where its 0 bits give 0, its rows mostly empty, with short runs
+// of set bits on and off byte edges and rows with none.
+TEST(GdiBlitFast, SparseMonoSourcesInvertedGiveTheGeneralEnginesBytes) {
+    Random random(20261227);
+    for (int depth : kDepths)
+        for (int i = 0; i < 150; ++i) {
+            Scene sc = RandomScene(random, depth, SourceKind::Mono, false);
+            sc.job.table = 0x66;
+            sc.job.map.kind = SourceMap::Lookup;
+            sc.job.map.lookup = {0, random.chance(50) ? 0xFFFFFFu : random.word()};
+            Surface& src = sc.source;
+            for (int y = 0; y < src.height; ++y) {
+                uint8_t* row = src.top + ptrdiff_t(y) * src.stride;
+                std::fill(row, row + std::abs(src.stride), uint8_t(0));
+                if (random.chance(25)) continue;
+                const int start = random.in(0, src.width - 1);
+                for (int x = start; x < std::min(src.width, start + random.in(1, 9)); ++x)
+                    row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+            }
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectEnginesAgree(sc, Describe(depth, SourceKind::Mono, sc.job)));
+        }
 }
 
 // A sprite's mask: a mono source ANDed into a rectangle, wide enough for the sixteen and

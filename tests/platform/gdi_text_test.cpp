@@ -368,14 +368,16 @@ TEST(GdiText, TransparentInkMatchesOpaqueInkOnThePapersColour) {
     SetBkColor(canvas.dc, kPaper);
     struct Case {
         int escapement, height;
+        int x = size / 2, y = size / 2; // the reference point; near an edge the text is cut
     };
     for (const Case c : {Case{0, -22}, Case{0, -90}, Case{450, -22}, Case{450, -90}, Case{900, -40},
-                         Case{1350, -60}, Case{3150, -60}}) {
+                         Case{1350, -60}, Case{3150, -60}, Case{450, -90, size - 40, 40},
+                         Case{2250, -90, 30, size - 30}, Case{0, -90, -20, 60}}) {
         SelectedFont font(canvas.dc, "Arial", c.height, c.escapement);
         auto drawn = [&](int mode) {
             canvas.Clear(kPaper);
             SetBkMode(canvas.dc, mode);
-            TextOut(canvas.dc, size / 2, size / 2, "Wag", 3);
+            TextOut(canvas.dc, c.x, c.y, "Wag", 3);
             return canvas.Pixels();
         };
         const std::vector<COLORREF> clear = drawn(TRANSPARENT), boxed = drawn(OPAQUE);
