@@ -11,6 +11,7 @@
 #include <set>
 
 #include "codecs/resource_images.h"
+#include "data_needs.h"
 #include "data_set.h"
 #include "program_module.h"
 #include "resource.h"
@@ -103,12 +104,14 @@ std::vector<std::pair<std::string, std::string>> ExtensionList(HINSTANCE program
 TEST(StickerLibraries, EveryListedLibraryHasItsPicturesWordsAndWordPictures) {
     HINSTANCE program = UseProgramModule();
     std::set<uint32_t> codes;
+    std::set<std::string> files; // the sides share libraries: each is read once
     for (const char* list : {"EXTNAME_Stamp_A", "EXTNAME_Stamp_S"}) {
         SCOPED_TRACE(list);
         auto entries = ExtensionList(program, list);
         ASSERT_FALSE(entries.empty());
         EXPECT_EQ(entries[0].first, "1") << "keys count from 1";
         for (const auto& [key, file] : entries) {
+            if (!files.insert(file).second) continue;
             SCOPED_TRACE(file);
             dataset::Module library("CD/" + file);
             ASSERT_NE(library.handle, nullptr);
@@ -148,7 +151,7 @@ TEST(StickerLibraries, EveryListedLibraryHasItsPicturesWordsAndWordPictures) {
             missing.Check();
         }
     }
-    EXPECT_EQ(codes.size(), size_t(32)) << "each word picture its own code";
+    EXPECT_EQ(codes.size(), 16 * files.size()) << "each word picture its own code";
 }
 
 } // namespace
@@ -164,6 +167,57 @@ void CheckLibraryFace(HMODULE library, int count, dataset::Missing& missing) {
     for (int n = 1; n <= count; ++n)
         if (!FindResource(library, MAKEINTRESOURCE(n), RT_BITMAP))
             missing.add("icon " + std::to_string(n));
+}
+
+// Every list the tools step through names its libraries under the keys 1, 2, ..., each library
+// a module of its own that holds its caption, set button, icons and pictures; the libraries of
+// a list differ from one another, and a sticker's key colour lies at its pixel (0, 0).
+TEST(ToolLibraries, EveryListNamesAllItsLibrariesWithTheirIconsAndPictures) {
+    HINSTANCE program = UseProgramModule();
+    for (const datasetneeds::LibraryList& list : datasetneeds::kLibraryLists) {
+        SCOPED_TRACE(list.name);
+        const auto entries = ExtensionList(program, list.name);
+        EXPECT_EQ(int(entries.size()), list.libraries);
+        const bool stickers = std::strncmp(list.name, "EXTNAME_Stamp", 13) == 0;
+        std::set<std::string> files;
+        std::set<std::vector<uint32_t>> looks; // the first picture of each library
+        dataset::Missing missing(std::string(list.name) + " libraries");
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const auto& [key, file] = entries[i];
+            if (key != std::to_string(i + 1)) missing.add("key " + std::to_string(i + 1));
+            if (!files.insert(file).second) missing.add(file + " named twice");
+            dataset::Module library("CD/" + file);
+            if (!library.handle) {
+                missing.add(file);
+                continue;
+            }
+            dataset::Missing face(file);
+            CheckLibraryFace(library.handle, list.icons, face);
+            for (const std::string& item : face.items) missing.add(file + " " + item);
+            for (int n = 1; n <= list.pictures; ++n) {
+                ImageFrame* f = ResImgLoadTiff(library.handle, MAKEINTRESOURCE(n));
+                if (!f || f->type != kPixRgb) {
+                    missing.add(file + " picture " + std::to_string(n));
+                    FrameFree(f);
+                    continue;
+                }
+                if (n == 1) {
+                    std::vector<uint32_t> look;
+                    for (int y = 0; y < f->height; ++y)
+                        for (int x = 0; x < f->width; ++x) look.push_back(PixelAt(f, x, y));
+                    if (!looks.insert(look).second) missing.add(file + " a look of its own");
+                }
+                if (stickers) {
+                    const int keyed = CountColour(f, PixelAt(f, 0, 0));
+                    const int all = f->width * f->height;
+                    EXPECT_GT(keyed, all / 10) << file << " sticker " << n << ": the key around it";
+                    EXPECT_GT(all - keyed, all / 50) << file << " sticker " << n << ": drawn";
+                }
+                FrameFree(f);
+            }
+        }
+        missing.Check();
+    }
 }
 
 TEST(ToolLibraries, TheToyLibrariesNameTheirSetsClipsAndTheTextureLibrariesTheirPictures) {
