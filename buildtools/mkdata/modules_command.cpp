@@ -23,7 +23,8 @@
 // - a Crazy Lines library crazyN (N 1-4): ten brush pictures ("TIFF" 1-10), each a strip of
 //   square frames of 40 x 40 drawn in the two grays that the brush recolours (153 the primary,
 //   102 the secondary colour) on the white key colour, with their option texts (strings 1-10:
-//   library 1 single stamps, 2 random frames "/r", 3 tiles without a key "/n", 4 a mixture)
+//   library 1 single stamps, 2 random frames "/r", 3 tiles without a key "/n", 4 a mixture
+//   with pipes of ten frames chosen by the stroke's direction, with a start and an end "/s /e")
 //   and icons.
 // - an effect library effectsN: 1 the image strips (16 "TIFF" strips, each a column of three
 //   square frames of 48 x 48 whose top-left pixel is the frame's key colour), 2 the pictures of
@@ -36,6 +37,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "mkdata.h"
 #include "page_files.h"
@@ -423,6 +425,31 @@ int CommandTextures(const std::vector<std::string>& args) {
     return Library(args[1], args[0], caption, icons, pictures) ? 0 : 1;
 }
 
+// Frame f (0-9) of a direction brush, a pipe through square cells of 40 x 40 at the top row
+// given: 0-3 the turns from the east to the north side, south to east, south to west and west
+// to north, 4 the straight pipe from north to south, 5 from west to east, 6 and 7 the starts (a
+// cap in the middle, the pipe going south or east), 8 and 9 the ends (coming from the north or
+// the west). The brush mirrors them for the other directions.
+std::string PipeFrameSvg(int f, int top) {
+    static const char* const kSides[10] = {"EN", "SE", "SW", "WN", "NS", "WE", "S", "E", "N", "W"};
+    std::string svg;
+    for (const auto& [width, fill] : {std::pair{18, "#666666"}, std::pair{12, "#999999"}}) {
+        const int h = width / 2;
+        for (const char* side = kSides[f]; *side; ++side) {
+            const int x = *side == 'W' ? 0 : 20 - h, y = *side == 'N' ? 0 : 20 - h;
+            const int w = *side == 'W' || *side == 'E' ? 20 + h : width;
+            const int v = *side == 'N' || *side == 'S' ? 20 + h : width;
+            svg += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(top + y) +
+                   "' width='" + std::to_string(w) + "' height='" + std::to_string(v) + "' fill='" +
+                   fill + "'/>";
+        }
+        if (f >= 6)
+            svg += "<circle cx='20' cy='" + std::to_string(top + 20) + "' r='" +
+                   std::to_string(h + 1) + "' fill='" + fill + "'/>";
+    }
+    return svg;
+}
+
 int CommandCrazyLines(const std::vector<std::string>& args) {
     const int library = args.size() == 2 ? std::atoi(args[0].c_str()) : 0;
     if (library < 1 || library > 4) {
@@ -433,13 +460,16 @@ int CommandCrazyLines(const std::vector<std::string>& args) {
     std::vector<Picture> icons, brushes;
     std::vector<std::string> options;
     for (int n = 1; n <= 10; ++n) {
-        const int kind = library == 4 ? n % 3 : library - 1; // 0 stamp, 1 random, 2 tile
-        const int frames = kind == 1 ? 4 : 1;
+        // 0 stamp, 1 random, 2 tile, 3 direction (library 4 mixes them).
+        const int kind = library == 4 ? n % 4 : library - 1;
+        const int frames = kind == 1 ? 4 : kind == 3 ? 10 : 1;
         std::string strip;
         for (int f = 0; f < frames; ++f) {
             const int top = f * kSide;
             const std::string thing = kThings[size_t(n * 3 + f + library) % kThingCount];
-            if (kind == 2)
+            if (kind == 3)
+                strip += PipeFrameSvg(f, top);
+            else if (kind == 2)
                 strip += "<rect x='0' y='" + std::to_string(top) +
                          "' width='40' height='40' fill='#999999'/><circle cx='20' cy='" +
                          std::to_string(top + 20) + "' r='" + std::to_string(6 + n) +
@@ -459,14 +489,17 @@ int CommandCrazyLines(const std::vector<std::string>& args) {
             brush.rgba[i] = brush.rgba[i + 1] = brush.rgba[i + 2] = v;
         }
         if (kind != 2) std::memset(brush.at(0, kSide - 1), 255, 3); // the key at bottom-left
-        options.push_back(kind == 1 ? "/r" : kind == 2 ? "/n" : "");
+        options.push_back(kind == 1 ? "/r" : kind == 2 ? "/n" : kind == 3 ? "/s /e" : "");
         Picture icon =
             DrawSvg("<rect x='1' y='1' width='38' height='38' fill='#fff' "
                     "stroke='#000'/>" +
-                        (kind == 2 ? std::string("<rect x='8' y='8' width='24' "
-                                                 "height='24' fill='#7fc8f8'/>")
-                                   : ThingSvg(kThings[size_t(n * 3 + library) % kThingCount], 20,
-                                              20, 28, FillColour(n))),
+                        (kind == 3   ? std::string("<path d='M8 30 L8 10 L32 10 L32 30' "
+                                                     "fill='none' stroke='#2f7fe0' "
+                                                     "stroke-width='6'/>")
+                         : kind == 2 ? std::string("<rect x='8' y='8' width='24' "
+                                                   "height='24' fill='#7fc8f8'/>")
+                                     : ThingSvg(kThings[size_t(n * 3 + library) % kThingCount], 20,
+                                                20, 28, FillColour(n))),
                     40, 40);
         icons.push_back(icon);
         brushes.push_back(brush);

@@ -262,6 +262,7 @@ TEST(ToolLibraries, TheCrazyLinesBrushesAreStripsInTheTwoRecolouredGrays) {
     HINSTANCE program = UseProgramModule();
     auto libraries = ExtensionList(program, "EXTNAME_Custom");
     ASSERT_EQ(libraries.size(), size_t(4));
+    std::set<std::string> switches; // every switch of the brushes is used by one of them
     for (const auto& [key, file] : libraries) {
         SCOPED_TRACE(file);
         dataset::Module library("CD/" + file);
@@ -288,9 +289,17 @@ TEST(ToolLibraries, TheCrazyLinesBrushesAreStripsInTheTwoRecolouredGrays) {
             if (!std::strstr(options, "/n")) {
                 EXPECT_EQ(PixelAt(f, 0, f->width - 1), 0xFFFFFFu) << n << ": the white key";
             }
+            for (const char* s : {"/n", "/r", "/s", "/e"})
+                if (std::strstr(options, s)) switches.insert(s);
+            // A brush whose frames follow the stroke's direction has its six pieces, two
+            // starts and two ends.
+            if (options[0] && !std::strstr(options, "/n") && !std::strstr(options, "/r")) {
+                EXPECT_GE(f->height / f->width, 10) << n << ": " << options;
+            }
             FrameFree(f);
         }
     }
+    EXPECT_EQ(switches, (std::set<std::string>{"/e", "/n", "/r", "/s"}));
 }
 
 TEST(ToolLibraries, TheEffectLibrariesHoldStripsAndTheBuiltInEffectsPictures) {
