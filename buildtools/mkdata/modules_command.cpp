@@ -246,6 +246,9 @@ int MakeStickers(const std::string& name, const std::string& folder) {
         if (!SaveBytes(folder + "/i" + std::to_string(n) + ".bmp", ButtonBmp(icon))) return 1;
         script += std::to_string(n) + " BITMAP \"i" + std::to_string(n) + ".bmp\"\n";
         Picture sticker = DrawSvg(art(n, 50, 50, 92), 100, 100);
+        // White is the key around the sticker: white parts of the thing (a sail) move off it,
+        // so that they do not show the page through.
+        Avoid(sticker, {{255, 255, 255}});
         PictureFlatten(sticker, 0xFFFFFF);
         if (!WriteTiffPage(folder + "/s" + std::to_string(n) + ".tif", sticker)) return 1;
         script += std::to_string(n) + " TIFF \"s" + std::to_string(n) + ".tif\"\n";
@@ -419,9 +422,9 @@ int CommandTextures(const std::vector<std::string>& args) {
             pictures.push_back(picture);
         }
     }
-    const std::string caption = plain    ? "Colors"
-                                : v == 0 ? "Textures"
-                                         : "Textures " + std::to_string(v + 1);
+    // The captions fit the set button.
+    static const char* const kCaptions[] = {"Colors", "Textures", "Patterns", "Prints"};
+    const std::string caption = kCaptions[library - 1];
     return Library(args[1], args[0], caption, icons, pictures) ? 0 : 1;
 }
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "codecs/resource_images.h"
 #include "data_needs.h"
@@ -84,6 +86,28 @@ TEST(DesignerModules, PartsKeysCodesPlacesAndStackingOrders) {
         }
     }
     EXPECT_GT(orders.size(), size_t(1)) << "one module stacks in another order";
+}
+
+// The pixels in the colour of (0, 0) that join (0, 0) through pixels of that colour.
+int KeyedFromTheCorner(ImageFrame* f) {
+    const uint32_t key = PixelAt(f, 0, 0);
+    std::vector<uint8_t> seen(size_t(f->width) * f->height);
+    std::vector<std::pair<int, int>> todo = {{0, 0}};
+    seen[0] = 1;
+    int n = 0;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        ++n;
+        static const std::pair<int, int> kSteps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& [dx, dy] : kSteps) {
+            const int u = x + dx, v = y + dy;
+            if (u < 0 || v < 0 || u >= f->width || v >= f->height) continue;
+            uint8_t& s = seen[size_t(v) * f->width + u];
+            if (!s && PixelAt(f, u, v) == key) s = 1, todo.push_back({u, v});
+        }
+    }
+    return n;
 }
 
 // The entries "key=file" of an extension list of the program module.
@@ -209,6 +233,8 @@ TEST(ToolLibraries, EveryListNamesAllItsLibrariesWithTheirIconsAndPictures) {
                 }
                 if (stickers) {
                     const int keyed = CountColour(f, PixelAt(f, 0, 0));
+                    EXPECT_EQ(KeyedFromTheCorner(f), keyed)
+                        << file << " sticker " << n << ": a part in the key colour shows through";
                     const int all = f->width * f->height;
                     EXPECT_GT(keyed, all / 10) << file << " sticker " << n << ": the key around it";
                     EXPECT_GT(all - keyed, all / 50) << file << " sticker " << n << ": drawn";
