@@ -85,6 +85,10 @@
 #define IDCUR_POINTING_HAND 518
 #define IDCUR_TEXT_HAND 519
 #define IDCUR_WAIT 520
+// The tools' canvas cursors are 530-543 (each tool's block names its own); 538 is the fill
+// tool's and 541 that of every tool without one of its own.
+#define IDCUR_FILL 538
+#define IDCUR_TOOL 541
 
 // The bitmaps the program keeps itself: the add-ons door of the main room and the add-ons
 // room's page arrows.

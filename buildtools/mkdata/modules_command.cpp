@@ -12,18 +12,19 @@
 //   its own code colour in a square at its middle; the parts' places "OFF_A", "OFF_B" and
 //   "OFF_C" of type "OFFSETS" (a signed 16-bit count, then x, y pairs); and the stacking order in
 //   strings 1001-1003.
-// - a sticker library (stickers1 or stickers2): string 0 the set button's caption, bitmap 9999
+// - a sticker library (stickersN, N 1-20): string 0 the set button's caption, bitmap 9999
 //   its picture, bitmaps 1-16 the icons and "TIFF" resources 1-16 the stickers; and for the word
 //   puzzler the words 1-16 (levels 1 and 2) and 51-66 (level 3) naming the pictures "BIG1"...
 //   "BIG16" (480 x 360 RGB, a code colour in a square at (6, 6)).
 // - a moving-toy library (TOYSS.LIB for the set SS): string 0 the caption, bitmap 9999 the
 //   button, bitmaps 1-10 the icons of the toys toySS01...toySS10 (their kinds from CLIPS.txt);
-// - a fill library: textures1 the plain kinds' icons (flood fill and nine gradients), textures2
-//   ten texture pictures ("TIFF" 1-10) with their icons.
+// - a fill library: textures1 the plain kinds' icons (flood fill and nine gradients), also as
+//   "TIFF" 1-10; textures2 to textures4 ten texture pictures each ("TIFF" 1-10) with their icons.
 // - a Crazy Lines library crazyN (N 1-4): ten brush pictures ("TIFF" 1-10), each a strip of
 //   square frames of 40 x 40 drawn in the two grays that the brush recolours (153 the primary,
 //   102 the secondary colour) on the white key colour, with their option texts (strings 1-10:
-//   library 1 single stamps, 2 random frames "/r", 3 tiles without a key "/n", 4 a mixture)
+//   library 1 single stamps, 2 random frames "/r", 3 tiles without a key "/n", 4 a mixture
+//   with pipes of ten frames chosen by the stroke's direction, with a start and an end "/s /e")
 //   and icons.
 // - an effect library effectsN: 1 the image strips (16 "TIFF" strips, each a column of three
 //   square frames of 48 x 48 whose top-left pixel is the frame's key colour), 2 the pictures of
@@ -36,6 +37,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "mkdata.h"
 #include "page_files.h"
@@ -206,7 +208,7 @@ int MakeDesigner(const std::string& name, const std::string& folder) {
     return SaveText(folder + "/" + name + ".rc", script) ? 0 : 1;
 }
 
-// The words of the puzzler's pictures: picture n shows thing n - 1 (the last one a landscape).
+// The words of the puzzler's pictures by the thing they show (kThings), the last a landscape.
 const char* const kEasyWords[16] = {"STAR", "HEART", "HOUSE",   "TREE",   "APPLE", "FISH",
                                     "CAT",  "CAR",   "BOAT",    "FLOWER", "SUN",   "BALL",
                                     "KITE", "MOON",  "BALLOON", "HILLS"};
@@ -215,21 +217,38 @@ const char* const kHardWords[16] = {
     "KITTEN",       "RACING CAR",    "SAILBOAT",      "DAISY",      "SUNSHINE",      "BEACH BALL",
     "FLYING KITE",  "CRESCENT MOON", "PARTY BALLOON", "COUNTRYSIDE"};
 
+constexpr int kStickerLibraries = 20;
+
 int MakeStickers(const std::string& name, const std::string& folder) {
-    const int library = name == "stickers1" ? 0 : name == "stickers2" ? 1 : -1;
-    if (library < 0) {
+    const int library = name.rfind("stickers", 0) == 0 ? std::atoi(name.c_str() + 8) - 1 : -1;
+    if (library < 0 || library >= kStickerLibraries) {
         std::fprintf(stderr, "mkdata: stickers: unknown library '%s'\n", name.c_str());
         return 1;
     }
     std::string script = "// Made by mkdata: the sticker library " + name + ".\n";
-    auto thing = [&](int n) { return std::string(kThings[(n - 1) % kThingCount]); };
-    auto colour = [&](int n) { return FillColour(n + library * 5); };
+    // Each library starts the things at its own place and shifts the colours, so that no two
+    // show the same set; from the eleventh on, the things sit on a round badge.
+    const int first = library < 2 ? 0 : library * 4 % kThingCount;
+    auto thingIndex = [&](int n) { return (n - 1 + first) % kThingCount; };
+    auto thing = [&](int n) { return std::string(kThings[thingIndex(n)]); };
+    auto colour = [&](int n) { return FillColour(n + library * 5 + library / 2); };
+    auto art = [&](int n, double cx, double cy, double size) {
+        std::string svg;
+        if (library >= 10)
+            svg = "<circle cx='" + std::to_string(cx) + "' cy='" + std::to_string(cy) + "' r='" +
+                  std::to_string(size / 2) + "' fill='" + FillColour(n + library + 3) +
+                  "' stroke='#000' stroke-width='2'/>";
+        return svg + ThingSvg(thing(n), cx, cy, library >= 10 ? size * 0.7 : size, colour(n));
+    };
     for (int n = 1; n <= 16; ++n) {
         // The icon, a toy-style bitmap, and the sticker itself on white.
-        Picture icon = DrawSvg(ThingSvg(thing(n), 20, 20, 34, colour(n)), 40, 40);
+        Picture icon = DrawSvg(art(n, 20, 20, 34), 40, 40);
         if (!SaveBytes(folder + "/i" + std::to_string(n) + ".bmp", ButtonBmp(icon))) return 1;
         script += std::to_string(n) + " BITMAP \"i" + std::to_string(n) + ".bmp\"\n";
-        Picture sticker = DrawSvg(ThingSvg(thing(n), 50, 50, 92, colour(n)), 100, 100);
+        Picture sticker = DrawSvg(art(n, 50, 50, 92), 100, 100);
+        // White is the key around the sticker: white parts of the thing (a sail) move off it,
+        // so that they do not show the page through.
+        Avoid(sticker, {{255, 255, 255}});
         PictureFlatten(sticker, 0xFFFFFF);
         if (!WriteTiffPage(folder + "/s" + std::to_string(n) + ".tif", sticker)) return 1;
         script += std::to_string(n) + " TIFF \"s" + std::to_string(n) + ".tif\"\n";
@@ -238,23 +257,27 @@ int MakeStickers(const std::string& name, const std::string& folder) {
         if (n < 16) body += ThingSvg(thing(n), 240, 190, 220, colour(n));
         Picture big = DrawSvg(body, 480, 360);
         PictureFlatten(big, 0xFFFFFF);
-        const uint8_t code[3] = {uint8_t(0x21 + library * 0x40), uint8_t(0x11 * n), 0x99};
+        const uint8_t code[3] = {uint8_t(0x10 + library * 0x0B), uint8_t(0x11 * n), 0x99};
         Avoid(big, {{code[0], code[1], code[2]}});
         Square(big, 9, 9, 6, code);
         if (!WriteTiffPage(folder + "/big" + std::to_string(n) + ".tif", big)) return 1;
         script += "BIG" + std::to_string(n) + " TIFF \"big" + std::to_string(n) + ".tif\"\n";
     }
-    Picture button =
-        DrawSvg("<rect x='2' y='2' width='76' height='36' rx='8' fill='" + colour(0) +
-                    "' stroke='#000' stroke-width='2'/>" + ThingSvg("star", 20, 20, 26, "#f5d60f") +
-                    ThingSvg("heart", 60, 20, 26, "#e8302a"),
-                80, 40);
+    Picture button = DrawSvg("<rect x='2' y='2' width='76' height='36' rx='8' fill='" + colour(0) +
+                                 "' stroke='#000' stroke-width='2'/>" +
+                                 ThingSvg(thing(1), 20, 20, 26, colour(1)) +
+                                 ThingSvg(thing(2), 60, 20, 26, colour(2)),
+                             80, 40);
     if (!SaveBytes(folder + "/button.bmp", ButtonBmp(button))) return 1;
-    script += "9999 BITMAP \"button.bmp\"\nSTRINGTABLE\nBEGIN\n    0, \"" +
-              std::string(library ? "More Stickers" : "Stickers") + "\"\n";
+    const std::string caption = library == 0   ? "Stickers"
+                                : library == 1 ? "More Stickers"
+                                               : "Stickers " + std::to_string(library + 1);
+    script += "9999 BITMAP \"button.bmp\"\nSTRINGTABLE\nBEGIN\n    0, \"" + caption + "\"\n";
+    // The words name what picture n shows; the last picture is a landscape.
     for (int n = 1; n <= 16; ++n) {
-        script += "    " + std::to_string(n) + ", \"" + kEasyWords[n - 1] + "\"\n";
-        script += "    " + std::to_string(50 + n) + ", \"" + kHardWords[n - 1] + "\"\n";
+        const int word = n < 16 ? thingIndex(n) : 15;
+        script += "    " + std::to_string(n) + ", \"" + kEasyWords[word] + "\"\n";
+        script += "    " + std::to_string(50 + n) + ", \"" + kHardWords[word] + "\"\n";
     }
     script += "END\n";
     return SaveText(folder + "/" + name + ".rc", script) ? 0 : 1;
@@ -321,12 +344,16 @@ int CommandToyLibrary(const std::vector<std::string>& args) {
 }
 
 int CommandTextures(const std::vector<std::string>& args) {
-    if (args.size() != 2 || (args[0] != "textures1" && args[0] != "textures2")) {
-        std::fprintf(stderr, "usage: mkdata textures textures1|textures2 OUT_FOLDER\n");
+    const int library =
+        args.size() == 2 && args[0].rfind("textures", 0) == 0 ? std::atoi(args[0].c_str() + 8) : 0;
+    if (library < 1 || library > 4) {
+        std::fprintf(stderr, "usage: mkdata textures textures1..textures4 OUT_FOLDER\n");
         return 2;
     }
     std::vector<Picture> icons, pictures;
-    const bool plain = args[0] == "textures1";
+    const bool plain = library == 1;
+    // The texture libraries differ in their colours and in which pattern each picture has.
+    const int v = library - 2;
     for (int n = 1; n <= 10; ++n) {
         std::string art;
         if (plain && n == 1) {
@@ -349,33 +376,36 @@ int CommandTextures(const std::vector<std::string>& args) {
                   "</linearGradient></defs><rect x='3' y='3' width='34' height='34' fill='url(#g)' "
                   "stroke='#000' stroke-width='2'/>";
         } else {
-            // Textures: stripes, checks, dots, bricks, waves and things in rows.
-            std::string tile = "<rect width='64' height='64' fill='" + FillColour(n + 4) + "'/>";
-            if (n % 5 == 1)
+            // Textures: stripes, checks, dots, waves and things in rows.
+            const std::string ink = FillColour(n + 2 * v);
+            const int kind = (n + 2 * v) % 5;
+            std::string tile =
+                "<rect width='64' height='64' fill='" + FillColour(n + 4 + 3 * v) + "'/>";
+            if (kind == 1)
                 for (int i = 0; i < 64; i += 16)
                     tile += "<rect x='" + std::to_string(i) + "' width='8' height='64' fill='" +
-                            FillColour(n) + "'/>";
-            else if (n % 5 == 2)
+                            ink + "'/>";
+            else if (kind == 2)
                 for (int i = 0; i < 4; ++i)
                     for (int j = 0; j < 4; ++j)
                         if ((i + j) % 2)
                             tile += "<rect x='" + std::to_string(i * 16) + "' y='" +
                                     std::to_string(j * 16) + "' width='16' height='16' fill='" +
-                                    FillColour(n) + "'/>";
-            if (n % 5 == 3)
+                                    ink + "'/>";
+            if (kind == 3)
                 for (int i = 8; i < 64; i += 16)
                     for (int j = 8; j < 64; j += 16)
                         tile += "<circle cx='" + std::to_string(i) + "' cy='" + std::to_string(j) +
-                                "' r='5' fill='" + FillColour(n) + "'/>";
-            if (n % 5 == 4)
+                                "' r='5' fill='" + ink + "'/>";
+            if (kind == 4)
                 for (int j = 0; j < 64; j += 16)
                     tile += "<path d='M0 " + std::to_string(j + 8) + " Q16 " + std::to_string(j) +
                             " 32 " + std::to_string(j + 8) + " T64 " + std::to_string(j + 8) +
-                            "' fill='none' stroke='" + FillColour(n) + "' stroke-width='4'/>";
-            if (n % 5 == 0)
+                            "' fill='none' stroke='" + ink + "' stroke-width='4'/>";
+            if (kind == 0)
                 for (int i = 16; i < 64; i += 32)
                     for (int j = 16; j < 64; j += 32)
-                        tile += ThingSvg(kThings[size_t(n) % kThingCount], i, j, 26, FillColour(n));
+                        tile += ThingSvg(kThings[size_t(n + 5 * v) % kThingCount], i, j, 26, ink);
             Picture picture = DrawSvg(tile, 64, 64);
             PictureFlatten(picture, 0xFFFFFF);
             pictures.push_back(picture);
@@ -384,8 +414,43 @@ int CommandTextures(const std::vector<std::string>& args) {
                   "stroke-width='2'/>";
         }
         icons.push_back(DrawSvg(art, 40, 40));
+        if (plain) {
+            // The plain kinds' library holds its pictures as "TIFF" resources too, as every
+            // texture library does; the fill tool reads no texture from it.
+            Picture picture = icons.back();
+            PictureFlatten(picture, 0xFFFFFF);
+            pictures.push_back(picture);
+        }
     }
-    return Library(args[1], args[0], plain ? "Colors" : "Textures", icons, pictures) ? 0 : 1;
+    // The captions fit the set button.
+    static const char* const kCaptions[] = {"Colors", "Textures", "Patterns", "Prints"};
+    const std::string caption = kCaptions[library - 1];
+    return Library(args[1], args[0], caption, icons, pictures) ? 0 : 1;
+}
+
+// Frame f (0-9) of a direction brush, a pipe through square cells of 40 x 40 at the top row
+// given: 0-3 the turns from the east to the north side, south to east, south to west and west
+// to north, 4 the straight pipe from north to south, 5 from west to east, 6 and 7 the starts (a
+// cap in the middle, the pipe going south or east), 8 and 9 the ends (coming from the north or
+// the west). The brush mirrors them for the other directions.
+std::string PipeFrameSvg(int f, int top) {
+    static const char* const kSides[10] = {"EN", "SE", "SW", "WN", "NS", "WE", "S", "E", "N", "W"};
+    std::string svg;
+    for (const auto& [width, fill] : {std::pair{18, "#666666"}, std::pair{12, "#999999"}}) {
+        const int h = width / 2;
+        for (const char* side = kSides[f]; *side; ++side) {
+            const int x = *side == 'W' ? 0 : 20 - h, y = *side == 'N' ? 0 : 20 - h;
+            const int w = *side == 'W' || *side == 'E' ? 20 + h : width;
+            const int v = *side == 'N' || *side == 'S' ? 20 + h : width;
+            svg += "<rect x='" + std::to_string(x) + "' y='" + std::to_string(top + y) +
+                   "' width='" + std::to_string(w) + "' height='" + std::to_string(v) + "' fill='" +
+                   fill + "'/>";
+        }
+        if (f >= 6)
+            svg += "<circle cx='20' cy='" + std::to_string(top + 20) + "' r='" +
+                   std::to_string(h + 1) + "' fill='" + fill + "'/>";
+    }
+    return svg;
 }
 
 int CommandCrazyLines(const std::vector<std::string>& args) {
@@ -398,13 +463,16 @@ int CommandCrazyLines(const std::vector<std::string>& args) {
     std::vector<Picture> icons, brushes;
     std::vector<std::string> options;
     for (int n = 1; n <= 10; ++n) {
-        const int kind = library == 4 ? n % 3 : library - 1; // 0 stamp, 1 random, 2 tile
-        const int frames = kind == 1 ? 4 : 1;
+        // 0 stamp, 1 random, 2 tile, 3 direction (library 4 mixes them).
+        const int kind = library == 4 ? n % 4 : library - 1;
+        const int frames = kind == 1 ? 4 : kind == 3 ? 10 : 1;
         std::string strip;
         for (int f = 0; f < frames; ++f) {
             const int top = f * kSide;
             const std::string thing = kThings[size_t(n * 3 + f + library) % kThingCount];
-            if (kind == 2)
+            if (kind == 3)
+                strip += PipeFrameSvg(f, top);
+            else if (kind == 2)
                 strip += "<rect x='0' y='" + std::to_string(top) +
                          "' width='40' height='40' fill='#999999'/><circle cx='20' cy='" +
                          std::to_string(top + 20) + "' r='" + std::to_string(6 + n) +
@@ -424,14 +492,17 @@ int CommandCrazyLines(const std::vector<std::string>& args) {
             brush.rgba[i] = brush.rgba[i + 1] = brush.rgba[i + 2] = v;
         }
         if (kind != 2) std::memset(brush.at(0, kSide - 1), 255, 3); // the key at bottom-left
-        options.push_back(kind == 1 ? "/r" : kind == 2 ? "/n" : "");
+        options.push_back(kind == 1 ? "/r" : kind == 2 ? "/n" : kind == 3 ? "/s /e" : "");
         Picture icon =
             DrawSvg("<rect x='1' y='1' width='38' height='38' fill='#fff' "
                     "stroke='#000'/>" +
-                        (kind == 2 ? std::string("<rect x='8' y='8' width='24' "
-                                                 "height='24' fill='#7fc8f8'/>")
-                                   : ThingSvg(kThings[size_t(n * 3 + library) % kThingCount], 20,
-                                              20, 28, FillColour(n))),
+                        (kind == 3   ? std::string("<path d='M8 30 L8 10 L32 10 L32 30' "
+                                                     "fill='none' stroke='#2f7fe0' "
+                                                     "stroke-width='6'/>")
+                         : kind == 2 ? std::string("<rect x='8' y='8' width='24' "
+                                                   "height='24' fill='#7fc8f8'/>")
+                                     : ThingSvg(kThings[size_t(n * 3 + library) % kThingCount], 20,
+                                                20, 28, FillColour(n))),
                     40, 40);
         icons.push_back(icon);
         brushes.push_back(brush);

@@ -6,7 +6,7 @@
 //   a number;
 // - SPEECH.txt: the spoken texts, one a line: "ID" (the program module's string ID, which must
 //   exist), "FIRST-LAST" (every non-empty string of the range) or ID "TEXT" (a text of its own);
-//   each is the sound numbered ID.
+//   each is the sound numbered ID. A line NAME... "TEXT" speaks the text as each named sound.
 // Lines starting with '#' are comments.
 #include <algorithm>
 #include <cstdio>
@@ -106,11 +106,29 @@ int CommandSounds(const std::vector<std::string>& args) {
     }
     std::vector<int> ids;
     std::vector<std::string> texts;
+    std::vector<std::vector<std::string>> names; // the named sounds' keys and texts
+    std::vector<std::string> namedTexts;
     for (const Line& line : ReadLines(args[1], ok)) {
         std::string first = line.text.substr(0, line.text.find_first_of(" \t-"));
         size_t rest = first.size();
         if (!IsNumber(first)) {
-            fail(args[1], line.number, "a string id expected");
+            const size_t quote = line.text.find('"');
+            const size_t close = line.text.rfind('"');
+            std::vector<std::string> keys;
+            std::string word;
+            for (char c : line.text.substr(0, quote) + " ") {
+                if (c != ' ' && c != '\t')
+                    word += c;
+                else if (!word.empty())
+                    keys.push_back(Upper(word)), word.clear();
+            }
+            if (quote == std::string::npos || close <= quote + 1 || keys.empty() ||
+                IsNumber(keys[0])) {
+                fail(args[1], line.number, "a string id, or names and a quoted text, expected");
+                continue;
+            }
+            names.push_back(keys);
+            namedTexts.push_back(line.text.substr(quote + 1, close - quote - 1));
             continue;
         }
         int id = std::atoi(first.c_str());
@@ -132,6 +150,8 @@ int CommandSounds(const std::vector<std::string>& args) {
         else
             ids.push_back(id), texts.push_back(text);
     }
+    // The named texts are spoken after the numbered ones.
+    texts.insert(texts.end(), namedTexts.begin(), namedTexts.end());
     if (!ok) fail(args[1], 0, "cannot read the spoken texts");
     FreeLibrary(program);
     if (failures) return 1;
@@ -147,6 +167,12 @@ int CommandSounds(const std::vector<std::string>& args) {
             std::fprintf(stderr, "mkdata: sound %d is both an effect and a spoken text\n", ids[i]);
             return 1;
         }
+    for (size_t i = 0; i < names.size(); ++i)
+        for (const std::string& key : names[i])
+            if (!named.emplace(key, spoken[ids.size() + i]).second) {
+                std::fprintf(stderr, "mkdata: sound %s is made twice\n", key.c_str());
+                return 1;
+            }
 
     std::string script = "// Made by mkdata: the waves of the sound bank.\n";
     auto add = [&](const std::string& key, const std::vector<uint8_t>& samples) {

@@ -2,6 +2,7 @@
 // the built set against these lists and name whatever is missing.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace datasetneeds {
@@ -20,6 +21,34 @@ inline const char* const kSoundNames[] = {
 inline void AddRange(std::vector<int>& ids, int first, int last) {
     for (int id = first; id <= last; ++id) ids.push_back(id);
 }
+
+// Named sounds of the painting tools: the eraser's explosions, the typed letters and digits of
+// the text tool ("_a" for the panel's keys, "_a_A" and "_a_S" on either side's page), and the
+// answers the tools play.
+inline std::vector<std::string> ToolSoundNames() {
+    std::vector<std::string> names = {"icons", "GOODANSWER1", "WRONGANSWER3", "WrongAnswer2"};
+    for (int n = 1; n <= 19; ++n) names.push_back("eraser" + std::to_string(n));
+    for (char c : std::string("abcdefghijklmnopqrstuvwxyz0123456789"))
+        for (const char* side : {"", "_A", "_S"}) names.push_back(std::string("_") + c + side);
+    return names;
+}
+
+// The canvas cursors of the tools in the program module (500 shows nothing).
+inline const int kToolCursors[] = {500, 530, 531, 533, 534, 536, 537, 538, 540, 541, 542, 543};
+
+// The tools' extension lists: how many libraries each names, and what each library holds
+// besides its caption (string 0) and set button (bitmap 9999): icons (bitmaps 1..icons) and
+// pictures ("TIFF" 1..pictures).
+struct LibraryList {
+    const char* name;
+    int libraries;
+    int icons, pictures;
+};
+inline const LibraryList kLibraryLists[] = {
+    {"EXTNAME_Custom", 4, 10, 10},   {"EXTNAME_Texture", 4, 10, 10},
+    {"EXTNAME_Stamp_A", 20, 16, 16}, {"EXTNAME_Stamp_S", 20, 16, 16},
+    {"EXTNAME_Effects", 2, 16, 0},   {"EXTNAME_Toy", 14, 10, 0},
+};
 
 // The jokes the phone never picks (they may be empty).
 inline bool IsExcludedJoke(int id) {
@@ -108,6 +137,27 @@ inline std::vector<BitmapNeed> ModuleBitmaps() {
     for (int id = 10772; id <= 10793; ++id) needs.push_back({id, 368, 173}); // About pictures
     for (int id = 5080; id <= 5085; ++id) needs.push_back({id, 235, 170});   // TV channels
     for (int id = 5101; id <= 5104; ++id) needs.push_back({id, 1, 1});       // opening corner
+    // The painting tools' pictures: the tool pictures (by command id), the panels' buttons,
+    // switches and captions, and the colour grids.
+    std::vector<int> tools = {17113, 17321, 17480, 17482, 17611, 17612, 17811, 17813, 17913};
+    AddRange(tools, 10100, 10111);
+    AddRange(tools, 10120, 10132);
+    AddRange(tools, 10270, 10276);
+    AddRange(tools, 10280, 10286);
+    AddRange(tools, 17001, 17011);
+    AddRange(tools, 17101, 17111);
+    AddRange(tools, 17201, 17212);
+    AddRange(tools, 17300, 17316);
+    AddRange(tools, 17400, 17419);
+    AddRange(tools, 17450, 17469);
+    AddRange(tools, 17500, 17510);
+    AddRange(tools, 17801, 17810);
+    AddRange(tools, 17815, 17844);
+    AddRange(tools, 17850, 17860);
+    AddRange(tools, 17900, 17911);
+    AddRange(tools, 18001, 18013);
+    AddRange(tools, 18100, 18107);
+    for (int id : tools) needs.push_back({id, 1, 1});
     return needs;
 }
 

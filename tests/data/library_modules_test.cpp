@@ -9,8 +9,11 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "codecs/resource_images.h"
+#include "data_needs.h"
 #include "data_set.h"
 #include "program_module.h"
 #include "resource.h"
@@ -85,6 +88,28 @@ TEST(DesignerModules, PartsKeysCodesPlacesAndStackingOrders) {
     EXPECT_GT(orders.size(), size_t(1)) << "one module stacks in another order";
 }
 
+// The pixels in the colour of (0, 0) that join (0, 0) through pixels of that colour.
+int KeyedFromTheCorner(ImageFrame* f) {
+    const uint32_t key = PixelAt(f, 0, 0);
+    std::vector<uint8_t> seen(size_t(f->width) * f->height);
+    std::vector<std::pair<int, int>> todo = {{0, 0}};
+    seen[0] = 1;
+    int n = 0;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        ++n;
+        static const std::pair<int, int> kSteps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& [dx, dy] : kSteps) {
+            const int u = x + dx, v = y + dy;
+            if (u < 0 || v < 0 || u >= f->width || v >= f->height) continue;
+            uint8_t& s = seen[size_t(v) * f->width + u];
+            if (!s && PixelAt(f, u, v) == key) s = 1, todo.push_back({u, v});
+        }
+    }
+    return n;
+}
+
 // The entries "key=file" of an extension list of the program module.
 std::vector<std::pair<std::string, std::string>> ExtensionList(HINSTANCE program,
                                                                const char* name) {
@@ -103,12 +128,14 @@ std::vector<std::pair<std::string, std::string>> ExtensionList(HINSTANCE program
 TEST(StickerLibraries, EveryListedLibraryHasItsPicturesWordsAndWordPictures) {
     HINSTANCE program = UseProgramModule();
     std::set<uint32_t> codes;
+    std::set<std::string> files; // the sides share libraries: each is read once
     for (const char* list : {"EXTNAME_Stamp_A", "EXTNAME_Stamp_S"}) {
         SCOPED_TRACE(list);
         auto entries = ExtensionList(program, list);
         ASSERT_FALSE(entries.empty());
         EXPECT_EQ(entries[0].first, "1") << "keys count from 1";
         for (const auto& [key, file] : entries) {
+            if (!files.insert(file).second) continue;
             SCOPED_TRACE(file);
             dataset::Module library("CD/" + file);
             ASSERT_NE(library.handle, nullptr);
@@ -148,7 +175,7 @@ TEST(StickerLibraries, EveryListedLibraryHasItsPicturesWordsAndWordPictures) {
             missing.Check();
         }
     }
-    EXPECT_EQ(codes.size(), size_t(32)) << "each word picture its own code";
+    EXPECT_EQ(codes.size(), 16 * files.size()) << "each word picture its own code";
 }
 
 } // namespace
@@ -164,6 +191,59 @@ void CheckLibraryFace(HMODULE library, int count, dataset::Missing& missing) {
     for (int n = 1; n <= count; ++n)
         if (!FindResource(library, MAKEINTRESOURCE(n), RT_BITMAP))
             missing.add("icon " + std::to_string(n));
+}
+
+// Every list the tools step through names its libraries under the keys 1, 2, ..., each library
+// a module of its own that holds its caption, set button, icons and pictures; the libraries of
+// a list differ from one another, and a sticker's key colour lies at its pixel (0, 0).
+TEST(ToolLibraries, EveryListNamesAllItsLibrariesWithTheirIconsAndPictures) {
+    HINSTANCE program = UseProgramModule();
+    for (const datasetneeds::LibraryList& list : datasetneeds::kLibraryLists) {
+        SCOPED_TRACE(list.name);
+        const auto entries = ExtensionList(program, list.name);
+        EXPECT_EQ(int(entries.size()), list.libraries);
+        const bool stickers = std::strncmp(list.name, "EXTNAME_Stamp", 13) == 0;
+        std::set<std::string> files;
+        std::set<std::vector<uint32_t>> looks; // the first picture of each library
+        dataset::Missing missing(std::string(list.name) + " libraries");
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const auto& [key, file] = entries[i];
+            if (key != std::to_string(i + 1)) missing.add("key " + std::to_string(i + 1));
+            if (!files.insert(file).second) missing.add(file + " named twice");
+            dataset::Module library("CD/" + file);
+            if (!library.handle) {
+                missing.add(file);
+                continue;
+            }
+            dataset::Missing face(file);
+            CheckLibraryFace(library.handle, list.icons, face);
+            for (const std::string& item : face.items) missing.add(file + " " + item);
+            for (int n = 1; n <= list.pictures; ++n) {
+                ImageFrame* f = ResImgLoadTiff(library.handle, MAKEINTRESOURCE(n));
+                if (!f || f->type != kPixRgb) {
+                    missing.add(file + " picture " + std::to_string(n));
+                    FrameFree(f);
+                    continue;
+                }
+                if (n == 1) {
+                    std::vector<uint32_t> look;
+                    for (int y = 0; y < f->height; ++y)
+                        for (int x = 0; x < f->width; ++x) look.push_back(PixelAt(f, x, y));
+                    if (!looks.insert(look).second) missing.add(file + " a look of its own");
+                }
+                if (stickers) {
+                    const int keyed = CountColour(f, PixelAt(f, 0, 0));
+                    EXPECT_EQ(KeyedFromTheCorner(f), keyed)
+                        << file << " sticker " << n << ": a part in the key colour shows through";
+                    const int all = f->width * f->height;
+                    EXPECT_GT(keyed, all / 10) << file << " sticker " << n << ": the key around it";
+                    EXPECT_GT(all - keyed, all / 50) << file << " sticker " << n << ": drawn";
+                }
+                FrameFree(f);
+            }
+        }
+        missing.Check();
+    }
 }
 
 TEST(ToolLibraries, TheToyLibrariesNameTheirSetsClipsAndTheTextureLibrariesTheirPictures) {
@@ -208,6 +288,7 @@ TEST(ToolLibraries, TheCrazyLinesBrushesAreStripsInTheTwoRecolouredGrays) {
     HINSTANCE program = UseProgramModule();
     auto libraries = ExtensionList(program, "EXTNAME_Custom");
     ASSERT_EQ(libraries.size(), size_t(4));
+    std::set<std::string> switches; // every switch of the brushes is used by one of them
     for (const auto& [key, file] : libraries) {
         SCOPED_TRACE(file);
         dataset::Module library("CD/" + file);
@@ -234,9 +315,17 @@ TEST(ToolLibraries, TheCrazyLinesBrushesAreStripsInTheTwoRecolouredGrays) {
             if (!std::strstr(options, "/n")) {
                 EXPECT_EQ(PixelAt(f, 0, f->width - 1), 0xFFFFFFu) << n << ": the white key";
             }
+            for (const char* s : {"/n", "/r", "/s", "/e"})
+                if (std::strstr(options, s)) switches.insert(s);
+            // A brush whose frames follow the stroke's direction has its six pieces, two
+            // starts and two ends.
+            if (options[0] && !std::strstr(options, "/n") && !std::strstr(options, "/r")) {
+                EXPECT_GE(f->height / f->width, 10) << n << ": " << options;
+            }
             FrameFree(f);
         }
     }
+    EXPECT_EQ(switches, (std::set<std::string>{"/e", "/n", "/r", "/s"}));
 }
 
 TEST(ToolLibraries, TheEffectLibrariesHoldStripsAndTheBuiltInEffectsPictures) {

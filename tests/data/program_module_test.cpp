@@ -1,7 +1,9 @@
 // The program module's resources that start-up needs before anything else: its icon, its
 // cursors and the texts of its first messages.
+#include <iterator>
 #include <set>
 
+#include "data_needs.h"
 #include "data_set.h"
 #include "program_module.h"
 #include "resource.h"
@@ -40,8 +42,12 @@ TEST(ProgramModule, HasItsIconAndEveryCursor) {
     EXPECT_EQ(iconImage->width, 32);
 
     dataset::Missing missing("program cursors");
-    std::set<std::vector<uint32_t>> progressFrames;
-    for (int id = IDCUR_BLANK; id <= IDCUR_WAIT; ++id) {
+    std::set<std::vector<uint32_t>> progressFrames, toolCursors;
+    std::vector<int> ids;
+    for (int id = IDCUR_BLANK; id <= IDCUR_WAIT; ++id) ids.push_back(id);
+    for (int id : datasetneeds::kToolCursors)
+        if (id != IDCUR_BLANK) ids.push_back(id);
+    for (int id : ids) {
         HCURSOR cursor = LoadCursor(program, MAKEINTRESOURCE(id));
         const winlayer::CursorImage* image =
             cursor ? winlayer::HeadlessCursorImage(cursor) : nullptr;
@@ -70,9 +76,12 @@ TEST(ProgramModule, HasItsIconAndEveryCursor) {
             EXPECT_TRUE(near) << "the hot spot of cursor " << id << " lies off its drawing";
         }
         if (id >= IDCUR_PROGRESS_1 && id <= IDCUR_PROGRESS_16) progressFrames.insert(image->colour);
+        if (id > IDCUR_WAIT) toolCursors.insert(image->colour);
     }
     missing.Check();
     EXPECT_EQ(progressFrames.size(), 16u) << "the progress frames differ from one another";
+    EXPECT_EQ(toolCursors.size(), std::size(datasetneeds::kToolCursors) - 1)
+        << "each tool cursor has a look of its own";
 }
 
 } // namespace

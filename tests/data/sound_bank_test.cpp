@@ -64,8 +64,12 @@ TEST(SoundBank, HoldsEverySoundThePartsPlayInTheMixersFormat) {
     OpenBank bank(dataset::Path("CD/ROOT_SND.SND"));
     ASSERT_NE(bank.file, nullptr);
     dataset::Missing names("named sounds"), numbers("numbered sounds");
-    for (const char* n : datasetneeds::kSoundNames) {
-        std::vector<uint8_t> wave = Load(n); // the query in any case finds the upper-case name
+    std::vector<std::string> wanted(std::begin(datasetneeds::kSoundNames),
+                                    std::end(datasetneeds::kSoundNames));
+    for (const std::string& n : datasetneeds::ToolSoundNames()) wanted.push_back(n);
+    for (const std::string& n : wanted) {
+        // The query in any case finds the upper-case name.
+        std::vector<uint8_t> wave = Load(n.c_str());
         if (wave.empty())
             names.add(n);
         else
@@ -80,6 +84,20 @@ TEST(SoundBank, HoldsEverySoundThePartsPlayInTheMixersFormat) {
     }
     names.Check();
     numbers.Check();
+}
+
+// Each typed letter and digit speaks itself: no two of the characters sound alike.
+TEST(SoundBank, EveryTypedCharacterHasASoundOfItsOwn) {
+    OpenBank bank(dataset::Path("CD/ROOT_SND.SND"));
+    ASSERT_NE(bank.file, nullptr);
+    std::map<std::vector<uint8_t>, char> heard;
+    for (char c : std::string("abcdefghijklmnopqrstuvwxyz0123456789")) {
+        const std::string name = std::string("_") + c;
+        std::vector<uint8_t> wave = Load(name.c_str());
+        ASSERT_FALSE(wave.empty()) << name;
+        const auto [at, fresh] = heard.emplace(wave, c);
+        EXPECT_TRUE(fresh) << name << " sounds like _" << at->second;
+    }
 }
 
 TEST(SoundBank, TheCdFoldersWaveFilesAreInTheMixersFormat) {
