@@ -139,6 +139,15 @@ void Press(HWND canvas, int32_t argument) {
     AddPoint(argument);
 }
 
+// The size slider goes through the shared behaviour first, then reshapes the brush.
+int PanelCommand(HWND panel, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) != kPanelSizeSlider) return Command(panel, LOWORD(wParam), lParam);
+    INT_PTR ignored = 0;
+    ToolPanelDefaultProc(panel, WM_COMMAND, wParam, lParam, kCrayonPanel[Column()], &ignored);
+    CrayonApplyStyle(PaintingRoomBrush, Crayon().style);
+    return 1;
+}
+
 } // namespace
 
 int32_t CrayonMode1Size() {
@@ -155,28 +164,8 @@ int CrayonMirror() {
 }
 
 INT_PTR ToolCrayonPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-    INT_PTR result = 0;
-    const int dialog = kCrayonPanel[Column()];
-    switch (message) {
-    case WM_INITDIALOG:
-        ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result);
-        InitPanel(panel);
-        return 1;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == kPanelSizeSlider) {
-            ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result);
-            CrayonApplyStyle(PaintingRoomBrush, Crayon().style);
-            return 1;
-        }
-        if (Command(panel, LOWORD(wParam), lParam)) return 1;
-        break;
-    case kPanelActivation:
-    case kToolPanelRefreshBrush: BuildBrush(); return 1;
-    case WM_DESTROY: return 1;
-    default: break;
-    }
-    if (ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result)) return result;
-    return 0;
+    return ToolPanelRun({kCrayonPanel[Column()], InitPanel, PanelCommand, BuildBrush, nullptr},
+                        panel, message, wParam, lParam);
 }
 
 int ToolCrayonCanvasProc(HWND canvas, int32_t argument, int event) {

@@ -87,6 +87,14 @@ const BrushToolEngine kEngine{StrokeImageBegin, StrokeImageAddPoint, StrokeImage
                               StrokeImageEnd,   BrushFreeImage,      Accepted,
                               nullptr};
 
+int PanelCommand(HWND panel, WPARAM wParam, LPARAM lParam) {
+    return Command(panel, LOWORD(wParam), lParam);
+}
+
+void FreeBrushLibrary() {
+    ToolLibraryFree(&Library());
+}
+
 } // namespace
 
 void CrazyLinesLoadFrom(HMODULE module, int number, BrushSettings* brush) {
@@ -115,23 +123,9 @@ int CrazyLinesLibraryIndex() {
 }
 
 INT_PTR ToolCrazyLinesPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-    INT_PTR result = 0;
-    const int dialog = kCrazyLinesPanel[Column()];
-    switch (message) {
-    case WM_INITDIALOG:
-        ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result);
-        InitPanel(panel);
-        return 1;
-    case WM_COMMAND:
-        if (Command(panel, LOWORD(wParam), lParam)) return 1;
-        break;
-    case kPanelActivation:
-    case kToolPanelRefreshBrush: BuildBrush(); return 1;
-    case WM_DESTROY: ToolLibraryFree(&Library()); return 1;
-    default: break;
-    }
-    if (ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result)) return result;
-    return 0;
+    return ToolPanelRun(
+        {kCrazyLinesPanel[Column()], InitPanel, PanelCommand, BuildBrush, FreeBrushLibrary}, panel,
+        message, wParam, lParam);
 }
 
 int ToolCrazyLinesCanvasProc(HWND canvas, int32_t argument, int event) {

@@ -201,6 +201,10 @@ void SetCursor(HWND canvas) {
         ToolSetCursor(canvas, 0, 0);
 }
 
+int PanelCommand(HWND panel, WPARAM wParam, LPARAM) {
+    return Command(panel, LOWORD(wParam));
+}
+
 } // namespace
 
 int EraserChosenExplosion() {
@@ -232,23 +236,8 @@ int EraserRemove(PictureDoc* doc, int all) {
 }
 
 INT_PTR ToolEraserPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-    INT_PTR result = 0;
-    const int dialog = kEraserPanel[Column()];
-    switch (message) {
-    case WM_INITDIALOG:
-        ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result);
-        InitPanel(panel);
-        return 1;
-    case WM_COMMAND:
-        if (Command(panel, LOWORD(wParam))) return 1;
-        break;
-    case kPanelActivation:
-    case kToolPanelRefreshBrush: BuildBrush(); return 1;
-    case WM_DESTROY: return 1;
-    default: break;
-    }
-    if (ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result)) return result;
-    return 0;
+    return ToolPanelRun({kEraserPanel[Column()], InitPanel, PanelCommand, BuildBrush, nullptr},
+                        panel, message, wParam, lParam);
 }
 
 int ToolEraserCanvasProc(HWND canvas, int32_t argument, int event) {

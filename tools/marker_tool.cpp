@@ -85,6 +85,11 @@ void AddPoint(int32_t x, int32_t y, int32_t windowX, int32_t windowY) {
 const BrushToolEngine kEngine{StrokeBegin, AddPoint, StrokeIsActive, StrokeEnd,
                               BrushFree,   Accepted, MarkerMode1Size};
 
+// The size slider is the shared behaviour's.
+int PanelCommand(HWND panel, WPARAM wParam, LPARAM lParam) {
+    return LOWORD(wParam) != kPanelSizeSlider && Command(panel, LOWORD(wParam), lParam);
+}
+
 } // namespace
 
 int32_t MarkerTipOf(int style) {
@@ -112,23 +117,8 @@ int MarkerMixColors() {
 }
 
 INT_PTR ToolMarkerPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-    INT_PTR result = 0;
-    const int dialog = kMarkerPanel[Column()];
-    switch (message) {
-    case WM_INITDIALOG:
-        ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result);
-        InitPanel(panel);
-        return 1;
-    case WM_COMMAND:
-        if (LOWORD(wParam) != kPanelSizeSlider && Command(panel, LOWORD(wParam), lParam)) return 1;
-        break;
-    case kPanelActivation:
-    case kToolPanelRefreshBrush: BuildBrush(); return 1;
-    case WM_DESTROY: return 1;
-    default: break;
-    }
-    if (ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result)) return result;
-    return 0;
+    return ToolPanelRun({kMarkerPanel[Column()], InitPanel, PanelCommand, BuildBrush, nullptr},
+                        panel, message, wParam, lParam);
 }
 
 int ToolMarkerCanvasProc(HWND canvas, int32_t argument, int event) {

@@ -7,6 +7,8 @@
 #include "core/settings_options.h"
 #include "core/ui_draw.h"
 #include "core/ui_window.h"
+#include "document/doc_objects.h"
+#include "document/picture_window.h"
 #include "toolkit/painting_room_state.h"
 #include "tools/ext_library.h"
 #include "tools/tool_services.h"
@@ -115,4 +117,29 @@ void ToolLibraryNext(HWND panel, ToolLibraryButton* button) {
 void ToolLibraryFree(ToolLibraryButton* button) {
     if (button->module && button->module != App().instance) FreeLibrary(button->module);
     button->module = nullptr;
+}
+
+INT_PTR ToolPanelRun(const ToolPanelHooks& hooks, HWND panel, UINT message, WPARAM wParam,
+                     LPARAM lParam) {
+    INT_PTR result = 0;
+    switch (message) {
+    case WM_INITDIALOG:
+        ToolPanelDefaultProc(panel, message, wParam, lParam, hooks.dialogId, &result);
+        if (hooks.init) hooks.init(panel);
+        return 1;
+    case WM_COMMAND:
+        if (hooks.command && hooks.command(panel, wParam, lParam)) return 1;
+        break;
+    case kPanelActivation:
+    case kToolPanelRefreshBrush:
+        if (hooks.rebuild) hooks.rebuild();
+        return 1;
+    case WM_DESTROY:
+        if (hooks.destroy) hooks.destroy();
+        return 1;
+    default: break;
+    }
+    if (ToolPanelDefaultProc(panel, message, wParam, lParam, hooks.dialogId, &result))
+        return result;
+    return 0;
 }

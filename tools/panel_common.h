@@ -19,6 +19,20 @@ void RoomPanelPaint(HWND panel);
 int ToolPanelDefaultProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam, int dialogId,
                          INT_PTR* result);
 
+// What a tool's option panel adds to the shared behaviour; every member but the dialog may be
+// null.
+struct ToolPanelHooks {
+    int dialogId;
+    void (*init)(HWND panel); // after the shared WM_INITDIALOG
+    // A WM_COMMAND; 1 when the tool handled it, else the shared behaviour has it.
+    int (*command)(HWND panel, WPARAM wParam, LPARAM lParam);
+    void (*rebuild)(); // on the panel's activation and on a refresh of the brush
+    void (*destroy)(); // on WM_DESTROY
+};
+// The procedure of a tool's option panel: the tool's hooks, then ToolPanelDefaultProc.
+INT_PTR ToolPanelRun(const ToolPanelHooks& hooks, HWND panel, UINT message, WPARAM wParam,
+                     LPARAM lParam);
+
 // A library button and the icon buttons after it, pointed at one library of an extension list.
 struct ToolLibraryButton {
     int first;   // the library button's id; the icons follow it

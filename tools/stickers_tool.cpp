@@ -67,6 +67,17 @@ int Command(HWND panel, int id) {
     return 1;
 }
 
+int PanelCommand(HWND panel, WPARAM wParam, LPARAM) {
+    return Command(panel, LOWORD(wParam));
+}
+
+void ForgetPanel() {
+    StickersState& s = StickersGetState();
+    ToolLibraryFree(&s.library);
+    s.panel = nullptr;
+    s.pending = nullptr;
+}
+
 } // namespace
 
 StickersState& StickersGetState() {
@@ -80,29 +91,8 @@ HMODULE StickersModule() {
 }
 
 INT_PTR ToolStickersPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-    INT_PTR result = 0;
-    const int dialog = kStickersPanel[Column()];
-    switch (message) {
-    case WM_INITDIALOG:
-        ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result);
-        InitPanel(panel);
-        return 1;
-    case WM_COMMAND:
-        if (Command(panel, LOWORD(wParam))) return 1;
-        break;
-    case kPanelActivation:
-    case kToolPanelRefreshBrush: return 1;
-    case WM_DESTROY: {
-        StickersState& s = StickersGetState();
-        ToolLibraryFree(&s.library);
-        s.panel = nullptr;
-        s.pending = nullptr;
-        return 1;
-    }
-    default: break;
-    }
-    if (ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &result)) return result;
-    return 0;
+    return ToolPanelRun({kStickersPanel[Column()], InitPanel, PanelCommand, nullptr, ForgetPanel},
+                        panel, message, wParam, lParam);
 }
 
 int ToolStickersCanvasProc(HWND canvas, int32_t argument, int event) {
