@@ -31,21 +31,6 @@ using bench::kHostY;
 
 constexpr int kMovesPerCase = 2000;
 
-// The recorded drag walked along its length in steps of `step` pixels.
-std::vector<POINT> Resampled(int step) {
-    std::vector<POINT> out{{bench::kRecordedDrag[0].x, bench::kRecordedDrag[0].y}};
-    double fx = out[0].x, fy = out[0].y;
-    for (const bench::DragPoint& p : bench::kRecordedDrag) {
-        for (;;) {
-            const double dx = p.x - fx, dy = p.y - fy, d = std::hypot(dx, dy);
-            if (d < step) break;
-            fx += dx * step / d, fy += dy * step / d;
-            out.push_back(POINT{LONG(std::lround(fx)), LONG(std::lround(fy))});
-        }
-    }
-    return out;
-}
-
 struct Tool {
     const char* name;
     int32_t id;
@@ -96,36 +81,14 @@ void Run(benchmark::State& state, const std::string& name, const Tool& tool, int
     PaintingRoomBrushValues.size = size;
     SendMessage(panel, 1030, 0, 0);
     SendMessage(panel, WM_COMMAND, WPARAM(icon), 0);
-    const std::vector<POINT> path = Resampled(step);
-    static std::vector<uint8_t> from(size_t(480) * 360 * 3, 1), to(from.size());
-    std::vector<double> moves, copies;
-    for (auto _ : state) {
-        while (int(moves.size()) < kMovesPerCase) {
-            // Each stroke starts at the same point: past the double-click time, a new press.
-            winlayer::HeadlessRun(GetDoubleClickTime() + 1);
-            winlayer::HeadlessMouseMove(kHostX + path[0].x, kHostY + path[0].y);
-            winlayer::HeadlessDispatchAll();
-            winlayer::HeadlessMouseDown(kHostX + path[0].x, kHostY + path[0].y);
-            winlayer::HeadlessDispatchAll();
-            if (!ToolGetState()->strokeActive) {
-                state.SkipWithError("the tool took no stroke");
-                return;
-            }
-            size_t i = 1;
-            for (; i < path.size() && int(moves.size()) < kMovesPerCase; ++i) {
-                double start = bench::ThreadSeconds();
-                winlayer::HeadlessMouseMove(kHostX + path[i].x, kHostY + path[i].y);
-                winlayer::HeadlessDispatchAll();
-                moves.push_back(bench::ThreadSeconds() - start);
-                start = bench::ThreadSeconds();
-                std::memcpy(to.data(), from.data(), from.size());
-                benchmark::ClobberMemory();
-                copies.push_back(bench::ThreadSeconds() - start);
-            }
-            winlayer::HeadlessMouseUp(kHostX + path[i - 1].x, kHostY + path[i - 1].y);
-            winlayer::HeadlessDispatchAll();
-        }
+    const std::vector<POINT> path = bench::RecordedDragEvery(step);
+    bench::StrokeTimes t;
+    for (auto _ : state) t = bench::TimeStrokes(path, kMovesPerCase);
+    if (!t.stroked) {
+        state.SkipWithError("the tool took no stroke");
+        return;
     }
+    const std::vector<double>&moves = t.moves, &copies = t.copies;
     if (PageIsWhite()) {
         state.SkipWithError("the strokes painted nothing");
         return;

@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "document/doc_services.h"
 #include "document/picture_window.h"
 #include "image/frame.h"
+#include "stroke_drag.h"
 #include "toolkit/tool_state.h"
 #include "tools/brush/stroke_paint.h"
 #include "tools/floating_object.h"
@@ -123,6 +125,61 @@ inline HWND OpenToolPanel(int dialogId, DLGPROC panelProc, CanvasToolProc handle
     tool->currentTool = toolId;
     winlayer::HeadlessDispatchAll();
     return panel;
+}
+
+// The recorded drag walked along its length in steps of `step` pixels (picture points).
+inline std::vector<POINT> RecordedDragEvery(int step) {
+    std::vector<POINT> out{{kRecordedDrag[0].x, kRecordedDrag[0].y}};
+    double fx = out[0].x, fy = out[0].y;
+    for (const DragPoint& p : kRecordedDrag) {
+        for (;;) {
+            const double dx = p.x - fx, dy = p.y - fy, d = std::hypot(dx, dy);
+            if (d < step) break;
+            fx += dx * step / d, fy += dy * step / d;
+            out.push_back(POINT{LONG(std::lround(fx)), LONG(std::lround(fy))});
+        }
+    }
+    return out;
+}
+
+// The thread CPU of each WM_MOUSEMOVE of strokes along path (picture points of the window at
+// the host's place) through the current tool, beside a memcpy of the page's bytes timed after
+// each; stroked is false when a press took no stroke.
+struct StrokeTimes {
+    std::vector<double> moves, copies;
+    bool stroked = true;
+};
+
+// Strokes along the path until `count` moves are timed; each stroke starts at the same point,
+// past the double-click time, with a new press.
+inline StrokeTimes TimeStrokes(const std::vector<POINT>& path, int count) {
+    static std::vector<uint8_t> from(size_t(480) * 360 * 3, 1), to(from.size());
+    StrokeTimes t;
+    while (int(t.moves.size()) < count) {
+        winlayer::HeadlessRun(GetDoubleClickTime() + 1);
+        winlayer::HeadlessMouseMove(kHostX + path[0].x, kHostY + path[0].y);
+        winlayer::HeadlessDispatchAll();
+        winlayer::HeadlessMouseDown(kHostX + path[0].x, kHostY + path[0].y);
+        winlayer::HeadlessDispatchAll();
+        if (!ToolGetState()->strokeActive) {
+            t.stroked = false;
+            return t;
+        }
+        size_t i = 1;
+        for (; i < path.size() && int(t.moves.size()) < count; ++i) {
+            double start = ThreadSeconds();
+            winlayer::HeadlessMouseMove(kHostX + path[i].x, kHostY + path[i].y);
+            winlayer::HeadlessDispatchAll();
+            t.moves.push_back(ThreadSeconds() - start);
+            start = ThreadSeconds();
+            std::memcpy(to.data(), from.data(), from.size());
+            benchmark::ClobberMemory();
+            t.copies.push_back(ThreadSeconds() - start);
+        }
+        winlayer::HeadlessMouseUp(kHostX + path[i - 1].x, kHostY + path[i - 1].y);
+        winlayer::HeadlessDispatchAll();
+    }
+    return t;
 }
 
 } // namespace bench
