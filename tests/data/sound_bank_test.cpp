@@ -90,12 +90,13 @@ TEST(SoundBank, HoldsEverySoundThePartsPlayInTheMixersFormat) {
 TEST(SoundBank, EveryTypedCharacterHasASoundOfItsOwn) {
     OpenBank bank(dataset::Path("CD/ROOT_SND.SND"));
     ASSERT_NE(bank.file, nullptr);
-    std::map<std::vector<uint8_t>, char> heard;
+    // The waves' bytes as strings: GCC 12 warns falsely on ordering vectors of bytes.
+    std::map<std::string, char> heard;
     for (char c : std::string("abcdefghijklmnopqrstuvwxyz0123456789")) {
         const std::string name = std::string("_") + c;
         std::vector<uint8_t> wave = Load(name.c_str());
         ASSERT_FALSE(wave.empty()) << name;
-        const auto [at, fresh] = heard.emplace(wave, c);
+        const auto [at, fresh] = heard.emplace(std::string(wave.begin(), wave.end()), c);
         EXPECT_TRUE(fresh) << name << " sounds like _" << at->second;
     }
 }
