@@ -13,42 +13,24 @@
 
 namespace {
 
-int32_t WindowX(int32_t argument) {
-    return int16_t(argument & 0xFFFF);
-}
-
-int32_t WindowY(int32_t argument) {
-    return int16_t((uint32_t(argument) >> 16) & 0xFFFF);
-}
-
-POINT PictureOf(int32_t argument) {
-    int32_t x = WindowX(argument), y = WindowY(argument);
-    ViewWindowToPicture(&x, &y);
-    return POINT{x, y};
-}
-
 void HitTest(const BrushToolEngine& engine, HWND canvas, int32_t argument) {
-    PictureDoc* doc = PicWndCurrentDoc();
-    PictureView* view = PicWndViewOf(canvas);
-    if (!doc || !view) return;
-    const int32_t wx = WindowX(argument), wy = WindowY(argument);
-    const InclusiveRect& in = view->windowRect;
-    if (wx < in.left || wx > in.right || wy < in.top || wy > in.bottom) return;
-    const POINT p = PictureOf(argument);
+    POINT p{};
+    PictureDoc* doc = ToolPressTarget(canvas, argument, &p);
+    if (!doc) return;
     if (!ToolHitSelect(doc, p.x, p.y, 1, 1, 0) || !PaintingRoomBrush) return;
     ToolGetState()->strokeActive = 1;
     if (engine.accepted) engine.accepted(PaintingRoomBrush);
 }
 
 void AddPoint(const BrushToolEngine& engine, int32_t argument) {
-    const POINT p = PictureOf(argument);
-    engine.addPoint(p.x, p.y, WindowX(argument), WindowY(argument));
+    const POINT p = ToolPicturePoint(argument), w = ToolWindowPoint(argument);
+    engine.addPoint(p.x, p.y, w.x, w.y);
 }
 
 void Press(const BrushToolEngine& engine, HWND canvas, int32_t argument) {
     ToolGetState()->strokeActive = 0;
     PictureDoc* doc = PicWndCurrentDoc();
-    const POINT p = PictureOf(argument);
+    const POINT p = ToolPicturePoint(argument);
     PictureObject* target = DocCountSelected(doc, nullptr) == 1 ? DocNextSelected(doc, nullptr)
                                                                 : DocHitSelected(doc, p.x, p.y, 0);
     if (!target || !UndoPrepare(doc, kUndoScopeObject, kUndoPixels, target)) return;

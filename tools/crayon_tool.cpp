@@ -46,12 +46,6 @@ void BuildBrush() {
     CrayonApplyStyle(PaintingRoomBrush, Crayon().style);
 }
 
-POINT PictureOf(int32_t argument) {
-    int32_t x = int16_t(argument & 0xFFFF), y = int16_t((uint32_t(argument) >> 16) & 0xFFFF);
-    ViewWindowToPicture(&x, &y);
-    return POINT{x, y};
-}
-
 void InitPanel(HWND panel) {
     CrayonState& c = Crayon();
     CtlIconCheckRadio(panel, kCrayonFirstIcon, kCrayonLastIcon, CrayonStyleOf(c.style).icon);
@@ -88,13 +82,9 @@ int Command(HWND panel, int id, LPARAM lParam) {
 }
 
 int HitTest(HWND canvas, int32_t argument) {
-    PictureDoc* doc = PicWndCurrentDoc();
-    PictureView* view = PicWndViewOf(canvas);
-    if (!doc || !view) return 1;
-    const int32_t wx = int16_t(argument & 0xFFFF), wy = int16_t((uint32_t(argument) >> 16));
-    const InclusiveRect& in = view->windowRect;
-    if (wx < in.left || wx > in.right || wy < in.top || wy > in.bottom) return 1;
-    const POINT p = PictureOf(argument);
+    POINT p{};
+    PictureDoc* doc = ToolPressTarget(canvas, argument, &p);
+    if (!doc) return 1;
     if (ToolHitSelect(doc, p.x, p.y, 1, 1, 0) && PaintingRoomBrush) {
         ToolGetState()->strokeActive = 1;
         if (Crayon().style == kCrayonLoops) CrayonBuildLoopPath(PaintingRoomBrushValues.size);
@@ -103,7 +93,7 @@ int HitTest(HWND canvas, int32_t argument) {
 }
 
 void AddPoint(int32_t argument) {
-    const POINT p = PictureOf(argument);
+    const POINT p = ToolPicturePoint(argument);
     if (Patterned()) {
         if (Crayon().style == kCrayonZigZag)
             CrayonZigZag(p.x, p.y);
@@ -118,7 +108,7 @@ void AddPoint(int32_t argument) {
 void Press(HWND canvas, int32_t argument) {
     ToolGetState()->strokeActive = 0;
     PictureDoc* doc = PicWndCurrentDoc();
-    const POINT p = PictureOf(argument);
+    const POINT p = ToolPicturePoint(argument);
     PictureObject* target = DocCountSelected(doc, nullptr) == 1 ? DocNextSelected(doc, nullptr)
                                                                 : DocHitSelected(doc, p.x, p.y, 0);
     if (!target || !UndoPrepare(doc, kUndoScopeObject, kUndoPixels, target)) return;

@@ -200,18 +200,11 @@ INT_PTR Command(HWND panel, int id) {
 
 // The object under the picture point as a brush tool picks it: a moving toy plays instead, an
 // object that is not allowed gives none; otherwise it becomes the only selected object.
-PictureDoc* DocOfCanvas(HWND canvas) {
-    PictureDoc* doc = PicWndDocOf(canvas);
-    return doc ? doc : PicWndCurrentDoc();
-}
-
 void Press(HWND canvas, int32_t argument) {
-    PictureDoc* doc = DocOfCanvas(canvas);
-    if (!doc || !doc->view) return;
-    int32_t x = int16_t(LOWORD(argument)), y = int16_t(HIWORD(argument));
-    const InclusiveRect& view = doc->view->windowRect;
-    if (x < view.left || x > view.right || y < view.top || y > view.bottom) return;
-    ViewWindowToPicture(&x, &y);
+    POINT at{};
+    PictureDoc* doc = ToolPressTarget(canvas, argument, &at);
+    if (!doc) return;
+    const int32_t x = at.x, y = at.y;
     const bool builtIn = BuiltIn();
     if (!ToolHitSelect(doc, x, y, 1, builtIn, 0)) return;
     EffectsToolState& s = EffectsToolGetState();

@@ -97,17 +97,6 @@ int Command(HWND panel, int id) {
     return 0;
 }
 
-POINT WindowPoint(int32_t argument) {
-    return POINT{int16_t(argument & 0xFFFF), int16_t((uint32_t(argument) >> 16) & 0xFFFF)};
-}
-
-POINT PictureOf(int32_t argument) {
-    const POINT w = WindowPoint(argument);
-    int32_t x = w.x, y = w.y;
-    ViewWindowToPicture(&x, &y);
-    return POINT{x, y};
-}
-
 // The page cleared to white and every object above it hidden, as one undo step: undo brings back
 // both the page and the objects.
 int ClearPageAndObjects(PictureDoc* doc) {
@@ -132,7 +121,7 @@ int ClearPageAndObjects(PictureDoc* doc) {
 }
 
 void Explode(HWND canvas, PictureDoc* doc, int32_t argument) {
-    const POINT w = WindowPoint(argument);
+    const POINT w = ToolWindowPoint(argument);
     PlayExplosion(Chosen());
     EraseExplodeAnim(canvas, Chosen(), w.x, w.y);
     EraserRemove(doc, Eraser().all);
@@ -142,13 +131,9 @@ void Explode(HWND canvas, PictureDoc* doc, int32_t argument) {
 }
 
 int HitTest(HWND canvas, int32_t argument) {
-    PictureDoc* doc = PicWndCurrentDoc();
-    PictureView* view = PicWndViewOf(canvas);
-    if (!doc || !view) return 1;
-    const POINT w = WindowPoint(argument);
-    const InclusiveRect& in = view->windowRect;
-    if (w.x < in.left || w.x > in.right || w.y < in.top || w.y > in.bottom) return 1;
-    const POINT p = PictureOf(argument);
+    POINT p{};
+    PictureDoc* doc = ToolPressTarget(canvas, argument, &p);
+    if (!doc) return 1;
     if (!ToolHitSelect(doc, p.x, p.y, 1, 1, 1)) return 1;
     if (Chosen())
         Explode(canvas, doc, argument);
@@ -158,14 +143,14 @@ int HitTest(HWND canvas, int32_t argument) {
 }
 
 void AddPoint(int32_t argument) {
-    const POINT p = PictureOf(argument), w = WindowPoint(argument);
+    const POINT p = ToolPicturePoint(argument), w = ToolWindowPoint(argument);
     StrokeAddPoint(p.x, p.y, p.x, p.y, w.x, w.y);
 }
 
 void Press(HWND canvas, int32_t argument) {
     ToolGetState()->strokeActive = 0;
     PictureDoc* doc = PicWndCurrentDoc();
-    const POINT p = PictureOf(argument);
+    const POINT p = ToolPicturePoint(argument);
     PictureObject* target = DocCountSelected(doc, nullptr) == 1 ? DocNextSelected(doc, nullptr)
                                                                 : DocHitSelected(doc, p.x, p.y, 0);
     if (!target || !UndoPrepare(doc, kUndoScopeObject, kUndoPixels, target)) return;

@@ -85,18 +85,11 @@ BOOL Command(HWND panel, int id, int code) {
     return TRUE;
 }
 
-PictureDoc* DocOfCanvas(HWND canvas) {
-    PictureDoc* doc = PicWndDocOf(canvas);
-    return doc ? doc : PicWndCurrentDoc();
-}
-
 void Press(HWND canvas, int32_t argument) {
-    PictureDoc* doc = DocOfCanvas(canvas);
-    if (!doc || !doc->view) return;
-    int32_t x = int16_t(LOWORD(argument)), y = int16_t(HIWORD(argument));
-    const InclusiveRect& view = doc->view->windowRect;
-    if (x < view.left || x > view.right || y < view.top || y > view.bottom) return;
-    ViewWindowToPicture(&x, &y);
+    POINT at{};
+    PictureDoc* doc = ToolPressTarget(canvas, argument, &at);
+    if (!doc) return;
+    const int32_t x = at.x, y = at.y;
     if (!ToolHitSelect(doc, x, y, 1, 1, 0)) return;
     FillAtPointDoc(doc, x, y);
     ToolGetState()->strokeActive = 1;

@@ -30,10 +30,6 @@ DragState& Drag() {
     return state;
 }
 
-POINT PointOf(int32_t argument) {
-    return POINT{int16_t(argument & 0xFFFF), int16_t((uint32_t(argument) >> 16) & 0xFFFF)};
-}
-
 // Moves the rectangle back until it touches the page; the shift it took.
 POINT KeepTouchingPage(InclusiveRect* r, const InclusiveRect& page) {
     POINT shift{0, 0};
@@ -63,22 +59,16 @@ void RemoveFeedback() {
 }
 
 int Hit(HWND canvas, int32_t argument) {
-    PictureDoc* doc = PicWndCurrentDoc();
-    PictureView* view = PicWndViewOf(canvas);
-    if (!doc || !view) return 1;
-    POINT p = PointOf(argument);
-    const InclusiveRect& in = view->windowRect;
-    if (p.x < in.left || p.x > in.right || p.y < in.top || p.y > in.bottom) return 1;
-    int32_t x = p.x, y = p.y;
-    ViewWindowToPicture(&x, &y);
-    if (ToolHitSelect(doc, x, y, 0, 1, 1)) ToolGetState()->strokeActive = 1;
+    POINT p{};
+    PictureDoc* doc = ToolPressTarget(canvas, argument, &p);
+    if (doc && ToolHitSelect(doc, p.x, p.y, 0, 1, 1)) ToolGetState()->strokeActive = 1;
     return 1;
 }
 
 void Press(HWND canvas, int32_t argument) {
     DragState& d = Drag();
     PictureDoc* doc = PicWndCurrentDoc();
-    POINT p = PointOf(argument);
+    POINT p = ToolWindowPoint(argument);
     int32_t x = p.x, y = p.y;
     ViewWindowToPicture(&x, &y);
     d.lastX = x, d.lastY = y;
@@ -94,7 +84,7 @@ void Move(int32_t argument) {
     DragState& d = Drag();
     ToysForgetPending();
     PictureDoc* doc = PicWndCurrentDoc();
-    POINT p = PointOf(argument);
+    POINT p = ToolWindowPoint(argument);
     int32_t x = p.x, y = p.y;
     ViewWindowToPicture(&x, &y);
     if (x == d.lastX && y == d.lastY) return;

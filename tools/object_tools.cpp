@@ -66,6 +66,30 @@ int ToolSetCursor(HWND window, int overObject, int overToy) {
     return 1;
 }
 
+POINT ToolWindowPoint(int32_t argument) {
+    return POINT{int16_t(argument & 0xFFFF), int16_t((uint32_t(argument) >> 16) & 0xFFFF)};
+}
+
+POINT ToolPicturePoint(int32_t argument) {
+    const POINT w = ToolWindowPoint(argument);
+    int32_t x = w.x, y = w.y;
+    ViewWindowToPicture(&x, &y);
+    return POINT{x, y};
+}
+
+PictureDoc* ToolPressTarget(HWND canvas, int32_t argument, POINT* picture) {
+    PictureDoc* doc = PicWndDocOf(canvas);
+    if (!doc) doc = PicWndCurrentDoc();
+    const PictureView* view = PicWndViewOf(canvas);
+    if (!view && doc) view = doc->view;
+    if (!doc || !view) return nullptr;
+    const POINT w = ToolWindowPoint(argument);
+    const InclusiveRect& in = view->windowRect;
+    if (w.x < in.left || w.x > in.right || w.y < in.top || w.y > in.bottom) return nullptr;
+    if (picture) *picture = ToolPicturePoint(argument);
+    return doc;
+}
+
 void ToolDeleteSelected(PictureDoc* doc) {
     PictureObject* page = DocFirstObject(doc);
     if (!page || DocNextSelected(doc, nullptr) == page) return;

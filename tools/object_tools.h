@@ -22,6 +22,14 @@ PictureObject* ToolHitSelect(PictureDoc* doc, int32_t x, int32_t y, int pageAllo
 // overObject over another object (either 0: the tool's cursor), the tool's cursor over the page
 // or outside the picture. 1, or 0 without a current document.
 int ToolSetCursor(HWND window, int overObject, int overToy);
+// The window point a canvas event's argument carries, and the same in picture coordinates.
+POINT ToolWindowPoint(int32_t argument);
+POINT ToolPicturePoint(int32_t argument);
+// The document of a press on the canvas (the current one when the canvas shows none) when its
+// point lies inside the picture the view shows, with *picture the point in picture coordinates;
+// null otherwise.
+PictureDoc* ToolPressTarget(HWND canvas, int32_t argument, POINT* picture);
+
 // Hides the selected objects as one undo step and redraws where they were; nothing when only the
 // page is selected or the undo snapshot fails.
 void ToolDeleteSelected(PictureDoc* doc);

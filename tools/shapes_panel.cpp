@@ -84,16 +84,12 @@ PictureDoc* ShapeDocOf(HWND canvas) {
 }
 
 int ShapeAcceptPress(HWND canvas, int32_t argument, int32_t* px, int32_t* py) {
-    PictureDoc* doc = ShapeDocOf(canvas);
-    if (!doc || !doc->view) return 0;
-    int32_t x = int16_t(LOWORD(argument)), y = int16_t(HIWORD(argument));
-    const InclusiveRect& view = doc->view->windowRect;
-    if (x < view.left || x > view.right || y < view.top || y > view.bottom) return 0;
-    ViewWindowToPicture(&x, &y);
-    if (!ToolHitSelect(doc, x, y, 1, 1, 0) || !ShapeToolGetState().brush) return 0;
+    POINT at{};
+    PictureDoc* doc = ToolPressTarget(canvas, argument, &at);
+    if (!doc || !ToolHitSelect(doc, at.x, at.y, 1, 1, 0) || !ShapeToolGetState().brush) return 0;
     PicWndUpdate(canvas);
     ToolGetState()->strokeActive = 1;
-    *px = x, *py = y;
+    *px = at.x, *py = at.y;
     return 1;
 }
 

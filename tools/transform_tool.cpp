@@ -137,13 +137,10 @@ INT_PTR Command(HWND panel, int id) {
 
 void Press(HWND canvas, int32_t argument) {
     TransformToolState& s = TransformToolGetState();
-    PictureDoc* doc = PicWndDocOf(canvas);
-    if (!doc) doc = PicWndCurrentDoc();
-    if (!doc || !doc->view) return;
-    int32_t x = int16_t(LOWORD(argument)), y = int16_t(HIWORD(argument));
-    const InclusiveRect& view = doc->view->windowRect;
-    if (x < view.left || x > view.right || y < view.top || y > view.bottom) return;
-    ViewWindowToPicture(&x, &y);
+    POINT at{};
+    PictureDoc* doc = ToolPressTarget(canvas, argument, &at);
+    if (!doc) return;
+    const int32_t x = at.x, y = at.y;
     if (s.kind == kXformCopyKind) {
         if (!HitAny(doc, x, y)) return;
         UiSetPictureCursor(IDCUR_EFFECTS_OVER_OBJECT);

@@ -104,6 +104,30 @@ TEST_F(ObjectTools, CursorByWhatLiesUnderTheMouse) {
     }
 }
 
+// A press counts only inside the picture the view shows; its point comes back in picture
+// coordinates.
+TEST_F(ObjectTools, APressTargetsThePictureOnlyInsideTheView) {
+    const InclusiveRect in = PicWndViewOf(window)->windowRect;
+    struct Case {
+        int32_t x, y;
+        bool target;
+    };
+    const Case cases[] = {{in.left, in.top, true},         {in.right, in.bottom, true},
+                          {in.left - 1, in.top, false},    {in.right + 1, in.bottom, false},
+                          {in.left, in.bottom + 1, false}, {-5, -5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        POINT picture{-1, -1};
+        const int32_t argument = int32_t(MAKELONG(uint16_t(c.x), uint16_t(c.y)));
+        EXPECT_EQ(ToolPressTarget(window, argument, &picture) == doc, c.target);
+        if (!c.target) continue;
+        int32_t x = c.x, y = c.y;
+        ViewWindowToPicture(&x, &y);
+        EXPECT_EQ(picture.x, x);
+        EXPECT_EQ(picture.y, y);
+    }
+}
+
 TEST_F(ObjectTools, DeleteIsOneUndoStep) {
     CfgOptions().noUndo = 0;
     PictureObject* a = Sticker({100, 100, 149, 149});
