@@ -67,6 +67,14 @@ INT_PTR BookBlackOnWhite(WPARAM dc) {
     return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
 }
 
+HFONT BookMakeFont(UINT faceString, int height) {
+    const char* face = nullptr;
+    if (!ResLoadString(faceString, &face) || !face) return nullptr;
+    return CreateFont(-height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                      DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
 int BookGamePage() {
     return State().page;
 }

@@ -37,3 +37,6 @@ INT_PTR BookGameDlgProc(const BookGameRow& row, HWND room, UINT message, WPARAM 
 // Black text on white with the stock white brush: a game's answer to its labels' colour request
 // (dc the request's wParam).
 INT_PTR BookBlackOnWhite(WPARAM dc);
+// The games' font: the face the string names at a character height of height pixels; null when
+// the string is missing.
+HFONT BookMakeFont(UINT faceString, int height);

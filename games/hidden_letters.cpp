@@ -224,11 +224,8 @@ void LettersShowPage(HWND room, int cover) {
 
 void LettersMakeFont(HWND room) {
     LettersRoom& r = Room();
-    const char* face = nullptr;
-    if (!ResLoadString(IDS_FACE_BOLD, &face) || !face) return;
-    r.font = CreateFont(-kFontHeight, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, face);
+    r.font = BookMakeFont(IDS_FACE_BOLD, kFontHeight);
+    if (!r.font) return;
     if (HWND word = GetDlgItem(room, kWord))
         SendMessage(word, WM_SETFONT, reinterpret_cast<WPARAM>(r.font), 0);
 }

@@ -233,11 +233,8 @@ void SpotsShowPage(HWND room, int cover) {
 
 void SpotsMakeFont(HWND room) {
     SpotsRoom& s = SpotsState();
-    const char* face = nullptr;
-    if (!ResLoadString(IDS_FACE_BOLD, &face) || !face) return;
-    s.font = CreateFont(-kFontHeight, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, face);
+    s.font = BookMakeFont(IDS_FACE_BOLD, kFontHeight);
+    if (!s.font) return;
     if (HWND counter = GetDlgItem(room, kCounter))
         SendMessage(counter, WM_SETFONT, reinterpret_cast<WPARAM>(s.font), 0);
 }

@@ -58,14 +58,6 @@ PictureDoc* GamePage() {
     return doc && doc == PuzzlerState().page ? doc : nullptr;
 }
 
-HFONT MakeFont(UINT faceString, int height) {
-    const char* face = nullptr;
-    if (!ResLoadString(faceString, &face) || !face) return nullptr;
-    return CreateFont(-height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      DEFAULT_PITCH | FF_DONTCARE, face);
-}
-
 void SetFont(HWND room, int id, HFONT font) {
     if (HWND item = GetDlgItem(room, id); item && font)
         SendMessage(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
@@ -290,8 +282,8 @@ void PuzzlerEndGame(HWND, int won) {
 
 void PuzzlerMakeFonts(HWND room) {
     PuzzlerGame& g = PuzzlerState();
-    g.triesFont = MakeFont(IDS_FACE_BOLD_ITALIC, kTriesFontHeight);
-    g.wordFont = MakeFont(IDS_FACE_BOLD, kWordFontHeight);
+    g.triesFont = BookMakeFont(IDS_FACE_BOLD_ITALIC, kTriesFontHeight);
+    g.wordFont = BookMakeFont(IDS_FACE_BOLD, kWordFontHeight);
     SetFont(room, kTries, g.triesFont);
     SetFont(room, kWord, g.wordFont);
 }
