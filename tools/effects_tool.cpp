@@ -245,6 +245,17 @@ int32_t RandomBelow(int32_t span) {
     return span > 0 ? winlayer::CrtRand() % span : 0;
 }
 
+int PanelCommand(HWND panel, WPARAM wParam, LPARAM) {
+    return Command(panel, LOWORD(wParam));
+}
+
+void ForgetPanel() {
+    EffectsToolState& s = EffectsToolGetState();
+    FrameFree(s.strip);
+    s.strip = nullptr;
+    FreeModule();
+}
+
 } // namespace
 
 EffectsToolState& EffectsToolGetState() {
@@ -263,27 +274,9 @@ int EffectsToolShows(int32_t n, int control) {
 }
 
 INT_PTR CALLBACK ToolEffectsPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-    const int dialog = DaubelSide() ? IDD_EFFECTS_PANEL_2 : IDD_EFFECTS_PANEL_1;
-    INT_PTR shared = FALSE;
-    switch (message) {
-    case WM_INITDIALOG:
-        ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &shared);
-        InitPanel(panel);
-        return TRUE;
-    case WM_COMMAND: return Command(panel, LOWORD(wParam));
-    case kPanelActivation:
-    case kToolPanelRefreshBrush: LoadStrip(); return TRUE;
-    case WM_DESTROY: {
-        EffectsToolState& s = EffectsToolGetState();
-        FrameFree(s.strip);
-        s.strip = nullptr;
-        FreeModule();
-        return TRUE;
-    }
-    default:
-        return ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &shared) ? shared
-                                                                                     : FALSE;
-    }
+    return ToolPanelRun({DaubelSide() ? IDD_EFFECTS_PANEL_2 : IDD_EFFECTS_PANEL_1, InitPanel,
+                         PanelCommand, LoadStrip, ForgetPanel},
+                        panel, message, wParam, lParam);
 }
 
 int ToolEffectsCanvasProc(HWND canvas, int32_t argument, int event) {

@@ -118,6 +118,26 @@ void FillGradientAt(PictureDoc* doc, int32_t x, int32_t y, FillToolState& s) {
     DocDeleteSelection(doc, 0);
 }
 
+void InitPanel(HWND panel) {
+    SwatchShowCurrent(panel);
+    ToolLibraryInit(panel, &Library());
+    TakeLibrary();
+    CtlIconCheckRadio(panel, IDC_FILL_FIRST, IDC_FILL_LAST,
+                      IDC_FILL_FIRST + FillToolGetState().kind);
+    ReloadTexture();
+}
+
+// The current colours tell the active-colour control their change in lParam.
+int PanelCommand(HWND panel, WPARAM wParam, LPARAM lParam) {
+    return Command(panel, LOWORD(wParam), lParam > 0 && lParam <= 0xFFFF ? int(lParam) : 0);
+}
+
+void ForgetPanel() {
+    FreeTexture(FillToolGetState());
+    ToolLibraryFree(&Library());
+    TakeLibrary();
+}
+
 } // namespace
 
 FillToolState& FillToolGetState() {
@@ -203,32 +223,9 @@ void FillAtPoint(HWND canvas, int32_t x, int32_t y) {
 }
 
 INT_PTR CALLBACK ToolFillPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-    const int dialog = App().paintingMode == 2 ? IDD_FILL_PANEL_2 : IDD_FILL_PANEL_1;
-    INT_PTR shared = FALSE;
-    switch (message) {
-    case WM_INITDIALOG:
-        ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &shared);
-        SwatchShowCurrent(panel);
-        ToolLibraryInit(panel, &Library());
-        TakeLibrary();
-        CtlIconCheckRadio(panel, IDC_FILL_FIRST, IDC_FILL_LAST,
-                          IDC_FILL_FIRST + FillToolGetState().kind);
-        ReloadTexture();
-        return TRUE;
-    case WM_COMMAND:
-        // The current colours tell the active-colour control their change in lParam.
-        return Command(panel, LOWORD(wParam), lParam > 0 && lParam <= 0xFFFF ? int(lParam) : 0);
-    case kPanelActivation:
-    case kToolPanelRefreshBrush: ReloadTexture(); return TRUE;
-    case WM_DESTROY:
-        FreeTexture(FillToolGetState());
-        ToolLibraryFree(&Library());
-        TakeLibrary();
-        return TRUE;
-    default:
-        return ToolPanelDefaultProc(panel, message, wParam, lParam, dialog, &shared) ? shared
-                                                                                     : FALSE;
-    }
+    return ToolPanelRun({App().paintingMode == 2 ? IDD_FILL_PANEL_2 : IDD_FILL_PANEL_1, InitPanel,
+                         PanelCommand, ReloadTexture, ForgetPanel},
+                        panel, message, wParam, lParam);
 }
 
 int ToolFillCanvasProc(HWND canvas, int32_t argument, int event) {
